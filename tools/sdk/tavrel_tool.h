@@ -1,0 +1,136 @@
+/*
+ * tavrel_tool.h — the contract between Tavrel and its tool plug-ins.
+ *
+ * A tool is a shared library in the program's "tools" folder that exports the plain C
+ * functions below under these exact, undecorated names. The program loads every library
+ * of that folder at start-up and lists each one that answers getToolLabel.
+ *
+ * Pixel buffers
+ * -------------
+ * Both buffers of a job hold the picture at 4 bytes per pixel, in memory order
+ * blue, green, red, alpha (alpha 255 is opaque). Read as one little-endian 32-bit value:
+ * blue is bits 0-7, green 8-15, red 16-23, alpha 24-31.
+ *
+ * Rows are stored BOTTOM-UP: the first row in memory is the bottom row of the picture.
+ * With y counted from the top (y = 0 is the top row), pixel (x, y) begins at byte
+ *
+ *     (maxY - y) * pitch + 4 * x
+ *
+ * Example: a 3 x 2 picture has maxX = 2, maxY = 1, pitch = 12, byteSize = 24. Its
+ * top-left pixel (0, 0) is at byte 12, its bottom-left pixel (0, 1) at byte 0, and its
+ * top-right pixel (2, 0) at byte 20, the last pixel of the buffer.
+ *
+ * The program's pictures have pitch = 4 * width (no padding) and
+ * byteSize = pitch * height.
+ *
+ * Calling order (all calls come from the program's main thread, one at a time)
+ * --------------------------------------------------------------------------------
+ * 1. After loading the library: getToolLabel, once.
+ * 2. When the tool is shown in the list: getToolName, getToolVersion, getToolAuthor.
+ * 3. For every run: initialize with the job, then process.
+ * 4. When the user asks for the tool's settings: openSettings, if exported.
+ * 5. At program end the library is unloaded.
+ * A missing export is simply not called.
+ *
+ * Contract versions
+ * -----------------
+ * 1  The six required exports and the optional openSettings.
+ * Later versions only add optional exports that the program looks up by name; no
+ * signature below ever changes.
+ */
+#ifndef TAVREL_TOOL_H
+#define TAVREL_TOOL_H
+
+#include <stdint.h>
+
+#define TAVREL_TOOL_CONTRACT_VERSION 1
+
+/* The calling convention of every export and of the progress callback. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define TAVREL_CALL __stdcall
+#else
+#define TAVREL_CALL
+#endif
+
+/* Marks a function as one of the library's exports. */
+#if defined(_WIN32)
+#define TAVREL_EXPORT __declspec(dllexport)
+#else
+#define TAVREL_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * The program's progress callback. percent is the share of the work done; the program
+ * clamps it to 0..100, so any value is safe. Returns 0, which tools ignore.
+ * Call it only from inside process, on the thread that called process. Each call lets
+ * the program's windows repaint.
+ */
+typedef int32_t(TAVREL_CALL *ProgressCallback)(int32_t percent);
+
+/* An opaque identifier of one of the program's picture objects. Tools never use it. */
+typedef uintptr_t TavrelImageId;
+
+/*
+ * Each text export returns a NUL-terminated Windows-1252 text, copied into storage of
+ * the calling thread. The address stays valid until the next call into the same library
+ * from the same thread; the program copies the bytes at once and never writes or frees
+ * them.
+ */
+typedef const char *(TAVREL_CALL *GetToolTextFn)(void);
+
+/*
+ * initialize: the job of the coming run, in this order.
+ *   sourceBuffer   the untouched picture as it was opened; read only.
+ *   targetBuffer   the working picture: the input of this run and the place of its result.
+ *   maxX, maxY     the largest x and y: width - 1 and height - 1.
+ *   pitch          bytes from the start of one row to the start of the next.
+ *   byteSize       bytes in each buffer: pitch * height.
+ *   originalImage, workingImage   the program's picture identifiers; opaque.
+ *   progress       the program's progress callback.
+ * Keeps the values for the next process and returns 0. The buffers stay valid only
+ * until process returns.
+ */
+typedef int32_t(TAVREL_CALL *InitializeFn)(uint8_t *sourceBuffer, uint8_t *targetBuffer,
+                                           int32_t maxX, int32_t maxY, int32_t pitch,
+                                           int32_t byteSize, TavrelImageId originalImage,
+                                           TavrelImageId workingImage,
+                                           ProgressCallback progress);
+
+/*
+ * process: runs the tool on the job of the last initialize. Reads targetBuffer (and may
+ * read sourceBuffer), leaves the result in targetBuffer, writes no byte outside the first
+ * byteSize bytes of targetBuffer, may call progress any number of times. Returns 0 when
+ * the result is complete. The program ignores the result.
+ */
+typedef int32_t(TAVREL_CALL *ProcessFn)(void);
+
+/*
+ * openSettings (optional): shows the tool's own settings, owned by the program's main
+ * window (an X11 window id, HWND or NSView pointer). The program disables its main window
+ * until this returns. The result is ignored.
+ */
+typedef int32_t(TAVREL_CALL *OpenSettingsFn)(void *mainWindow);
+
+/* The exports themselves, for tool authors. */
+TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void);
+TAVREL_EXPORT const char *TAVREL_CALL getToolName(void);
+TAVREL_EXPORT const char *TAVREL_CALL getToolVersion(void);
+TAVREL_EXPORT const char *TAVREL_CALL getToolAuthor(void);
+TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t *sourceBuffer, uint8_t *targetBuffer,
+                                             int32_t maxX, int32_t maxY, int32_t pitch,
+                                             int32_t byteSize, TavrelImageId originalImage,
+                                             TavrelImageId workingImage,
+                                             ProgressCallback progress);
+TAVREL_EXPORT int32_t TAVREL_CALL process(void);
+/* openSettings is optional; declare it in your own source if your tool has settings:
+ * TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow); */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAVREL_TOOL_H */
