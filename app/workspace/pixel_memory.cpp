@@ -35,14 +35,14 @@ PixelMemory::PixelMemory(std::size_t size) {
         std::size_t tail = mapped - head - usable;
         if (tail != 0) munmap(reinterpret_cast<void*>(aligned + usable), tail);
         madvise(reinterpret_cast<void*>(aligned), usable, MADV_HUGEPAGE);
-        block_ = {reinterpret_cast<std::uint8_t*>(aligned), Release{usable}};
+        block_ = Block(reinterpret_cast<std::uint8_t*>(aligned), Release{usable});
         size_ = size;
         return;
     }
 #endif
     auto* p = static_cast<std::uint8_t*>(std::calloc(size, 1));
     if (p == nullptr) return;
-    block_ = {p, Release{0}};
+    block_ = Block(p, Release{0});
     size_ = size;
 }
 

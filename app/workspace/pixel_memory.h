@@ -32,10 +32,11 @@ public:
 
 private:
     struct Release {
-        std::size_t mappedSize = 0;
+        std::size_t mappedSize;  // 0: from the heap; otherwise the size of a mapping
         void operator()(std::uint8_t* p) const;
     };
-    std::unique_ptr<std::uint8_t, Release> block_;
+    using Block = std::unique_ptr<std::uint8_t, Release>;
+    Block block_;
     std::size_t size_ = 0;
 };
 
