@@ -32,6 +32,9 @@ struct LoadResult {
 };
 [[nodiscard]] LoadResult LoadPictureFile(const std::filesystem::path& path);
 
+/// A short English phrase for a command-line message about a file, e.g. "cannot be read".
+[[nodiscard]] std::string_view LoadFailureText(LoadFailure failure);
+
 /// The file bytes of `picture` in `format`, or nothing when the encoder fails.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
                                                                     PictureFormat format);

@@ -1,0 +1,18 @@
+#pragma once
+// Replacing a file only once its new content is safely on disk.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace tavrel {
+
+/// Writes `bytes` to a new, unpredictably named file (mkstemp) in the folder of `path`,
+/// flushes it to disk and renames it over `path`. On any failure the temporary file is
+/// removed and `path` is left as it was. An existing file keeps its permission bits; a
+/// new one gets 0666 less the process's umask. `path` itself is replaced, never written
+/// through when it is a symbolic link.
+[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> bytes);
+
+}  // namespace tavrel

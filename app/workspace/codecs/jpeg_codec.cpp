@@ -1,0 +1,206 @@
+#include "jpeg_codec.h"
+
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrel {
+namespace {
+
+// libjpeg reports errors by longjmp. The functions that call setjmp keep only trivially
+// destructible locals; the objects that own memory live in their callers.
+
+// Progressive files can hold any number of scans, each a pass over the whole picture;
+// past this many the file is taken as hostile (the limit libjpeg-turbo's own tools use).
+constexpr long kMaxScans = 500;
+// A JPEG of w × h pixels needs some bits per block; a header claiming more pixels per
+// byte of file than even a flat arithmetic-coded picture reaches is not believed.
+constexpr std::uint64_t kMaxPixelsPerByte = 16384;
+
+struct ErrorManager {
+    jpeg_error_mgr base;  // first, so the library's pointer converts back
+    std::jmp_buf jump;
+    bool truncated;
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::longjmp(errors->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+    auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (level == -1 && errors->base.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+}
+
+void OnProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor == 0) return;
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
+}
+
+void InstallErrorManager(ErrorManager& errors) {
+    jpeg_std_error(&errors.base);
+    errors.base.error_exit = OnError;
+    errors.base.emit_message = OnMessage;
+    errors.truncated = false;
+}
+
+struct Decompressor {
+    jpeg_decompress_struct cinfo;
+    ErrorManager errors;
+    jpeg_progress_mgr progress;
+    bool created = false;
+    ~Decompressor() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+struct Compressor {
+    jpeg_compress_struct cinfo;
+    ErrorManager errors;
+    bool created = false;
+    ~Compressor() {
+        if (created) jpeg_destroy_compress(&cinfo);
+    }
+};
+
+bool ReadHeader(Decompressor* d, std::span<const std::uint8_t> data) {
+    std::memset(&d->cinfo, 0, sizeof d->cinfo);
+    d->cinfo.err = &d->errors.base;
+    InstallErrorManager(d->errors);
+    if (setjmp(d->errors.jump)) return false;
+    jpeg_create_decompress(&d->cinfo);
+    d->created = true;
+    d->progress.progress_monitor = OnProgress;
+    d->cinfo.progress = &d->progress;
+    jpeg_mem_src(&d->cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    bool cmyk = d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK;
+    d->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    return true;
+}
+
+bool Start(Decompressor* d) {
+    if (setjmp(d->errors.jump)) return false;
+    jpeg_start_decompress(&d->cinfo);
+    return d->cinfo.output_components == 4;
+}
+
+// CMYK as Adobe writes it is stored inverted, so the bytes already are 255 − ink.
+void CmykRowToBgra(const std::uint8_t* cmyk, std::uint8_t* bgra, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        unsigned c = cmyk[4 * x];
+        unsigned m = cmyk[4 * x + 1];
+        unsigned y = cmyk[4 * x + 2];
+        unsigned k = cmyk[4 * x + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgra[4 * x] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        bgra[4 * x + 1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        bgra[4 * x + 2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+        bgra[4 * x + 3] = 255;
+    }
+}
+
+bool ReadRows(Decompressor* d, Picture* picture) {
+    if (setjmp(d->errors.jump)) return false;
+    bool cmyk = d->cinfo.out_color_space == JCS_CMYK;
+    bool inverted = d->cinfo.saw_Adobe_marker != 0;
+    while (d->cinfo.output_scanline < d->cinfo.output_height) {
+        // CMYK rows are decoded in place and converted: both are 4 bytes a pixel.
+        JSAMPROW row = picture->row(static_cast<int>(d->cinfo.output_scanline));
+        if (jpeg_read_scanlines(&d->cinfo, &row, 1) != 1) return false;
+        if (cmyk) CmykRowToBgra(row, row, picture->width(), inverted);
+    }
+    jpeg_finish_decompress(&d->cinfo);
+    return !d->errors.truncated;
+}
+
+bool Plausible(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
+    return width * height <= kMaxPixelsPerByte * fileSize;
+}
+
+bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
+                unsigned char** outBuffer, unsigned long* outSize) {
+    std::memset(&c->cinfo, 0, sizeof c->cinfo);
+    c->cinfo.err = &c->errors.base;
+    InstallErrorManager(c->errors);
+    if (setjmp(c->errors.jump)) return false;
+    jpeg_create_compress(&c->cinfo);
+    c->created = true;
+    jpeg_mem_dest(&c->cinfo, outBuffer, outSize);
+    c->cinfo.image_width = static_cast<JDIMENSION>(picture->width());
+    c->cinfo.image_height = static_cast<JDIMENSION>(picture->height());
+    c->cinfo.input_components = 3;
+    c->cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&c->cinfo);
+    jpeg_set_quality(&c->cinfo, kJpegQuality, TRUE);
+    // Full-resolution colour: filter results have sharp coloured edges that 4:2:0 smears.
+    for (int i = 0; i < c->cinfo.num_components; ++i) {
+        c->cinfo.comp_info[i].h_samp_factor = 1;
+        c->cinfo.comp_info[i].v_samp_factor = 1;
+    }
+    c->cinfo.optimize_coding = TRUE;
+    jpeg_start_compress(&c->cinfo, TRUE);
+    const int width = picture->width();
+    while (c->cinfo.next_scanline < c->cinfo.image_height) {
+        const std::uint8_t* src = picture->row(static_cast<int>(c->cinfo.next_scanline));
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t alpha = src[4 * x + 3];
+            rowBuffer[3 * x] = FlattenOntoWhite(src[4 * x], alpha);
+            rowBuffer[3 * x + 1] = FlattenOntoWhite(src[4 * x + 1], alpha);
+            rowBuffer[3 * x + 2] = FlattenOntoWhite(src[4 * x + 2], alpha);
+        }
+        JSAMPROW row = rowBuffer;
+        jpeg_write_scanlines(&c->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&c->cinfo);
+    return true;
+}
+
+struct FreeMemory {
+    unsigned char* p = nullptr;
+    ~FreeMemory() { std::free(p); }
+};
+
+}  // namespace
+
+std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data) {
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
+    Decompressor d;
+    if (!ReadHeader(&d, data)) return std::nullopt;
+    std::uint64_t width = d.cinfo.image_width;
+    std::uint64_t height = d.cinfo.image_height;
+    if (!Picture::SizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) ||
+        !Plausible(width, height, data.size())) {
+        return std::nullopt;
+    }
+    if (!Start(&d)) return std::nullopt;
+    if (d.cinfo.output_width != width || d.cinfo.output_height != height) return std::nullopt;
+    auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
+    if (!picture) return std::nullopt;
+    if (!ReadRows(&d, &*picture)) return std::nullopt;
+    return picture;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture) {
+    if (picture.empty()) return std::nullopt;
+    Compressor c;
+    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.width()) * 3);
+    FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
+    unsigned long outSize = 0;
+    if (!WriteImage(&c, &picture, rowBuffer.data(), &out.p, &outSize)) return std::nullopt;
+    return std::vector<std::uint8_t>(out.p, out.p + outSize);
+}
+
+}  // namespace tavrel

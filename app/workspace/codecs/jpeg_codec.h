@@ -1,0 +1,31 @@
+#pragma once
+// JPEG reading and writing through libjpeg.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "workspace/picture.h"
+
+namespace tavrel {
+
+/// Decodes an 8-bit JPEG held whole in memory: grey, YCbCr, RGB, CMYK and YCCK (Adobe's
+/// inverted CMYK understood), baseline, progressive or arithmetic-coded. The result is
+/// opaque. A truncated stream gives nothing rather than a partly grey picture.
+[[nodiscard]] std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data);
+
+/// The JPEG quality the writer uses (libjpeg's 1..100 scale).
+inline constexpr int kJpegQuality = 90;
+
+/// The JPEG file of `picture`: alpha flattened onto white first, each colour byte v with
+/// alpha a becoming (a × (v − 255) + 65025) ÷ 255 in integers; then YCbCr at
+/// kJpegQuality without chroma subsampling (4:4:4) and with optimised Huffman tables.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture);
+
+/// One colour byte flattened onto white, exactly as the writer does it.
+[[nodiscard]] constexpr std::uint8_t FlattenOntoWhite(std::uint8_t value, std::uint8_t alpha) {
+    return static_cast<std::uint8_t>((alpha * (value - 255) + 65025) / 255);
+}
+
+}  // namespace tavrel

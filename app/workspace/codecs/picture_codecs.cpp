@@ -1,0 +1,117 @@
+#include "workspace/codecs/picture_codecs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "atomic_file_write.h"
+#include "bmp_reader.h"
+#include "bmp_writer.h"
+#include "format_sniffer.h"
+#include "j2k_reader.h"
+#include "jpeg_codec.h"
+#include "png_codec.h"
+#include "tga_reader.h"
+#include "tiff_reader.h"
+
+namespace tavrel {
+namespace {
+
+// No picture we accept is stored in a file larger than this (2^31-byte pixels plus headers
+// and slack); reading more would only waste memory.
+constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 32;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;  // the file shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+}  // namespace
+
+std::optional<Picture> DecodePicture(std::span<const std::uint8_t> data) {
+    switch (SniffPictureFormat(data)) {
+        case SourceFormat::Bmp: return DecodeBmp(data);
+        case SourceFormat::Png: return DecodePng(data);
+        case SourceFormat::Jpeg: return DecodeJpeg(data);
+        case SourceFormat::J2k: return DecodeJ2k(data);
+        case SourceFormat::Tiff: return DecodeTiff(data);
+        case SourceFormat::Tga: return DecodeTga(data);
+        case SourceFormat::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+LoadResult LoadPictureFile(const std::filesystem::path& path) {
+    LoadResult result;
+    result.failure = LoadFailure::CannotRead;
+    if (path.empty()) return result;
+    // Non-blocking, so that a named pipe cannot hold the open; only regular files are read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
+        result.failure = LoadFailure::NotAPicture;
+        return result;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return result;
+    }
+    if (!ReadAll(fd.get(), bytes)) return result;
+    result.picture = DecodePicture(bytes);
+    result.failure = LoadFailure::NotAPicture;
+    return result;
+}
+
+std::string_view LoadFailureText(LoadFailure failure) {
+    switch (failure) {
+        case LoadFailure::CannotRead: return "cannot be read";
+        case LoadFailure::NotAPicture: return "is not a picture that can be opened";
+    }
+    return "cannot be opened";
+}
+
+std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp: return EncodeBmp(picture);
+        case PictureFormat::Png: return EncodePng(picture);
+        case PictureFormat::Jpeg: return EncodeJpeg(picture);
+    }
+    return std::nullopt;
+}
+
+bool SavePicture(const Picture& picture, PictureFormat format, const std::filesystem::path& path) {
+    auto bytes = EncodePicture(picture, format);
+    return bytes && WriteFileAtomically(path, *bytes);
+}
+
+}  // namespace tavrel

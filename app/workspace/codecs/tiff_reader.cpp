@@ -1,0 +1,145 @@
+#include "tiff_reader.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace tavrel {
+namespace {
+
+constexpr std::uint16_t kOldJpeg = 6;
+constexpr std::uint16_t kOldDeflate = 32946;
+// Fax codes describe a blank row in one bit, so the ratio is generous; it still stops a
+// few hundred bytes from claiming hundreds of megapixels.
+constexpr std::uint64_t kMaxPixelsPerByte = 1u << 16;
+// The largest single block libtiff may allocate for one strip or tile.
+constexpr tmsize_t kMaxSingleAllocation = tmsize_t{1} << 30;
+
+struct MemoryFile {
+    const std::uint8_t* data;
+    toff_t size;
+    toff_t pos;
+};
+
+tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t bytes) {
+    auto* f = static_cast<MemoryFile*>(h);
+    if (bytes <= 0 || f->pos >= f->size) return 0;
+    toff_t n = std::min<toff_t>(static_cast<toff_t>(bytes), f->size - f->pos);
+    std::memcpy(buffer, f->data + f->pos, n);
+    f->pos += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(h);
+    toff_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
+    // Offsets are unsigned; a backwards move arrives wrapped around.
+    f->pos = base + offset;
+    return f->pos;
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
+
+int MapProc(thandle_t h, void** base, toff_t* size) {
+    auto* f = static_cast<MemoryFile*>(h);
+    *base = const_cast<std::uint8_t*>(f->data);  // libtiff only reads a mapping opened "r"
+    *size = f->size;
+    return 1;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+struct TiffDeleter {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+std::unique_ptr<TIFF, TiffDeleter> OpenFromMemory(MemoryFile* file) {
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options) return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Silent, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silent, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    return std::unique_ptr<TIFF, TiffDeleter>(TIFFClientOpenExt(
+        "memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+        UnmapProc, options.get()));
+}
+
+struct RgbaImage {
+    TIFFRGBAImage image{};
+    bool begun = false;
+    ~RgbaImage() {
+        if (begun) TIFFRGBAImageEnd(&image);
+    }
+};
+
+// libtiff hands back premultiplied colour whenever there is alpha; ours is straight.
+void Unpremultiply(std::uint8_t* px) {
+    unsigned a = px[3];
+    if (a == 0 || a == 255) return;
+    for (int i = 0; i < 3; ++i) {
+        px[i] = static_cast<std::uint8_t>(std::min(255u, (px[i] * 255u + a / 2) / a));
+    }
+}
+
+// libtiff's raster is one 32-bit word per pixel, red in the low byte; ours is B, G, R, A.
+void RasterToBgra(Picture& picture, bool hasAlpha) {
+    auto bytes = picture.bytes();
+    const std::size_t count = bytes.size() / 4;
+    std::uint8_t* p = bytes.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, p + 4 * i, 4);
+        std::uint32_t bgra = TIFFGetB(word) | (TIFFGetG(word) << 8) | (TIFFGetR(word) << 16) |
+                             (TIFFGetA(word) << 24);
+        p[4 * i] = static_cast<std::uint8_t>(bgra);
+        p[4 * i + 1] = static_cast<std::uint8_t>(bgra >> 8);
+        p[4 * i + 2] = static_cast<std::uint8_t>(bgra >> 16);
+        p[4 * i + 3] = static_cast<std::uint8_t>(bgra >> 24);
+    }
+    if (!hasAlpha) return;  // libtiff already made every alpha 255
+    for (std::size_t i = 0; i < count; ++i) Unpremultiply(p + 4 * i);
+}
+
+}  // namespace
+
+std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data) {
+    if (data.size() < 8) return std::nullopt;
+    MemoryFile file{data.data(), data.size(), 0};
+    auto tiff = OpenFromMemory(&file);
+    if (!tiff) return std::nullopt;
+    std::uint16_t compression = 1;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    if (compression == kOldJpeg || compression == kOldDeflate) return std::nullopt;
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff.get(), message)) return std::nullopt;
+    RgbaImage rgba;
+    rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff.get(), 1, message) != 0;
+    if (!rgba.begun) return std::nullopt;
+    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
+    std::uint64_t width = rgba.image.width;
+    std::uint64_t height = rgba.image.height;
+    if (!Picture::SizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) ||
+        width * height > kMaxPixelsPerByte * data.size()) {
+        return std::nullopt;
+    }
+    auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
+    if (!picture) return std::nullopt;
+    auto* raster = reinterpret_cast<std::uint32_t*>(picture->bytes().data());
+    if (!TIFFRGBAImageGet(&rgba.image, raster, rgba.image.width, rgba.image.height)) {
+        return std::nullopt;
+    }
+    RasterToBgra(*picture, rgba.image.alpha != 0);
+    return picture;
+}
+
+}  // namespace tavrel

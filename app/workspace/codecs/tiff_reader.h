@@ -1,0 +1,19 @@
+#pragma once
+// TIFF reading through libtiff's RGBA interface, straight from memory.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "workspace/picture.h"
+
+namespace tavrel {
+
+/// Decodes the first page of a TIFF (or BigTIFF) held whole in memory through libtiff's
+/// RGBA reader, so every photometric interpretation libtiff knows is accepted. Pages with
+/// an alpha channel keep it (un-premultiplied); others come out opaque. Old-style JPEG
+/// (compression 6) and the old Deflate code 32946 are refused, as are damaged files.
+/// libtiff's warnings and errors are silenced.
+[[nodiscard]] std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data);
+
+}  // namespace tavrel
