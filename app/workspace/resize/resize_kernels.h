@@ -1,0 +1,26 @@
+#pragma once
+// The inner loops of the smooth resize, compiled for several instruction sets and chosen
+// at run time. Every destination value is the sum of its taps taken in order, one
+// multiplication and one addition each, so every variant gives the same bits.
+
+#include <cstdint>
+
+namespace tavrel::resize_detail {
+
+/// Writes the source pixels of indices [low, high] (clamped to 0..rowLength − 1) as 4
+/// doubles each (blue, green, red, alpha) to `out`; a pixel of alpha 0 reads as
+/// (255, 255, 255, 0).
+void WidenRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::int64_t high,
+              double* out);
+
+/// For each of `count` destination pixels i: out[4i + c] = Σ_k weights[i·taps + k] ×
+/// widened[4 (firstTaps[i] + k) + c], the sum taken in order of k from +0.0.
+void FilterRow(const double* widened, const std::int64_t* firstTaps, const double* weights,
+               int taps, int count, double* out);
+
+/// out[i] = Σ_k weights[k] × rows[k][i] for i < count, in order of k from +0.0, then each
+/// value clamped to 0..255, rounded half to even and stored as a byte.
+void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
+                   double* scratch, std::uint8_t* out);
+
+}  // namespace tavrel::resize_detail

@@ -1,0 +1,113 @@
+#include "workspace/resize/smooth_resize.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "workspace/resize/axis_weights.h"
+#include "workspace/resize/resize_kernels.h"
+
+namespace tavrel {
+namespace {
+
+using resize_detail::FilterColumns;
+using resize_detail::FilterRow;
+using resize_detail::WidenRow;
+
+// The unchanged size: the window is a plain crop of the source.
+std::optional<Picture> Crop(const Picture& source, ResizeWindow window) {
+    std::optional<Picture> result = Picture::Create(window.width(), window.height());
+    if (!result) return std::nullopt;
+    for (int y = window.top; y < window.bottom; ++y) {
+        std::memcpy(result->row(y - window.top), source.row(y) + 4 * window.left,
+                    static_cast<std::size_t>(result->pitch()));
+    }
+    return result;
+}
+
+// Horizontally filtered source rows, each computed once: destination rows use source rows
+// in increasing order and never more than `taps` consecutive ones, so row j can live in
+// slot j mod taps.
+class FilteredRowCache {
+public:
+    FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps)
+        : source_(source), columns_(columns), taps_(taps),
+          rowValues_(static_cast<std::size_t>(4) * (columns.end() - columns.begin())),
+          widened_(static_cast<std::size_t>(4) * (columns.highestTap() - columns.lowestTap() + 1)),
+          slots_(static_cast<std::size_t>(taps) * rowValues_),
+          slotRow_(static_cast<std::size_t>(taps), -1) {
+        // Relative first taps, so FilterRow indexes the widened row from 0.
+        const int count = columns.end() - columns.begin();
+        relativeFirstTaps_.reserve(static_cast<std::size_t>(count));
+        for (int d = columns.begin(); d < columns.end(); ++d) {
+            relativeFirstTaps_.push_back(columns.firstTap(d) - columns.lowestTap());
+        }
+    }
+
+    /// The filtered values of source row `row` (already clamped to the picture).
+    const double* get(int row) {
+        const std::size_t slot = static_cast<std::size_t>(row % taps_);
+        double* values = slots_.data() + slot * rowValues_;
+        if (slotRow_[slot] != row) {
+            WidenRow(source_.row(row), source_.width(), columns_.lowestTap(),
+                     columns_.highestTap(), widened_.data());
+            FilterRow(widened_.data(), relativeFirstTaps_.data(),
+                      columns_.weights(columns_.begin()), columns_.tapCount(),
+                      columns_.end() - columns_.begin(), values);
+            slotRow_[slot] = row;
+        }
+        return values;
+    }
+
+private:
+    const Picture& source_;
+    const AxisWeights& columns_;
+    int taps_;
+    std::size_t rowValues_;
+    std::vector<std::int64_t> relativeFirstTaps_;
+    std::vector<double> widened_;
+    std::vector<double> slots_;
+    std::vector<int> slotRow_;
+};
+
+std::optional<Picture> Resample(const Picture& source, int width, int height,
+                                ResizeWindow window) {
+    std::optional<Picture> result = Picture::Create(window.width(), window.height());
+    if (!result) return std::nullopt;
+    const AxisWeights columns(source.width(), width, window.left, window.right);
+    const AxisWeights rows(source.height(), height, window.top, window.bottom);
+    const int taps = rows.tapCount();
+    FilteredRowCache cache(source, columns, taps);
+
+    const int values = 4 * window.width();
+    std::vector<const double*> tapRows(static_cast<std::size_t>(taps));
+    std::vector<double> scratch(static_cast<std::size_t>(values));
+    for (int d = window.top; d < window.bottom; ++d) {
+        for (int k = 0; k < taps; ++k) {
+            const auto row = std::clamp<std::int64_t>(rows.firstTap(d) + k, 0, source.height() - 1);
+            tapRows[static_cast<std::size_t>(k)] = cache.get(static_cast<int>(row));
+        }
+        FilterColumns(tapRows.data(), rows.weights(d), taps, values, scratch.data(),
+                      result->row(d - window.top));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<Picture> SmoothResize(const Picture& source, int width, int height) {
+    return SmoothResizeWindow(source, width, height, {0, 0, width, height});
+}
+
+std::optional<Picture> SmoothResizeWindow(const Picture& source, int width, int height,
+                                          ResizeWindow window) {
+    if (source.empty() || width < 1 || height < 1) return std::nullopt;
+    if (window.left < 0 || window.top < 0 || window.right > width || window.bottom > height ||
+        window.width() < 1 || window.height() < 1) {
+        return std::nullopt;
+    }
+    if (width == source.width() && height == source.height()) return Crop(source, window);
+    return Resample(source, width, height, window);
+}
+
+}  // namespace tavrel
