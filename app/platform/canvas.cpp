@@ -1,0 +1,122 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace tavrel {
+
+Canvas::Canvas(int controlNumber, int borderWidth, EventQueue& queue, QWidget* parent)
+    : QWidget(parent), controlNumber_(controlNumber), borderWidth_(borderWidth), queue_(queue) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Canvas::Post(int type, int wheelRotation) {
+    queue_.Post(ProgramEvent{.number = kEventControl,
+                             .control = controlNumber_,
+                             .type = type,
+                             .wheelRotation = wheelRotation});
+}
+
+void Canvas::ShowSurface() { update(); }
+
+void Canvas::resizeEvent(QResizeEvent* /*event*/) {
+    const int w = std::max(0, width() - 2 * borderWidth_);
+    const int h = std::max(0, height() - 2 * borderWidth_);
+    if (surface_.width() == w && surface_.height() == h) {
+        return;
+    }
+    QImage resized(w, h, QImage::Format_RGB32);
+    resized.fill(Qt::black);
+    if (!surface_.isNull()) {
+        // The owner redraws after a resize; until then the old picture stays in place.
+        QPainter painter(&resized);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, surface_);
+    }
+    surface_ = std::move(resized);
+}
+
+void Canvas::PaintSunkenBorder(QPainter& painter) const {
+    if (borderWidth_ < 2) {
+        return;
+    }
+    const int r = width() - 1;
+    const int b = height() - 1;
+    auto frame = [&](int inset, QColor topLeft, QColor bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(inset, inset, r - inset, inset);
+        painter.drawLine(inset, inset, inset, b - inset);
+        painter.setPen(bottomRight);
+        painter.drawLine(inset, b - inset, r - inset, b - inset);
+        painter.drawLine(r - inset, inset, r - inset, b - inset);
+    };
+    frame(0, QColor(72, 76, 130), QColor(196, 200, 232));
+    frame(1, QColor(40, 42, 78), QColor(156, 161, 214));
+}
+
+void Canvas::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.drawImage(borderWidth_, borderWidth_, surface_);
+    PaintSunkenBorder(painter);
+    if (hasFocus() && surface_.width() > 1 && surface_.height() > 1) {
+        const QRect focus(borderWidth_, borderWidth_, surface_.width() - 1, surface_.height() - 1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(focus);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(focus);
+    }
+}
+
+void Canvas::enterEvent(QEnterEvent* event) {
+    Post(kCanvasPointerEnter);
+    QWidget::enterEvent(event);
+}
+
+void Canvas::leaveEvent(QEvent* event) {
+    Post(kCanvasPointerLeave);
+    QWidget::leaveEvent(event);
+}
+
+void Canvas::wheelEvent(QWheelEvent* event) {
+    // Wheel input belongs to the focused control; a canvas without focus passes it on.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    const QPoint angle = event->angleDelta();
+    Post(kCanvasWheel, angle.y() != 0 ? angle.y() : angle.x());
+    event->accept();
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // Keep the pointer inside while a button pressed over the canvas is held.
+    const QPoint p = event->position().toPoint();
+    const QPoint kept(std::clamp(p.x(), 0, width() - 1), std::clamp(p.y(), 0, height() - 1));
+    if (kept != p) {
+        QCursor::setPos(mapToGlobal(kept));
+    }
+    event->accept();
+}
+
+void Canvas::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void Canvas::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,50 @@
+#pragma once
+// A drawing surface that the program paints and that reports pointer and wheel events.
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/event_queue.h"
+
+namespace tavrel {
+
+/// A canvas control: shows a QImage::Format_RGB32 surface that the program draws with its
+/// own exact routines, inside an optional sunken border. Queues kEventControl with
+/// kCanvasPointerEnter, kCanvasPointerLeave, and kCanvasWheel (only while the canvas has
+/// the keyboard focus, with the wheel rotation). While a mouse button pressed over it is
+/// held, the pointer is kept inside it. Shows a dotted focus rectangle while focused.
+class Canvas : public QWidget {
+public:
+    /// `borderWidth` pixels of sunken border on each side (0 or 2).
+    Canvas(int controlNumber, int borderWidth, EventQueue& queue, QWidget* parent);
+
+    [[nodiscard]] int controlNumber() const { return controlNumber_; }
+    /// The drawing surface: (width − 2 × border) × (height − 2 × border), at least 0.
+    /// Draw on it, then call ShowSurface.
+    [[nodiscard]] QImage& surface() { return surface_; }
+    [[nodiscard]] const QImage& surface() const { return surface_; }
+    /// Puts the surface's current contents on screen.
+    void ShowSurface();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Post(int type, int wheelRotation = 0);
+    void PaintSunkenBorder(QPainter& painter) const;
+
+    int controlNumber_;
+    int borderWidth_;
+    EventQueue& queue_;
+    QImage surface_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,48 @@
+#pragma once
+// The program-event queue: toolkit signals and events become numbered program events,
+// taken one at a time by a poll that never waits.
+
+#include <deque>
+
+#include "platform/program_event.h"
+
+namespace tavrel {
+
+/// Queue of program events fed by the widgets of the platform layer. Main thread only.
+///
+/// Only the event loop dispatches what it polls. The other polls (busy indicator,
+/// progress callback, splash) let the toolkit repaint and update its controls but drop
+/// whatever program events that produced, so no handler ever runs inside another.
+class EventQueue {
+public:
+    /// Appends an event; called by the widgets when the toolkit reports something.
+    void Post(const ProgramEvent& event);
+
+    /// Returns the number of the next program event and makes it the current event, or
+    /// kEventNone when nothing is pending. When the queue is empty it first lets the
+    /// toolkit handle every pending window-system message, without waiting for new ones.
+    int PollEvent();
+
+    /// Lets the toolkit handle its pending messages once, without waiting, and drops the
+    /// program events this produced. Events queued before the call stay queued.
+    void PollOnceAndDrop();
+
+    /// The event taken by the last PollEvent (all fields kNoNumber/0 after a poll that
+    /// found nothing).
+    [[nodiscard]] const ProgramEvent& current() const { return current_; }
+    [[nodiscard]] int EventWindow() const { return current_.window; }
+    [[nodiscard]] int EventControl() const { return current_.control; }
+    [[nodiscard]] int EventType() const { return current_.type; }
+    /// Wheel rotation of the current event (kCanvasWheel), 120 per notch.
+    [[nodiscard]] int EventWheelRotation() const { return current_.wheelRotation; }
+
+    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
+    /// Drops every queued event (used when the program ends).
+    void Clear() { pending_.clear(); }
+
+private:
+    std::deque<ProgramEvent> pending_;
+    ProgramEvent current_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,42 @@
+#pragma once
+// The program events the window system is turned into, and the numbers they carry.
+
+#include <cstdint>
+
+namespace tavrel {
+
+/// Event numbers returned by EventQueue::PollEvent (0: nothing pending).
+inline constexpr int kEventNone = 0;
+/// A close request for a window; carries the window number. The window stays open.
+inline constexpr int kEventCloseRequest = 16;
+/// A left-button press that no control turned into another event; carries nothing.
+inline constexpr int kEventLeftButtonDown = 513;
+/// An event of a control; carries the control number and the event type.
+inline constexpr int kEventControl = 13100;
+
+/// Event types of the two canvases.
+inline constexpr int kCanvasPointerEnter = 65537;
+inline constexpr int kCanvasPointerLeave = 65538;
+inline constexpr int kCanvasWheel = 65546;
+/// Event type of buttons, scroll bars and the tool list: there is only one kind each.
+inline constexpr int kControlActivated = 0;
+
+/// Window numbers.
+inline constexpr int kWindowMain = 0;
+inline constexpr int kWindowSplash = 1;
+inline constexpr int kWindowBusy = 2;
+/// Carried by events that name no window or control.
+inline constexpr int kNoNumber = -1;
+
+/// One queued program event.
+struct ProgramEvent {
+    int number = kEventNone;
+    int window = kNoNumber;
+    int control = kNoNumber;
+    int type = 0;
+    /// For kCanvasWheel: the signed wheel rotation in eighths of a degree, 120 per notch,
+    /// positive when the wheel turns away from the user.
+    int wheelRotation = 0;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,253 @@
+#include "shell/application.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStyleFactory>
+
+#include "platform/canvas.h"
+#include "platform/image_button.h"
+#include "platform/interface_colours.h"
+#include "platform/raster/picture_drawing.h"
+#include "platform/raster/shape_drawing.h"
+#include "platform/window_system.h"
+#include "shell/control_layout.h"
+#include "shell/label_text.h"
+#include "toolhost/discover_tools.h"
+
+namespace tavrel {
+namespace {
+
+// The build this program is; shown in the build label.
+constexpr int kBuildNumber = 3;
+
+// A calm palette around the panel colour for the toolkit's own controls.
+void ApplyInterfaceStyle() {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(kInterfaceColour0));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Button, QColor(150, 156, 212));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Base, QColor(238, 239, 250));
+    palette.setColor(QPalette::AlternateBase, QColor(222, 224, 244));
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(kInterfaceColour1));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(250, 250, 255));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(96, 100, 140));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
+    QApplication::setPalette(palette);
+}
+
+Surface SurfaceOf(QImage& image) {
+    return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
+}
+
+}  // namespace
+
+Application::Application() = default;
+
+Application::~Application() { Shutdown(); }
+
+void Application::StartUp(const StartUpOptions& options) {
+    // 1. Platform services: the QApplication made by main; the look of its controls.
+    ApplyInterfaceStyle();
+    programFolder_ = options.programFolder.isEmpty() ? QString::fromStdString(ProgramFolder().string()) : options.programFolder;
+    // 2. busyLock belongs to the busy indicator, made with it.
+    // 3. The build number as text.
+    buildNumber_ = std::to_string(kBuildNumber);
+    // 4. texts_ and tools_ exist, empty. 5. The interface colours are constants.
+    // 6. The picture readers and writers need no registration.
+    // 7. The desktop list.
+    const QRect display = PrimaryDisplayRect();
+    // 8.
+    LoadDefaultTexts(texts_);
+    // 9.
+    fonts_.Load();
+    // 10.
+    const QString medias = programFolder_ + QStringLiteral("/medias");
+    pictures_.LoadInterfacePictures(medias);
+    // 11. and 12.
+    mainWindow_ = std::make_unique<MainWindow>(
+        MainWindowServices{events_, texts_, pictures_, fonts_, buildNumber_});
+    const WindowRect normal = NormalWindowRect(display.width(), display.height());
+    mainWindow_->Open(QRect(display.x() + normal.x, display.y() + normal.y, normal.width,
+                            normal.height),
+                      medias);
+    mainWindow_->SetRedrawPreview([this] { RedrawPreview(false); });
+    // 13.
+    mainWindow_->BuildControls(ControlBuildHooks{
+        .afterCanvasPreview = [this] { RedrawPreview(false); },
+        .afterCanvasThumbnail = [this] { RedrawThumbnail(); },
+        .afterComboTools = [this] { DiscoverToolsIntoList(); },
+    });
+    // 14.
+    CreateBusyWindow();
+    // 15.
+    mainWindow_->RelayoutMainWindow();
+    // 16.
+    if (mainWindow_->comboTools()->count() > 0) {
+        ShowToolInfo(mainWindow_->SelectedToolText());
+        mainWindow_->control(ButtonSettings)->setEnabled(true);
+    }
+    // 17.
+    if (options.showSplash) {
+        ShowSplashScreen();
+    }
+    // 18.
+    if (options.showMainWindow) {
+        ShowMainWindow();
+    }
+}
+
+void Application::ShowMainWindow() {
+    ProgramWindow& window = mainWindow_->window();
+    window.setWindowState(Qt::WindowMaximized);
+    if (!WindowManagerRuns()) {
+        window.setGeometry(PrimaryWorkArea());
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+    window.setFocus();
+}
+
+void Application::DiscoverToolsIntoList() {
+    QComboBox* combo = mainWindow_->comboTools();
+    for (const std::string& label : DiscoverTools(tools_, programFolder_.toStdString())) {
+        combo->addItem(QString::fromStdString(label));
+    }
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void Application::RunEventLoop() {
+    for (;;) {
+        if (events_.PollEvent() == kEventNone) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (quitRequested_ == 1) {
+                return;
+            }
+            continue;
+        }
+        DispatchEvent(events_.current());
+    }
+}
+
+void Application::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    // 1. The busy animation has ended: every show was paired with a hide.
+    // 2.
+    tools_.UnloadAll();
+    // 3. Tooltips and windows, with their controls.
+    mainWindow_.reset();
+    // 4.
+    pictures_.Clear();
+    document_.Release();
+    events_.Clear();
+}
+
+WindowStateHooks Application::windowStateHooks() {
+    return WindowStateHooks{
+        .setBusyIndicator = [this](int state) { SetBusyIndicator(state); },
+        .pollOnceAndDrop = [this] { events_.PollOnceAndDrop(); },
+    };
+}
+
+// ---- The busy indicator and the splash screen ------------------------------------------
+
+void Application::CreateBusyWindow() {
+    // The busy window is opened here, owned by WindowMain, once its code is in.
+}
+
+int Application::SetBusyIndicator(int /*state*/) {
+    // Shows or hides the busy window, once its code is in.
+    return 0;
+}
+
+void Application::ShowSplashScreen() {
+    // Shows medias/splash.png for five seconds, once its code is in.
+}
+
+// ---- The preview and the thumbnail -------------------------------------------------------
+
+void Application::RedrawPreview(bool /*showOriginal*/) {
+    SetBusyIndicator(1);
+    Canvas* canvas = mainWindow_->canvas(CanvasPreview);
+    if (canvas != nullptr) {
+        const QRgb c1 = kInterfaceColour1;
+        FillRect(SurfaceOf(canvas->surface()), 0, 0, mainWindow_->previewWidth(),
+                 mainWindow_->previewHeight(),
+                 Rgb{static_cast<std::uint8_t>(qRed(c1)), static_cast<std::uint8_t>(qGreen(c1)),
+                     static_cast<std::uint8_t>(qBlue(c1))});
+        canvas->ShowSurface();
+    }
+    SetBusyIndicator(0);
+}
+
+void Application::RedrawThumbnail() {
+    Canvas* canvas = mainWindow_->canvas(CanvasThumbnail);
+    if (canvas == nullptr) {
+        return;
+    }
+    const Surface surface = SurfaceOf(canvas->surface());
+    const QRgb c0 = kInterfaceColour0;
+    FillRect(surface, 0, 0, 128, 128,
+             Rgb{static_cast<std::uint8_t>(qRed(c0)), static_cast<std::uint8_t>(qGreen(c0)),
+                 static_cast<std::uint8_t>(qBlue(c0))});
+    const QImage& thumbnail = pictures_.at(ThumbnailImage);
+    if (!thumbnail.isNull()) {
+        DrawPictureBlended(surface,
+                           ConstSurface{thumbnail.constBits(), thumbnail.width(),
+                                        thumbnail.height(), thumbnail.bytesPerLine()},
+                           64 - thumbnail.width() / 2, 64 - thumbnail.height() / 2);
+    }
+    OutlineRect(surface, 0, 0, 128, 128, Rgb{32, 32, 32});
+    canvas->ShowSurface();
+}
+
+void Application::ZoomPreview(int /*delta*/) {
+    // Zooming the open picture comes with the preview view.
+}
+
+// ---- The document ------------------------------------------------------------------------
+
+void Application::OpenDocument() {
+    // The open requester and the document's display come with the document's window code.
+}
+
+void Application::SaveDocument() {
+    // The save requester comes with the document's window code.
+}
+
+// ---- The tools ---------------------------------------------------------------------------
+
+void Application::ShowToolInfo(const std::string& label) {
+    const ToolLibrary* tool = tools_.Find(label);
+    if (tool == nullptr) {
+        return;
+    }
+    mainWindow_->SetLabelText(TextToolName, ComposeLabel(texts_, "tool_name", kLabelSeparator) + tool->name());
+    mainWindow_->SetLabelText(TextToolVersion,
+                              ComposeLabel(texts_, "tool_version", kLabelSeparator) + tool->version());
+    mainWindow_->SetLabelText(TextToolAuthor,
+                              ComposeLabel(texts_, "tool_author", kLabelSeparator) + tool->author());
+}
+
+void Application::RunTool(const std::string& /*label*/) {
+    // Running a tool with progress comes with the tools' window code.
+}
+
+void Application::OpenToolSettings(const std::string& /*label*/) {
+    // A tool's own settings come with the tools' window code.
+}
+
+}  // namespace tavrel

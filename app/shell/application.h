@@ -1,0 +1,96 @@
+#pragma once
+// The program: start-up, the event loop, the handlers' shared state, shutdown.
+
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "platform/event_queue.h"
+#include "platform/interface_fonts.h"
+#include "platform/picture_slots.h"
+#include "shell/main_window.h"
+#include "shell/main_window_state.h"
+#include "shell/text_table.h"
+#include "toolhost/tool_registry.h"
+#include "workspace/document/image_document.h"
+
+namespace tavrel {
+
+/// How much of the start-up to run. The program runs all of it; tests leave out the
+/// splash and showing the window, and point at their own folders.
+struct StartUpOptions {
+    QString programFolder;        ///< holds medias/ and tools/; empty: the program's folder
+    bool showSplash = true;       ///< ShowSplashScreen (about five seconds)
+    bool showMainWindow = true;   ///< show and activate WindowMain
+};
+
+/// The whole program: every service, window and record, created by StartUp on the main
+/// thread, released by Shutdown. Needs a QApplication that outlives it.
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// Start-up, in its fixed order, up to showing the main window.
+    void StartUp(const StartUpOptions& options = {});
+    /// Polls and dispatches until quitRequested is found 1 after a drained queue.
+    void RunEventLoop();
+    /// Handles one program event by its number.
+    void DispatchEvent(const ProgramEvent& event);
+    /// Unloads the tools, closes the windows, frees fonts and pictures. Idempotent.
+    void Shutdown();
+
+    // Services and records the handlers share.
+    [[nodiscard]] EventQueue& events() { return events_; }
+    [[nodiscard]] TextTable& texts() { return texts_; }
+    [[nodiscard]] ToolRegistry& tools() { return tools_; }
+    [[nodiscard]] PictureSlots& pictures() { return pictures_; }
+    [[nodiscard]] const InterfaceFonts& fonts() const { return fonts_; }
+    [[nodiscard]] ImageDocument& document() { return document_; }
+    [[nodiscard]] MainWindow& mainWindow() { return *mainWindow_; }
+    [[nodiscard]] bool hasMainWindow() const { return mainWindow_ != nullptr; }
+    [[nodiscard]] const std::string& buildNumber() const { return buildNumber_; }
+
+    /// quitRequested: 0 at start, 1 once ButtonClose or a close request for WindowMain
+    /// was handled.
+    [[nodiscard]] int quitRequested() const { return quitRequested_; }
+    void RequestQuit() { quitRequested_ = 1; }
+
+    /// The hooks SwitchMainWindowState uses: the busy indicator and the dropping poll.
+    [[nodiscard]] WindowStateHooks windowStateHooks();
+
+    // Operations of the other parts of the program, called by the handlers.
+    void CreateBusyWindow();
+    /// Shows (1) or hides (0) the busy indicator; always 0.
+    int SetBusyIndicator(int state);
+    void ShowSplashScreen();
+    void RedrawPreview(bool showOriginal);
+    void RedrawThumbnail();
+    void ZoomPreview(int delta);
+    void OpenDocument();
+    void SaveDocument();
+    void ShowToolInfo(const std::string& label);
+    void RunTool(const std::string& label);
+    void OpenToolSettings(const std::string& label);
+
+private:
+    void DiscoverToolsIntoList();
+    void ShowMainWindow();
+
+    EventQueue events_;
+    std::string buildNumber_;
+    TextTable texts_;
+    ToolRegistry tools_;
+    InterfaceFonts fonts_;
+    PictureSlots pictures_;
+    ImageDocument document_;
+    QString programFolder_;
+    std::unique_ptr<MainWindow> mainWindow_;
+    int quitRequested_ = 0;
+    bool shutDown_ = false;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,57 @@
+#pragma once
+// Where every control of the main window sits, as a function of the client size.
+
+#include <array>
+
+#include "platform/control_id.h"
+
+namespace tavrel {
+
+/// A control's place: top-left corner in client coordinates and size, in pixels.
+struct ControlPlace {
+    ControlId id;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+/// Width of the fixed left column plus the margins around the preview: PW = W − 232.
+inline constexpr int kPreviewWidthMargin = 232;
+/// Height of the window-button row plus the margins: PH = H − 52.
+inline constexpr int kPreviewHeightMargin = 52;
+/// Number of controls on the main window.
+inline constexpr int kMainWindowControlCount = 24;
+
+[[nodiscard]] constexpr int PreviewWidth(int windowWidth) {
+    return windowWidth - kPreviewWidthMargin;
+}
+[[nodiscard]] constexpr int PreviewHeight(int windowHeight) {
+    return windowHeight - kPreviewHeightMargin;
+}
+
+/// Every control of the main window in creation order, placed for a W × H client area.
+[[nodiscard]] std::array<ControlPlace, kMainWindowControlCount> MainWindowControlPlaces(int W,
+                                                                                      int H);
+
+/// Whether the relayout moves the control (its place depends on W or H).
+[[nodiscard]] bool FollowsWindowSize(ControlId id);
+
+}  // namespace tavrel
+
+namespace tavrel {
+
+/// A window rectangle in screen pixels.
+struct WindowRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+/// The main window's normal (restored) rectangle on a display of the given size: 60 % of
+/// each side, rounded to the nearest integer with halves to even and capped at the
+/// display, centred with integer division. Relative to the display's top-left corner.
+[[nodiscard]] WindowRect NormalWindowRect(int displayWidth, int displayHeight);
+
+}  // namespace tavrel

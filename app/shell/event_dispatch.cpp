@@ -1,0 +1,26 @@
+#include "shell/application.h"
+
+#include "shell/control_handlers.h"
+
+namespace tavrel {
+
+void Application::DispatchEvent(const ProgramEvent& event) {
+    switch (event.number) {
+    case kEventCloseRequest:
+        // Only WindowMain's close request ends the program; the others are ignored.
+        if (event.window == kWindowMain) {
+            RequestQuit();
+        }
+        return;
+    case kEventLeftButtonDown:
+        DragMainWindow(mainWindow());
+        return;
+    case kEventControl:
+        HandleControlEvent(*this, event);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,35 @@
+#pragma once
+// The map from interface-text keys to the texts the program shows.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tavrel {
+
+/// Every word the program itself shows comes from this table. Keys are ASCII, lower case
+/// with underscores, compared exactly (case-sensitively); texts are UTF-8. Filled once at
+/// start-up and read on the main thread. GUI-free.
+class TextTable {
+public:
+    /// Stores `text` under `key`, replacing an earlier text.
+    void Store(std::string_view key, std::string_view text);
+
+    /// The text stored under `key`. An absent key gets an entry with the empty text,
+    /// which is returned. The reference stays valid until the table is destroyed.
+    const std::string& LookupText(std::string_view key);
+
+    [[nodiscard]] std::size_t size() const { return texts_.size(); }
+    [[nodiscard]] bool contains(std::string_view key) const {
+        return texts_.contains(std::string(key));
+    }
+
+private:
+    std::unordered_map<std::string, std::string> texts_;
+};
+
+/// Stores the program's 19 French default texts in `table`, in their fixed order.
+void LoadDefaultTexts(TextTable& table);
+
+}  // namespace tavrel
