@@ -1,0 +1,63 @@
+#include "discover_tools.h"
+
+#include <algorithm>
+#include <system_error>
+
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool hasLibrarySuffix(const fs::path& file) {
+    std::string name = file.filename().string();
+    return name.size() >= kToolLibrarySuffix.size() && name.ends_with(kToolLibrarySuffix);
+}
+
+// The candidate files of the tools folder, sorted by name. Folders named like libraries
+// are left out; so is anything that cannot be listed.
+std::vector<fs::path> libraryFilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return files;
+    for (const fs::directory_entry& entry : entries) {
+        if (!hasLibrarySuffix(entry.path())) continue;
+        std::error_code kindError;
+        if (entry.is_directory(kindError) || kindError) continue;
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().native() < b.filename().native();
+    });
+    return files;
+}
+
+}  // namespace
+
+fs::path ProgramFolder() {
+#if defined(__linux__)
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    return program.parent_path();
+#else
+#error "ProgramFolder: tell where the running program file lives on this platform"
+#endif
+}
+
+std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder) {
+    std::vector<std::string> labels;
+    for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {
+        std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
+        if (!loaded) continue;
+        const ToolLibrary& library = registry.Keep(std::move(*loaded));
+        if (!library.isTool()) continue;
+        std::string label = library.label();
+        registry.Register(label, library);
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+}  // namespace tavrel

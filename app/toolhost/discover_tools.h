@@ -1,0 +1,35 @@
+#pragma once
+// Finding and loading the tools beside the program.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool_registry.h"
+
+namespace tavrel {
+
+/// The file-name suffix of a dynamic library on this platform (".so", ".dll", ".dylib").
+#if defined(_WIN32)
+inline constexpr std::string_view kToolLibrarySuffix = ".dll";
+#elif defined(__APPLE__)
+inline constexpr std::string_view kToolLibrarySuffix = ".dylib";
+#else
+inline constexpr std::string_view kToolLibrarySuffix = ".so";
+#endif
+
+/// The folder of the running program file, whatever the working directory; empty when
+/// the system does not tell.
+[[nodiscard]] std::filesystem::path ProgramFolder();
+
+/// Loads every library `<programFolder>/tools/*<suffix>` into `registry`, in the order of
+/// their file names (byte order, so the result does not depend on the file system).
+/// Folders and files that do not load are skipped. A library without getToolLabel stays
+/// loaded but is not listed. Every other library is listed under its label and registered
+/// under it, so with two libraries of the same label both are listed and the later one is
+/// registered. Returns the listed labels in that order. A missing folder lists nothing.
+std::vector<std::string> DiscoverTools(ToolRegistry& registry,
+                                       const std::filesystem::path& programFolder);
+
+}  // namespace tavrel

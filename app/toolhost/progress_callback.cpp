@@ -1,0 +1,36 @@
+#include "progress_callback.h"
+
+#include <utility>
+
+#include "clamp.h"
+#include "workspace/document/round_half_even.h"
+
+namespace tavrel {
+namespace {
+
+// The progress target of the run in progress; main thread only (see ProgressScope).
+const std::function<void(int)>* currentTarget = nullptr;
+
+}  // namespace
+
+int ProgressPercent(std::int32_t percent) {
+    return static_cast<int>(RoundHalfEven(Clamp(percent, 0.0, 100.0)));
+}
+
+std::int32_t TAVREL_CALL HostProgressCallback(std::int32_t percent) {
+    // Nothing may escape into the tool that called us.
+    try {
+        if (currentTarget != nullptr && *currentTarget) (*currentTarget)(ProgressPercent(percent));
+    } catch (...) {
+    }
+    return 0;
+}
+
+ProgressScope::ProgressScope(std::function<void(int percent)> show)
+    : show_(std::move(show)), previous_(currentTarget) {
+    currentTarget = &show_;
+}
+
+ProgressScope::~ProgressScope() { currentTarget = previous_; }
+
+}  // namespace tavrel

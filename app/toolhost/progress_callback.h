@@ -1,0 +1,35 @@
+#pragma once
+// The program's side of the progress a tool reports while it runs.
+
+#include <cstdint>
+#include <functional>
+
+#include "tavrel_tool.h"
+
+namespace tavrel {
+
+/// What a reported percentage shows: Clamp(percent, 0, 100) rounded half to even.
+[[nodiscard]] int ProgressPercent(std::int32_t percent);
+
+/// The program's ProgressCallback, handed to tools in every job: passes
+/// ProgressPercent(percent) to the target of the innermost live ProgressScope, if any, and
+/// returns 0. Main thread only, from inside a tool's process.
+std::int32_t TAVREL_CALL HostProgressCallback(std::int32_t percent);
+
+/// Directs HostProgressCallback to `show` for the scope's lifetime. The contract's callback
+/// carries no pointer of the caller's, so the target lives in one place the callback can
+/// reach: one per program, used from the main thread only. Scopes nest; the destructor
+/// restores the target that was in force before.
+class ProgressScope {
+public:
+    explicit ProgressScope(std::function<void(int percent)> show);
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    ~ProgressScope();
+
+private:
+    std::function<void(int)> show_;
+    const std::function<void(int)>* previous_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,47 @@
+#pragma once
+// Running one tool over the open picture.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "image_job.h"
+#include "tool_registry.h"
+#include "workspace/document/image_document.h"
+
+namespace tavrel {
+
+/// The steps of a run that belong to whoever shows it (the window, the batch command).
+/// Each may be left empty. All are called on the main thread, inside RunTool.
+struct RunHooks {
+    /// A progress value 0..100 to show; called for 0, for every report of the tool and for
+    /// 100. The window sets its bar and lets one pending window message through here.
+    std::function<void(int percent)> showProgress;
+    /// The busy indicator on (true) before the tool is called, off (false) after its result
+    /// is copied back.
+    std::function<void(bool on)> setBusy;
+    /// The preview redraws the working picture, at the very end.
+    std::function<void()> redrawPreview;
+};
+
+/// How a run ended.
+enum class RunOutcome {
+    Ran,           ///< the tool was called (minus any exports it lacks) and its result copied
+    ToolNotFound,  ///< no library is registered under the label; only progress 0 was shown
+    NoPicture,     ///< the document is not open; only progress 0 was shown
+};
+
+/// The job describing the open document, or nothing when the document is empty or its
+/// sizes disagree, so that a tool never receives values its buffers do not bear out.
+[[nodiscard]] std::optional<ImageJob> MakeImageJob(ImageDocument& document);
+
+/// Runs the tool registered under exactly `label` over `document`, in this order:
+/// progress 0 (whether or not the tool is found); stop if it is not found or no picture
+/// is open; busy on; initialize with the job; process; copy targetBuffer back into
+/// workingImage; busy off; progress 100; redraw. A missing initialize or process is
+/// skipped and the rest still runs. Runs compound: targetBuffer already holds the last
+/// result. Main thread only; not re-entrant.
+RunOutcome RunTool(const ToolRegistry& registry, std::string_view label,
+                   ImageDocument& document, const RunHooks& hooks = {});
+
+}  // namespace tavrel

@@ -1,0 +1,68 @@
+#include "tool_library.h"
+
+#include <utility>
+
+#include "windows1252.h"
+
+namespace tavrel {
+namespace {
+
+// A function's address travels through the library loader as a data pointer.
+template <typename Function>
+Function lookUp(const SharedLibrary& library, const char* name) {
+    return reinterpret_cast<Function>(library.Symbol(name));
+}
+
+}  // namespace
+
+std::optional<ToolLibrary> ToolLibrary::Load(const std::filesystem::path& path) {
+    std::optional<SharedLibrary> library = SharedLibrary::Load(path);
+    if (!library) return std::nullopt;
+    return ToolLibrary(path, std::move(*library));
+}
+
+ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
+    : path_(std::move(path)),
+      library_(std::move(library)),
+      getToolLabel_(lookUp<GetToolTextFn>(library_, "getToolLabel")),
+      getToolName_(lookUp<GetToolTextFn>(library_, "getToolName")),
+      getToolVersion_(lookUp<GetToolTextFn>(library_, "getToolVersion")),
+      getToolAuthor_(lookUp<GetToolTextFn>(library_, "getToolAuthor")),
+      initialize_(lookUp<InitializeFn>(library_, "initialize")),
+      process_(lookUp<ProcessFn>(library_, "process")),
+      openSettings_(lookUp<OpenSettingsFn>(library_, "openSettings")) {}
+
+std::string ToolLibrary::text(GetToolTextFn export_) {
+    if (export_ == nullptr) return {};
+    // The tool's copy lives only until the next call into the library: copy it now.
+    return CopyToolText(export_());
+}
+
+bool ToolLibrary::Initialize(const ImageJob& job) const {
+    if (initialize_ == nullptr) return false;
+    initialize_(job.sourceBuffer, job.targetBuffer, job.maxX, job.maxY, job.pitch,
+                job.byteSize, job.originalImage, job.workingImage, job.progress);
+    return true;
+}
+
+bool ToolLibrary::Process() const {
+    if (process_ == nullptr) return false;
+    process_();
+    return true;
+}
+
+bool ToolLibrary::OpenSettings(void* mainWindow) const {
+    if (openSettings_ == nullptr) return false;
+    openSettings_(mainWindow);
+    return true;
+}
+
+void ToolLibrary::Unload() {
+    getToolLabel_ = getToolName_ = getToolVersion_ = getToolAuthor_ = nullptr;
+    initialize_ = nullptr;
+    process_ = nullptr;
+    openSettings_ = nullptr;
+    library_.Unload();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,45 @@
+#pragma once
+// The libraries loaded from the tools folder and the map from tool label to library.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool_library.h"
+
+namespace tavrel {
+
+/// Holds every library discovery loaded, tools or not, until UnloadAll (or its own end),
+/// and maps each tool label to one of them. Labels compare exactly, byte for byte, so
+/// letter case matters. Main thread only.
+class ToolRegistry {
+public:
+    ToolRegistry() = default;
+    ToolRegistry(const ToolRegistry&) = delete;
+    ToolRegistry& operator=(const ToolRegistry&) = delete;
+    ~ToolRegistry() { UnloadAll(); }
+
+    /// Takes `library` into the registry's keeping. The reference stays valid until
+    /// UnloadAll.
+    ToolLibrary& Keep(ToolLibrary library);
+
+    /// Registers a kept library under `label`, replacing any library registered under it.
+    void Register(const std::string& label, const ToolLibrary& library);
+
+    /// The library registered under exactly `label`, or null. Never adds the label.
+    [[nodiscard]] const ToolLibrary* Find(std::string_view label) const;
+
+    /// How many libraries are kept loaded, tools or not.
+    [[nodiscard]] std::size_t loadedCount() const { return libraries_.size(); }
+
+    /// Forgets every label and unloads every library, the last loaded first.
+    void UnloadAll();
+
+private:
+    std::vector<std::unique_ptr<ToolLibrary>> libraries_;
+    std::map<std::string, const ToolLibrary*, std::less<>> byLabel_;
+};
+
+}  // namespace tavrel

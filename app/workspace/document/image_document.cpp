@@ -1,0 +1,77 @@
+#include "image_document.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "bottom_up_pixels.h"
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel {
+namespace {
+
+// File names travel as UTF-8 everywhere in the program.
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+OpenOutcome outcomeOf(LoadFailure failure) {
+    return failure == LoadFailure::CannotRead ? OpenOutcome::CannotRead
+                                              : OpenOutcome::NotAPicture;
+}
+
+}  // namespace
+
+void ImageDocument::Release() {
+    originalImage_ = Picture();
+    workingImage_ = Picture();
+    sourceBuffer_ = PixelMemory();
+    targetBuffer_ = PixelMemory();
+    pitch_ = 0;
+    byteSize_ = 0;
+}
+
+OpenOutcome ImageDocument::Open(const std::string& fileName) {
+    Release();
+    fileName_ = fileName;
+    if (fileName.empty()) return OpenOutcome::CannotRead;
+    LoadResult loaded = LoadPictureFile(pathFromUtf8(fileName));
+    if (!loaded.picture) return outcomeOf(loaded.failure);
+    return adopt(std::move(*loaded.picture));
+}
+
+OpenOutcome ImageDocument::OpenPicture(Picture picture, const std::string& fileName) {
+    Release();
+    fileName_ = fileName;
+    if (picture.empty()) return OpenOutcome::NotAPicture;
+    return adopt(std::move(picture));
+}
+
+OpenOutcome ImageDocument::adopt(Picture picture) {
+    PixelMemory source = SnapshotPixels(picture);
+    Picture working = picture;
+    PixelMemory target = SnapshotPixels(working);
+    // A snapshot is empty when memory ran out, for the copy of the picture as well.
+    if (source.data() == nullptr || target.data() == nullptr) return OpenOutcome::OutOfMemory;
+    originalImage_ = std::move(picture);
+    workingImage_ = std::move(working);
+    sourceBuffer_ = std::move(source);
+    targetBuffer_ = std::move(target);
+    pitch_ = originalImage_.pitch();
+    byteSize_ = originalImage_.byteSize();
+    return OpenOutcome::Opened;
+}
+
+std::uintptr_t ImageDocument::originalImageId() const {
+    return reinterpret_cast<std::uintptr_t>(originalImage_.bytes().data());
+}
+
+std::uintptr_t ImageDocument::workingImageId() const {
+    return reinterpret_cast<std::uintptr_t>(workingImage_.bytes().data());
+}
+
+void ImageDocument::CopyTargetToWorking() {
+    if (!isOpen()) return;
+    (void)CopyPixelsBack(targetBuffer_.bytes(), workingImage_);
+}
+
+}  // namespace tavrel

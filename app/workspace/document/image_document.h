@@ -1,0 +1,93 @@
+#pragma once
+// The one picture the program works on: the opened picture, its working copy and the two
+// pixel buffers handed to tools. GUI-free.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "workspace/picture.h"
+#include "workspace/pixel_memory.h"
+
+namespace tavrel {
+
+/// How an attempt to open a picture ended.
+enum class OpenOutcome {
+    Opened,       ///< the document is open
+    CannotRead,   ///< the file is missing or unreadable (an empty name included)
+    NotAPicture,  ///< no reader recognised the bytes
+    OutOfMemory,  ///< a copy or a buffer could not be had
+};
+
+/// The image document. Either empty or open:
+/// - open: originalImage, workingImage, sourceBuffer and targetBuffer are all set, both
+///   images have the same size, pitch = 4 × width and both buffers hold byteSize =
+///   pitch × height bytes with rows BOTTOM-UP, as the plug-in contract requires;
+/// - empty: all four are empty and pitch and byteSize are 0.
+/// Only tool runs change targetBuffer and workingImage, and never their size;
+/// originalImage and sourceBuffer never change while open. Main thread only.
+class ImageDocument {
+public:
+    ImageDocument() = default;
+    // The buffers' addresses are handed to tools: the document stays where it is.
+    ImageDocument(const ImageDocument&) = delete;
+    ImageDocument& operator=(const ImageDocument&) = delete;
+
+    /// Frees both pictures and both buffers; the document is empty. fileName is kept.
+    void Release();
+
+    /// Releases the document, then loads the picture file at `fileName` (UTF-8) and, on
+    /// success, makes the working copy and the two snapshots. fileName is kept whatever
+    /// the outcome; on any failure the document ends empty.
+    [[nodiscard]] OpenOutcome Open(const std::string& fileName);
+
+    /// As Open, with a picture already decoded (and converted to the program's format).
+    [[nodiscard]] OpenOutcome OpenPicture(Picture picture, const std::string& fileName);
+
+    [[nodiscard]] bool isOpen() const { return !originalImage_.empty(); }
+
+    /// The opened picture, never changed while open. Empty when the document is empty.
+    [[nodiscard]] const Picture& originalImage() const { return originalImage_; }
+    /// The picture tool results are copied into; the preview shows it and saving writes it.
+    [[nodiscard]] const Picture& workingImage() const { return workingImage_; }
+
+    /// Identifiers of the two pictures, as handed to tools: distinct, non-zero while open,
+    /// 0 when empty. Opaque; valid until the next Release.
+    [[nodiscard]] std::uintptr_t originalImageId() const;
+    [[nodiscard]] std::uintptr_t workingImageId() const;
+
+    /// The opened picture's pixels, bottom-up; byteSize bytes, never rewritten.
+    [[nodiscard]] std::span<std::uint8_t> sourceBuffer() { return sourceBuffer_.bytes(); }
+    /// The working picture's pixels, bottom-up; byteSize bytes; tools write their result here.
+    [[nodiscard]] std::span<std::uint8_t> targetBuffer() { return targetBuffer_.bytes(); }
+    [[nodiscard]] std::span<const std::uint8_t> sourceBuffer() const {
+        return sourceBuffer_.bytes();
+    }
+    [[nodiscard]] std::span<const std::uint8_t> targetBuffer() const {
+        return targetBuffer_.bytes();
+    }
+
+    /// Bytes per row of both buffers: 4 × width; 0 when empty.
+    [[nodiscard]] std::int32_t pitch() const { return pitch_; }
+    /// Bytes in each buffer: pitch × height; 0 when empty.
+    [[nodiscard]] std::int32_t byteSize() const { return byteSize_; }
+    /// The name the last open was asked for (UTF-8), as given.
+    [[nodiscard]] const std::string& fileName() const { return fileName_; }
+
+    /// Copies targetBuffer into workingImage, flipping the rows back to top-down. Does
+    /// nothing on an empty document.
+    void CopyTargetToWorking();
+
+private:
+    OpenOutcome adopt(Picture picture);
+
+    Picture originalImage_;
+    Picture workingImage_;
+    PixelMemory sourceBuffer_;
+    PixelMemory targetBuffer_;
+    std::int32_t pitch_ = 0;
+    std::int32_t byteSize_ = 0;
+    std::string fileName_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,105 @@
+#include "toolhost/discover_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "toolhost_fixtures.h"
+
+namespace tavrel {
+namespace {
+
+using testing::FixtureProgramFolder;
+using testing::IsLoaded;
+
+TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestProgram) {
+    // The test program is built beside the fixtures' tools folder.
+    EXPECT_EQ(ProgramFolder(), FixtureProgramFolder());
+}
+
+TEST(DiscoverToolsTest, ListsToolsInFileNameOrderAndSkipsEverythingElse) {
+    ToolRegistry registry;
+    std::vector<std::string> labels = DiscoverTools(registry, FixtureProgramFolder());
+
+    // folder.so is a folder, not_a_library.so and unresolved.so do not load, no_label.so
+    // has no label: none of them is listed. Both twins are.
+    EXPECT_EQ(labels, (std::vector<std::string>{"NoProcess", "Recorder", "R\u00E9glages", "Twin",
+                                                "Twin"}));
+    EXPECT_EQ(registry.loadedCount(), 6u);
+    EXPECT_FALSE(IsLoaded("unresolved"));
+}
+
+TEST(DiscoverToolsTest, KeepsTheLaterOfTwoLibrariesWithTheSameLabel) {
+    ToolRegistry registry;
+    DiscoverTools(registry, FixtureProgramFolder());
+
+    const ToolLibrary* twin = registry.Find("Twin");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->name(), "Twin B");
+    EXPECT_EQ(twin->path().filename(), "twin_b.so");
+    // The earlier twin stays loaded although nothing can reach it any more.
+    EXPECT_TRUE(IsLoaded("twin_a"));
+}
+
+TEST(DiscoverToolsTest, KeepsALibraryWithoutLabelLoadedUntilUnloadAll) {
+    ToolRegistry registry;
+    DiscoverTools(registry, FixtureProgramFolder());
+    EXPECT_TRUE(IsLoaded("no_label"));
+
+    registry.UnloadAll();
+
+    for (const char* stem : {"no_label", "no_process", "recorder", "settings", "twin_a", "twin_b"}) {
+        EXPECT_FALSE(IsLoaded(stem)) << stem;
+    }
+    EXPECT_EQ(registry.Find("Recorder"), nullptr);
+    EXPECT_EQ(registry.loadedCount(), 0u);
+}
+
+TEST(DiscoverToolsTest, UnloadsEverythingWhenTheRegistryEnds) {
+    {
+        ToolRegistry registry;
+        DiscoverTools(registry, FixtureProgramFolder());
+        EXPECT_TRUE(IsLoaded("recorder"));
+    }
+    EXPECT_FALSE(IsLoaded("recorder"));
+    EXPECT_FALSE(IsLoaded("no_label"));
+}
+
+TEST(DiscoverToolsTest, FindsNothingWithoutAToolsFolder) {
+    ToolRegistry registry;
+    std::filesystem::path nowhere = FixtureProgramFolder() / "no_such_program_folder";
+    EXPECT_TRUE(DiscoverTools(registry, nowhere).empty());
+    EXPECT_EQ(registry.loadedCount(), 0u);
+}
+
+TEST(ToolRegistryTest, LooksLabelsUpExactlyAndAddsNothing) {
+    ToolRegistry registry;
+    DiscoverTools(registry, FixtureProgramFolder());
+
+    EXPECT_NE(registry.Find("Recorder"), nullptr);
+    EXPECT_NE(registry.Find("R\u00E9glages"), nullptr);
+    for (const char* absent : {"recorder", "RECORDER", "Recorder ", "Reglages", "", "Twin A"}) {
+        EXPECT_EQ(registry.Find(absent), nullptr) << '"' << absent << '"';
+        EXPECT_EQ(registry.Find(absent), nullptr) << "a failed lookup must not add the label";
+    }
+}
+
+TEST(ToolLibraryTest, CopiesTextsDecodedFromWindows1252) {
+    ToolRegistry registry;
+    DiscoverTools(registry, FixtureProgramFolder());
+
+    const ToolLibrary* recorder = registry.Find("Recorder");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->label(), "Recorder");
+    EXPECT_EQ(recorder->name(), "Recorder tool");
+    EXPECT_EQ(recorder->version(), "2.5");
+    EXPECT_EQ(recorder->author(), "Lab\u00E9 \u20AC");
+
+    // A tool without the text exports shows empty texts.
+    const ToolLibrary* settings = registry.Find("R\u00E9glages");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->name(), "");
+    EXPECT_EQ(settings->version(), "");
+    EXPECT_EQ(settings->author(), "");
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,172 @@
+#include "toolhost/run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolhost/discover_tools.h"
+#include "toolhost/open_tool_settings.h"
+#include "toolhost/progress_callback.h"
+#include "toolhost_fixtures.h"
+
+namespace tavrel {
+namespace {
+
+using testing::FixtureExport;
+using testing::FixtureProgramFolder;
+
+// Every hook and every fixture call lands here, in the order they happen.
+std::vector<std::string> events;
+void recordEvent(const char* event) { events.emplace_back(event); }
+
+// A width × height picture whose every byte differs from its neighbours.
+Picture numberedPicture(int width, int height) {
+    Picture picture = *Picture::Create(width, height);
+    for (std::size_t i = 0; i < picture.bytes().size(); ++i) {
+        picture.bytes()[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    return picture;
+}
+
+class RunToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        events.clear();
+        DiscoverTools(registry, FixtureProgramFolder());
+        for (const char* stem : {"recorder", "no_process", "settings", "twin_a", "twin_b"}) {
+            auto setRecorder = FixtureExport<FixtureSetRecorderFn>(stem, "fixtureSetRecorder");
+            ASSERT_NE(setRecorder, nullptr) << stem;
+            setRecorder(&recordEvent);
+        }
+        ASSERT_EQ(document.OpenPicture(numberedPicture(3, 2), "/pictures/numbered.png"),
+                  OpenOutcome::Opened);
+    }
+
+    RunHooks recordingHooks() {
+        RunHooks hooks;
+        hooks.showProgress = [](int percent) { events.push_back("progress " + std::to_string(percent)); };
+        hooks.setBusy = [this](bool on) {
+            if (!on) {
+                // The result must already be in the working picture when the busy
+                // indicator goes off.
+                events.push_back(document.workingImage().row(0)[4 * 2] == 2 ? "copied" : "not copied");
+            }
+            events.push_back(on ? "busy on" : "busy off");
+        };
+        hooks.redrawPreview = [] { events.emplace_back("redraw"); };
+        return hooks;
+    }
+
+    const FixtureJob& lastJob(const char* stem) {
+        return *FixtureExport<FixtureLastJobFn>(stem, "fixtureLastJob")();
+    }
+
+    ToolRegistry registry;
+    ImageDocument document;
+};
+
+TEST_F(RunToolTest, CallsEveryStepInOrderAndClampsProgress) {
+    EXPECT_EQ(RunTool(registry, "Recorder", document, recordingHooks()), RunOutcome::Ran);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize", "process",
+                                                "progress 100", "progress 0", "progress 42",
+                                                "copied", "busy off", "progress 100", "redraw"}));
+}
+
+TEST_F(RunToolTest, HandsTheToolTheDocumentsNineValues) {
+    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+
+    const FixtureJob& job = lastJob("recorder");
+    EXPECT_EQ(job.sourceBuffer, document.sourceBuffer().data());
+    EXPECT_EQ(job.targetBuffer, document.targetBuffer().data());
+    EXPECT_EQ(job.maxX, 2);
+    EXPECT_EQ(job.maxY, 1);
+    EXPECT_EQ(job.pitch, 12);
+    EXPECT_EQ(job.byteSize, 24);
+    EXPECT_EQ(job.originalImage, document.originalImageId());
+    EXPECT_EQ(job.workingImage, document.workingImageId());
+    EXPECT_NE(job.originalImage, job.workingImage);
+    EXPECT_EQ(job.progress, &HostProgressCallback);
+}
+
+TEST_F(RunToolTest, BringsTheBottomUpResultIntoTheWorkingPictureTopDown) {
+    Picture opened = document.originalImage();
+    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t* pixel = document.workingImage().row(y) + 4 * x;
+            EXPECT_EQ(pixel[0], x);
+            EXPECT_EQ(pixel[1], y);
+            EXPECT_EQ(pixel[2], 0x5A);
+            EXPECT_EQ(pixel[3], 0xA5);
+        }
+    }
+    // The opened picture and its buffer are untouched.
+    EXPECT_TRUE(std::ranges::equal(document.originalImage().bytes(), opened.bytes()));
+    EXPECT_EQ(document.sourceBuffer()[12], opened.row(0)[0]);
+}
+
+TEST_F(RunToolTest, RunsTheRestWhenProcessIsMissing) {
+    Picture before = document.workingImage();
+    EXPECT_EQ(RunTool(registry, "NoProcess", document, recordingHooks()), RunOutcome::Ran);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize",
+                                                "not copied", "busy off", "progress 100",
+                                                "redraw"}));
+    EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), before.bytes()));
+}
+
+TEST_F(RunToolTest, RunsTheRegisteredOneOfTwoTwins) {
+    EXPECT_EQ(RunTool(registry, "Twin", document), RunOutcome::Ran);
+    EXPECT_EQ(events, (std::vector<std::string>{"initialize", "process Twin B"}));
+}
+
+TEST_F(RunToolTest, ShowsProgressZeroAndStopsForAnAbsentLabel) {
+    Picture before = document.workingImage();
+    EXPECT_EQ(RunTool(registry, "recorder", document, recordingHooks()), RunOutcome::ToolNotFound);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 0"}));
+    EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), before.bytes()));
+}
+
+TEST_F(RunToolTest, NeverHandsTheToolAnEmptyDocument) {
+    document.Release();
+    EXPECT_EQ(RunTool(registry, "Recorder", document, recordingHooks()), RunOutcome::NoPicture);
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 0"}));
+    EXPECT_FALSE(MakeImageJob(document).has_value());
+}
+
+TEST_F(RunToolTest, CompoundsRunsAndFollowsANewlyOpenedPicture) {
+    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+    ASSERT_EQ(document.OpenPicture(numberedPicture(1, 1), "one.png"), OpenOutcome::Opened);
+    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+
+    const FixtureJob& job = lastJob("recorder");
+    EXPECT_EQ(job.maxX, 0);
+    EXPECT_EQ(job.maxY, 0);
+    EXPECT_EQ(job.pitch, 4);
+    EXPECT_EQ(job.byteSize, 4);
+    EXPECT_EQ(job.targetBuffer, document.targetBuffer().data());
+}
+
+TEST_F(RunToolTest, OpensSettingsBetweenTheWindowSteps) {
+    SettingsHooks hooks;
+    hooks.setBusy = [](bool on) { events.emplace_back(on ? "busy on" : "busy off"); };
+    hooks.enableMainWindow = [](bool on) { events.emplace_back(on ? "enabled" : "disabled"); };
+    int window = 0;
+
+    EXPECT_TRUE(OpenToolSettings(registry, "R\u00E9glages", &window, hooks));
+    EXPECT_EQ(events, (std::vector<std::string>{"busy on", "disabled", "openSettings", "enabled",
+                                                "busy off"}));
+    EXPECT_EQ(FixtureExport<FixtureLastWindowFn>("settings", "fixtureLastWindow")(), &window);
+
+    events.clear();
+    EXPECT_FALSE(OpenToolSettings(registry, "Recorder", &window, hooks));  // has none
+    EXPECT_FALSE(OpenToolSettings(registry, "", &window, hooks));
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace
+}  // namespace tavrel
