@@ -27,10 +27,7 @@ BusyAnimation::~BusyAnimation() {
 
 bool BusyAnimation::Start() {
     if (IsRunning()) return true;
-    if (thread_.joinable()) {
-        thread_.request_stop();
-        thread_.join();
-    }
+    JoinEnded();
     // The number is stored under busyLock_ before the thread exists, and the thread takes
     // the lock before its first test, so that test always finds its own number.
     const std::scoped_lock lock(busyLock_);
@@ -48,6 +45,12 @@ bool BusyAnimation::Start() {
     }
     ++startedThreads_;
     return true;
+}
+
+void BusyAnimation::JoinEnded() {
+    if (IsRunning() || !thread_.joinable()) return;
+    thread_.request_stop();  // already asked by Stop; cuts the sleep short all the same
+    thread_.join();
 }
 
 void BusyAnimation::Stop() {

@@ -41,6 +41,10 @@ public:
     /// Main thread.
     [[nodiscard]] bool Start();
 
+    /// Waits for a thread that an earlier Stop ended; nothing when none is left or one
+    /// runs. Main thread.
+    void JoinEnded();
+
     /// Sets `busyThread` to 0 under `busyLock` and wakes the thread from its sleep, so it
     /// ends before drawing again. Does not wait for it. Main thread.
     void Stop();
