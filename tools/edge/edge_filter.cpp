@@ -1,0 +1,203 @@
+#include "edge_filter.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "edge_progress.h"
+#include "edge_rows.h"
+
+namespace tavrel {
+namespace {
+
+constexpr int kMaxBands = 8;
+constexpr std::int32_t kMinRowsPerBand = 8;
+
+// The filter writes pixel rows and zeroes their padding; all of it must lie inside the
+// byteSize bytes the program handed over.
+bool FitsInBuffer(const ImageJob &job) noexcept {
+  if (job.targetBuffer == nullptr || job.maxX < 0 || job.maxY < 0) {
+    return false;
+  }
+  const std::int64_t rowBytes = 4 * (std::int64_t{job.maxX} + 1);
+  return job.pitch >= rowBytes && job.byteSize >= std::int64_t{job.maxY} * job.pitch + rowBytes;
+}
+
+int BandCount(const ImageJob &job, const EdgeSettings &settings) noexcept {
+  const std::int64_t height = std::int64_t{job.maxY} + 1;
+  const std::int64_t pixels = (std::int64_t{job.maxX} + 1) * height;
+  const std::int64_t bands = std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxBands)},
+                                       1 + pixels / std::max<std::int64_t>(settings.minPixelsPerThread, 1),
+                                       height / kMinRowsPerBand});
+  return static_cast<int>(std::max<std::int64_t>(bands, 1));
+}
+
+// Rows [firstRow, endRow), filtered by one thread with brightness rows of its own: three
+// used in turn as the rows above, at and below the current one, and a fourth holding the
+// row just below the band, taken before any band writes over it.
+struct Band {
+  std::int32_t firstRow = 0;
+  std::int32_t endRow = 0;
+  std::array<std::int16_t *, 4> luma{};
+};
+
+// Streams through the picture in place. Every output row needs the brightness of the
+// rows above and below it, which are taken before the row above is overwritten, so each
+// pixel is computed from the unchanged input, as if the result went to a separate buffer.
+class EdgeRun {
+public:
+  explicit EdgeRun(const ImageJob &job) noexcept : job_(job), width_(job.maxX + 1) {}
+
+  /// int16 values a brightness row needs: the row plus one repeated edge value each side.
+  [[nodiscard]] std::int64_t LumaRowLength() const noexcept { return std::int64_t{width_} + 2; }
+
+  void FillLuma(std::int32_t y, std::int16_t *luma) const noexcept {
+    LumaRow(RowPixels(y), width_, luma + 1);
+    luma[0] = luma[1];
+    luma[width_ + 1] = luma[width_];
+  }
+
+  template <class RowFinished>
+  void FilterBand(const Band &band, RowFinished rowFinished) const noexcept {
+    std::int16_t *above = band.luma[0];
+    std::int16_t *current = band.luma[1];
+    std::int16_t *below = band.luma[2];
+    FillLuma(band.firstRow, current);
+    if (band.firstRow == 0) {
+      std::memcpy(above, current, static_cast<std::size_t>(LumaRowLength()) * sizeof *above);
+    }
+    for (std::int32_t y = band.firstRow; y < band.endRow; ++y) {
+      std::int16_t *next = below;
+      if (y == job_.maxY) {
+        next = current;
+      } else if (y + 1 == band.endRow) {
+        next = band.luma[3];
+      } else {
+        FillLuma(y + 1, below);
+      }
+      EdgeRow(above + 1, current + 1, next + 1, width_, RowPixels(y));
+      ZeroPadding(y);
+      rowFinished();
+      below = above;
+      above = current;
+      current = next;
+    }
+  }
+
+private:
+  [[nodiscard]] std::uint8_t *RowPixels(std::int32_t y) const noexcept {
+    return job_.targetBuffer + (std::int64_t{job_.maxY} - y) * job_.pitch;
+  }
+
+  // Bytes after the row's pixels that hold no pixel end up 0, as in a fresh result
+  // buffer; after the top row, the last in memory, that is everything up to byteSize.
+  void ZeroPadding(std::int32_t y) const noexcept {
+    const std::int64_t rowStart = (std::int64_t{job_.maxY} - y) * job_.pitch;
+    const std::int64_t paddingStart = rowStart + std::int64_t{4} * width_;
+    const std::int64_t paddingEnd =
+        y == 0 ? job_.byteSize : std::min<std::int64_t>(rowStart + job_.pitch, job_.byteSize);
+    if (paddingEnd > paddingStart) {
+      std::memset(job_.targetBuffer + paddingStart, 0,
+                  static_cast<std::size_t>(paddingEnd - paddingStart));
+    }
+  }
+
+  ImageJob job_;
+  std::int32_t width_;
+};
+
+}  // namespace
+
+std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept {
+  if (!FitsInBuffer(job)) {
+    return 0;
+  }
+  EdgeProgress progress(job, settings.tick);
+  const EdgeRun run(job);
+  const int bandCount = BandCount(job, settings);
+  const std::int64_t rowLength = run.LumaRowLength();
+  const std::unique_ptr<std::int16_t[]> lumaMemory(
+      new (std::nothrow) std::int16_t[static_cast<std::size_t>(rowLength * 4 * bandCount)]);
+  if (!lumaMemory) {
+    return 0;
+  }
+
+  const std::int64_t height = std::int64_t{job.maxY} + 1;
+  std::array<Band, kMaxBands> bands{};
+  for (int b = 0; b < bandCount; ++b) {
+    Band &band = bands[b];
+    band.firstRow = static_cast<std::int32_t>(height * b / bandCount);
+    band.endRow = static_cast<std::int32_t>(height * (b + 1) / bandCount);
+    for (int slot = 0; slot < 4; ++slot) {
+      band.luma[slot] = lumaMemory.get() + rowLength * (4 * b + slot);
+    }
+  }
+  // The rows next to each border between bands, while every row is still unchanged.
+  for (int b = 0; b < bandCount; ++b) {
+    if (bands[b].firstRow > 0) {
+      run.FillLuma(bands[b].firstRow - 1, bands[b].luma[0]);
+    }
+    if (bands[b].endRow <= job.maxY) {
+      run.FillLuma(bands[b].endRow, bands[b].luma[3]);
+    }
+  }
+
+  std::atomic<std::int32_t> rowsDone{0};
+  const auto callerRowFinished = [&] {
+    progress.RowsDone(rowsDone.fetch_add(1, std::memory_order_relaxed) + 1);
+  };
+  if (bandCount == 1) {
+    run.FilterBand(bands[0], callerRowFinished);
+    return 0;
+  }
+
+  std::mutex mutex;
+  std::condition_variable bandFinished;
+  int bandsLeft = bandCount - 1;
+  std::array<bool, kMaxBands> bandForCaller{};
+  // Declared last: the workers are joined before anything they use goes away.
+  std::array<std::jthread, kMaxBands - 1> workers;
+  for (int b = 1; b < bandCount; ++b) {
+    try {
+      workers[b - 1] = std::jthread([&, b] {
+        run.FilterBand(bands[b], [&] { rowsDone.fetch_add(1, std::memory_order_relaxed); });
+        {
+          const std::lock_guard lock(mutex);
+          --bandsLeft;
+        }
+        bandFinished.notify_one();
+      });
+    } catch (...) {
+      bandForCaller[b] = true;  // no thread to be had: the calling thread does this band too
+    }
+  }
+  run.FilterBand(bands[0], callerRowFinished);
+  for (int b = 1; b < bandCount; ++b) {
+    if (bandForCaller[b]) {
+      run.FilterBand(bands[b], callerRowFinished);
+      const std::lock_guard lock(mutex);
+      --bandsLeft;
+    }
+  }
+  // Progress comes only from this thread, so it keeps reporting while the others finish.
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      if (bandFinished.wait_for(lock, std::chrono::milliseconds(10),
+                                [&] { return bandsLeft == 0; })) {
+        break;
+      }
+    }
+    progress.RowsDone(rowsDone.load(std::memory_order_relaxed));
+  }
+  return 0;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,32 @@
+// edge_filter.h — the Sobel operator on brightness that the Edge tool runs.
+#ifndef TAVREL_EDGE_FILTER_H
+#define TAVREL_EDGE_FILTER_H
+
+#include <cstdint>
+
+#include "image_job.h"
+#include "tick_count.h"
+
+namespace tavrel {
+
+struct EdgeSettings {
+  TickSource tick = &TickCount;  ///< paces the progress reports
+  int threadCount = 1;           ///< most threads to use, the calling one included
+  /// Fewest pixels worth a thread of their own; below, starting one costs more than it saves.
+  std::int64_t minPixelsPerThread = std::int64_t{1} << 18;
+};
+
+/// Turns job.targetBuffer, in place, into a grey line drawing: each pixel becomes
+/// 255 - |Sobel gradient of brightness| over its eight neighbours (edge pixels repeated
+/// outside the picture), clamped to 0..255, alpha 255. Bytes between rows or after the
+/// last pixel become 0. The result is byte for byte that of computing every pixel from
+/// the unchanged input with eight reads of PixelKit::Luma.
+///
+/// Reports progress through job.progress on the calling thread (see EdgeProgress), never
+/// at the end. Leaves the buffer untouched when its working memory cannot be had or when
+/// the job's layout does not fit in byteSize. Always returns 0.
+std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept;
+
+}  // namespace tavrel
+
+#endif  // TAVREL_EDGE_FILTER_H

@@ -1,0 +1,49 @@
+// edge_rows.h — the row kernels of the edge filter: brightness of a row of pixels, and one
+// row of the Sobel operator from three rows of brightness.
+//
+// Both give exactly the bytes of the literal per-pixel formulation (eight reads of the
+// pixel kit's Luma per output pixel); they only reorganise the work. Each picks, once per
+// process, the fastest code the processor runs.
+#ifndef TAVREL_EDGE_ROWS_H
+#define TAVREL_EDGE_ROWS_H
+
+#include <cstdint>
+
+namespace tavrel {
+
+/// Brightness of one pixel from its blue, green and red bytes; equal to
+/// PixelKit::LumaOfBytes for all 2^24 colours. Integer arithmetic except where the
+/// decimal sum falls exactly on a half, where only the double arithmetic knows the answer.
+[[nodiscard]] std::int32_t FastLuma(std::uint8_t blue, std::uint8_t green,
+                                    std::uint8_t red) noexcept;
+
+/// Grey level 0..255 of the operator's result for gradients gx and gy (each in
+/// -1020..1020): 255 - sqrt(gx^2 + gy^2) rounded half to even, negatives made 0.
+[[nodiscard]] std::uint8_t EdgeLevel(std::int32_t gx, std::int32_t gy) noexcept;
+
+/// Brightness of `width` BGRA pixels into luma[0 .. width - 1].
+void LumaRow(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
+
+/// One output row of `width` opaque grey BGRA pixels from the brightness of the row above,
+/// the row itself and the row below. Each brightness row must also hold a copy of its
+/// first value at index -1 and of its last at index width (the operator repeats the edge).
+/// pixels may be the very row the brightness was taken from.
+void EdgeRow(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
+             std::int32_t width, std::uint8_t *pixels) noexcept;
+
+namespace edge_rows_detail {
+// Exposed so that tests can run each variant on the same input.
+void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width,
+                     std::int16_t *luma) noexcept;
+void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row,
+                     const std::int16_t *below, std::int32_t width,
+                     std::uint8_t *pixels) noexcept;
+bool HasAvx2() noexcept;
+void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
+void EdgeRowAvx2(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
+                 std::int32_t width, std::uint8_t *pixels) noexcept;
+}  // namespace edge_rows_detail
+
+}  // namespace tavrel
+
+#endif  // TAVREL_EDGE_ROWS_H
