@@ -1,0 +1,140 @@
+#include "batch_options.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tavrel {
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// Reads the command line one argument at a time.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(std::span<const std::string> arguments) : arguments_(arguments) {}
+
+    ParsedArguments Read() {
+        while (next_ < arguments_.size() && error_.empty()) readOne(arguments_[next_++]);
+        if (error_.empty()) checkComplete();
+        if (!error_.empty()) return {std::nullopt, error_};
+        return {options_, {}};
+    }
+
+private:
+    void readOne(const std::string& argument) {
+        if (onlyInputs_ || argument == "-" || !argument.starts_with('-')) {
+            options_.inputs.push_back(argument);
+        } else if (argument == "--") {
+            onlyInputs_ = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options_.help = true;
+        } else if (argument == "--list-tools") {
+            options_.listTools = true;
+        } else if (std::optional<std::string> label = valueOf(argument, "--tool", "")) {
+            options_.tools.push_back(*label);
+        } else if (std::optional<std::string> name = valueOf(argument, "--format", "")) {
+            options_.format = FormatNamed(*name);
+            if (!options_.format) fail("unknown format '" + *name + "' (bmp, png or jpeg)");
+        } else if (std::optional<std::string> output = valueOf(argument, "--output", "-o")) {
+            if (!options_.output.empty()) fail("-o given twice");
+            options_.output = *output;
+        } else if (error_.empty()) {
+            fail("unknown option '" + argument + "'");
+        }
+    }
+
+    // The value of option `longName` (or `shortName`) when `argument` is that option,
+    // taken from "=value", a glued short value or the next argument.
+    std::optional<std::string> valueOf(const std::string& argument, std::string_view longName,
+                                       std::string_view shortName) {
+        std::string_view given = argument;
+        std::string_view name;
+        if (given == longName || (!shortName.empty() && given == shortName)) {
+            if (next_ >= arguments_.size()) {
+                fail(std::string(given) + " needs a value");
+                return std::nullopt;
+            }
+            return arguments_[next_++];
+        }
+        if (given.starts_with(longName) && given.size() > longName.size() &&
+            given[longName.size()] == '=') {
+            return std::string(given.substr(longName.size() + 1));
+        }
+        if (!shortName.empty() && given.starts_with(shortName) && given.size() > shortName.size()) {
+            std::string_view value = given.substr(shortName.size());
+            if (value.starts_with('=')) value.remove_prefix(1);
+            return std::string(value);
+        }
+        return std::nullopt;
+    }
+
+    void checkComplete() {
+        if (options_.help || options_.listTools) return;
+        if (options_.inputs.empty()) {
+            fail("no input file");
+        } else if (options_.output.empty()) {
+            fail("no output: give -o FILE or -o FOLDER");
+        }
+    }
+
+    void fail(std::string message) {
+        if (error_.empty()) error_ = std::move(message);
+    }
+
+    std::span<const std::string> arguments_;
+    std::size_t next_ = 0;
+    bool onlyInputs_ = false;
+    BatchOptions options_;
+    std::string error_;
+};
+
+}  // namespace
+
+ParsedArguments ParseBatchArguments(std::span<const std::string> arguments) {
+    return ArgumentReader(arguments).Read();
+}
+
+std::optional<PictureFormat> FormatNamed(std::string_view name) {
+    std::string lower = lowerCase(name);
+    if (lower == "bmp") return PictureFormat::Bmp;
+    if (lower == "png") return PictureFormat::Png;
+    if (lower == "jpeg" || lower == "jpg") return PictureFormat::Jpeg;
+    return std::nullopt;
+}
+
+std::string BatchUsage() {
+    return R"(Usage: tavrel-batch [--tool LABEL]... [--format bmp|png|jpeg] INPUT... -o OUTPUT
+       tavrel-batch --list-tools
+       tavrel-batch --help
+
+Runs Tavrel's tools over picture files, exactly as the Tavrel window does, and saves
+the results.
+
+  --tool LABEL     run the tool listed under LABEL; give it several times to run
+                   several tools, in that order (none: the picture is only converted)
+  --format FORMAT  save as bmp, png or jpeg
+  -o, --output OUTPUT
+                   with one input: the file to write, or a folder to write into;
+                   with several inputs: the folder to write into (made if missing)
+  --list-tools     list the tools beside the program: label, name, version, author
+  -h, --help       show this text
+  --               every later argument is an input
+
+Inputs may be BMP, PNG, JPEG, JPEG 2000 codestream, TIFF or TGA files, recognised by
+their content. In a folder each result is named after its input with the format's
+suffix (photo.tif -> photo.png). Without --format the format follows the output
+file's extension (.bmp, .png, .jpg or .jpeg), else PNG; as in the window, the
+format's suffix is appended when the output's extension is not the format's own.
+
+A file that fails is reported on standard error and the others are still processed.
+Exit status: 0 when every file was written, 1 when some file failed, 2 when the
+command line is wrong or names an unknown tool.
+)";
+}
+
+}  // namespace tavrel

@@ -1,0 +1,42 @@
+#pragma once
+// The command line of tavrel-batch.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel {
+
+/// What the user asked tavrel-batch to do.
+struct BatchOptions {
+    std::vector<std::string> tools;       ///< labels, run in this order on every input
+    std::optional<PictureFormat> format;  ///< --format, when given
+    std::vector<std::string> inputs;      ///< picture files, in the order given
+    std::string output;                   ///< -o: a file (one input) or a folder
+    bool listTools = false;
+    bool help = false;
+};
+
+/// Either the options or the reason the command line makes no sense.
+struct ParsedArguments {
+    std::optional<BatchOptions> options;
+    std::string error;  ///< one line, meaningful only without options
+};
+
+/// Reads the arguments that follow the program name. Options and inputs may come in any
+/// order; "--" makes every later argument an input. --tool, --format and -o take the next
+/// argument or a "=value" (--tool=Edge, --format=png, --output=out.png, -oout.png).
+/// Without --help or --list-tools, at least one input and -o are required.
+[[nodiscard]] ParsedArguments ParseBatchArguments(std::span<const std::string> arguments);
+
+/// The format a name stands for: "bmp", "png", "jpeg" or "jpg", in any letter case.
+[[nodiscard]] std::optional<PictureFormat> FormatNamed(std::string_view name);
+
+/// The text --help prints.
+[[nodiscard]] std::string BatchUsage();
+
+}  // namespace tavrel

@@ -1,0 +1,34 @@
+#pragma once
+// Where each input of tavrel-batch is written, and in which format.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_options.h"
+
+namespace tavrel {
+
+/// One input and the file its result goes to.
+struct BatchItem {
+    std::string input;
+    std::filesystem::path output;  ///< the exact path written (suffix rule applied)
+    PictureFormat format = PictureFormat::Png;
+};
+
+/// The items of a run, or why there can be none.
+struct BatchPlan {
+    std::vector<BatchItem> items;
+    /// When set, the results go into this folder, made if it does not exist.
+    std::filesystem::path folder;
+    std::string error;  ///< one line; set when the output cannot serve the inputs
+};
+
+/// Plans the outputs. With one input, -o names the file to write unless it is an existing
+/// folder or ends in a separator; its format is --format, else the one its extension
+/// names, else PNG, and the format's suffix is added when the extension differs (as the
+/// window's save does). Otherwise -o is a folder: each result is named after its input's
+/// stem with the suffix of --format (PNG without it).
+[[nodiscard]] BatchPlan PlanBatch(const BatchOptions& options);
+
+}  // namespace tavrel

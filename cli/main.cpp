@@ -1,0 +1,58 @@
+// tavrel-batch: the window program's open, tools and save, over many files at once.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch_options.h"
+#include "batch_plan.h"
+#include "batch_runner.h"
+#include "tool_list.h"
+#include "toolhost/discover_tools.h"
+
+namespace {
+
+constexpr int kAllWritten = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kUsageError = 2;
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "tavrel-batch: %s\nTry 'tavrel-batch --help'.\n", message.c_str());
+    return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tavrel;
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParsedArguments parsed = ParseBatchArguments(arguments);
+    if (!parsed.options) return usageError(parsed.error);
+    const BatchOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(BatchUsage().c_str(), stdout);
+        return kAllWritten;
+    }
+
+    // The same tools the window finds: those beside the program, wherever it is run from.
+    ToolRegistry registry;
+    std::vector<std::string> labels = DiscoverTools(registry, ProgramFolder());
+    if (options.listTools) {
+        if (labels.empty()) {
+            std::fprintf(stderr, "tavrel-batch: no tools in %s\n",
+                         (ProgramFolder() / "tools").string().c_str());
+        }
+        std::fputs(ToolListText(registry, labels).c_str(), stdout);
+        return kAllWritten;
+    }
+    for (const std::string& tool : options.tools) {
+        if (registry.Find(tool) == nullptr) {
+            return usageError(tool + ": unknown tool (see --list-tools)");
+        }
+    }
+
+    BatchPlan plan = PlanBatch(options);
+    if (!plan.error.empty()) return usageError(plan.error);
+    int failures = RunBatch(plan, options.tools, registry, stderr);
+    return failures == 0 ? kAllWritten : kSomeFailed;
+}

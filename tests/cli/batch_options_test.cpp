@@ -1,0 +1,75 @@
+#include "batch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+namespace {
+
+ParsedArguments parse(std::vector<std::string> arguments) { return ParseBatchArguments(arguments); }
+
+TEST(BatchOptionsTest, TakesOptionsAndInputsInAnyOrder) {
+    ParsedArguments parsed = parse({"-o", "out", "a.png", "--tool=Edge", "--format", "JPG",
+                                    "b.tif", "--tool", "Original"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->tools, (std::vector<std::string>{"Edge", "Original"}));
+    EXPECT_EQ(parsed.options->inputs, (std::vector<std::string>{"a.png", "b.tif"}));
+    EXPECT_EQ(parsed.options->output, "out");
+    EXPECT_EQ(parsed.options->format, PictureFormat::Jpeg);
+}
+
+TEST(BatchOptionsTest, ReadsEveryValueSpelling) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::vector<std::string> inputs;
+    };
+    const Case cases[] = {
+        {{"in.png", "-o", "out.png"}, "out.png", {"in.png"}},
+        {{"in.png", "-oout.png"}, "out.png", {"in.png"}},
+        {{"in.png", "-o=out.png"}, "out.png", {"in.png"}},
+        {{"in.png", "--output", "out.png"}, "out.png", {"in.png"}},
+        {{"--output=out.png", "in.png"}, "out.png", {"in.png"}},
+        {{"-o", "out", "--", "-dash.png", "--tool"}, "out", {"-dash.png", "--tool"}},
+    };
+    for (const Case& c : cases) {
+        ParsedArguments parsed = ParseBatchArguments(c.arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->output, c.output);
+        EXPECT_EQ(parsed.options->inputs, c.inputs);
+    }
+}
+
+TEST(BatchOptionsTest, ExplainsWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"in.png"}, "no output: give -o FILE or -o FOLDER"},
+        {{"-o", "out.png"}, "no input file"},
+        {{"in.png", "-o", "x", "--format", "gif"}, "unknown format 'gif' (bmp, png or jpeg)"},
+        {{"in.png", "-o", "x", "--fromat=png"}, "unknown option '--fromat=png'"},
+        {{"in.png", "-o", "x", "--tool"}, "--tool needs a value"},
+        {{"in.png", "-o", "x", "-o", "y"}, "-o given twice"},
+    };
+    for (const Case& c : cases) {
+        ParsedArguments parsed = ParseBatchArguments(c.arguments);
+        EXPECT_FALSE(parsed.options);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+TEST(BatchOptionsTest, NeedsNoFilesToListToolsOrHelp) {
+    ParsedArguments list = parse({"--list-tools"});
+    ASSERT_TRUE(list.options);
+    EXPECT_TRUE(list.options->listTools);
+    ParsedArguments help = parse({"-h"});
+    ASSERT_TRUE(help.options);
+    EXPECT_TRUE(help.options->help);
+}
+
+}  // namespace
+}  // namespace tavrel

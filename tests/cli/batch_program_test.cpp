@@ -1,0 +1,193 @@
+// tavrel-batch run as a program, the way a user runs it.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "temporary_folder.h"
+#include "toolhost/discover_tools.h"
+#include "toolhost/run_tool.h"
+#include "workspace/codecs/picture_codecs.h"
+#include "workspace/document/image_document.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string contentsOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Runs tavrel-batch with `arguments` from `workingFolder`; its output goes to files there.
+Finished runBatch(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
+    fs::path outFile = workingFolder / ".stdout";
+    fs::path errFile = workingFolder / ".stderr";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || chdir(workingFolder.c_str()) != 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(TAVREL_BATCH_PROGRAM)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(TAVREL_BATCH_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Finished finished;
+    finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    finished.out = contentsOf(outFile);
+    finished.err = contentsOf(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return finished;
+}
+
+// A picture with a gradient, edges and some transparency, saved as PNG.
+void writeTestPicture(const fs::path& file, int width, int height) {
+    Picture picture = *Picture::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = picture.row(y) + 4 * x;
+            pixel[0] = static_cast<std::uint8_t>(x * 9);
+            pixel[1] = static_cast<std::uint8_t>(x < width / 2 ? 30 : 220);
+            pixel[2] = static_cast<std::uint8_t>(y * 13);
+            pixel[3] = static_cast<std::uint8_t>(y == 0 ? 0 : 255);
+        }
+    }
+    ASSERT_TRUE(SavePicture(picture, PictureFormat::Png, file));
+}
+
+bool shippedToolsBuilt() {
+    return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /
+                      (std::string("Tavrel_Edge") + std::string(kToolLibrarySuffix)));
+}
+
+class BatchProgramTest : public ::testing::Test {
+protected:
+    testing::TemporaryFolder folder;
+};
+
+TEST_F(BatchProgramTest, ListsTheShippedTools) {
+    if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    Finished run = runBatch({"--list-tools"}, folder.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("LABEL     NAME      VERSION  AUTHOR\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Edge      Edge      1.0      Morvane\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Original  Original  1.0      Morvane\n"), std::string::npos) << run.out;
+}
+
+TEST_F(BatchProgramTest, WritesWhatTheWindowWouldSaveFromAnyWorkingFolder) {
+    if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    writeTestPicture(folder.path() / "in.png", 40, 24);
+
+    // What the window does: open, run Edge, save as PNG.
+    ToolRegistry registry;
+    DiscoverTools(registry, TAVREL_BIN_DIR);
+    ImageDocument document;
+    ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
+    ASSERT_EQ(RunTool(registry, "Edge", document), RunOutcome::Ran);
+    ASSERT_TRUE(SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
+    std::string expected = contentsOf(folder.path() / "window.png");
+    ASSERT_NE(expected, contentsOf(folder.path() / "in.png"));
+
+    // Relative names from the pictures' own folder, far from the program's.
+    Finished here = runBatch({"--tool", "Edge", "in.png", "-o", "out.png"}, folder.path());
+    EXPECT_EQ(here.exitCode, 0) << here.err;
+    EXPECT_EQ(here.err, "");  // no terminal, so no progress bar
+    EXPECT_EQ(contentsOf(folder.path() / "out.png"), expected);
+
+    // Absolute names from the program's folder.
+    fs::path elsewhere = folder.path() / "elsewhere.png";
+    Finished there = runBatch({(folder.path() / "in.png").string(), "--tool", "Edge", "-o",
+                               elsewhere.string()},
+                              TAVREL_BIN_DIR);
+    EXPECT_EQ(there.exitCode, 0) << there.err;
+    EXPECT_EQ(contentsOf(elsewhere), expected);
+}
+
+TEST_F(BatchProgramTest, RunsSeveralToolsInOrder) {
+    if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    writeTestPicture(folder.path() / "in.png", 17, 9);
+    // Original after Edge gives back the opened picture.
+    Finished run = runBatch({"--tool", "Edge", "--tool", "Original", "in.png", "--format", "bmp",
+                             "-o", "back.bmp"},
+                            folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    LoadResult opened = LoadPictureFile(folder.path() / "in.png");
+    LoadResult back = LoadPictureFile(folder.path() / "back.bmp");
+    ASSERT_TRUE(opened.picture && back.picture);
+    EXPECT_TRUE(std::ranges::equal(opened.picture->bytes(), back.picture->bytes()));
+}
+
+TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {
+    writeTestPicture(folder.path() / "first.png", 5, 4);
+    writeTestPicture(folder.path() / "last.png", 6, 3);
+    std::ofstream(folder.path() / "notes.png") << "just some words";
+
+    Finished run = runBatch({"first.png", "missing.png", "notes.png", "last.png", "-o", "results",
+                             "--format", "bmp"},
+                            folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "tavrel-batch: missing.png: cannot read\n"
+              "tavrel-batch: notes.png: not a picture\n");
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / "results")) {
+        written.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(written);
+    EXPECT_EQ(written, (std::vector<std::string>{"first.bmp", "last.bmp"}));
+    EXPECT_EQ(contentsOf(folder.path() / "results" / "first.bmp").substr(0, 2), "BM");
+}
+
+TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
+    writeTestPicture(folder.path() / "in.png", 4, 4);
+    Finished run = runBatch({"--tool", "edge", "in.png", "-o", "out.png"}, folder.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "tavrel-batch: edge: unknown tool (see --list-tools)");
+    EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
+}
+
+TEST_F(BatchProgramTest, ReportsAWriteThatFails) {
+    writeTestPicture(folder.path() / "in.png", 4, 4);
+    fs::path blocked = folder.path() / "no_such_folder" / "out.png";
+    Finished run = runBatch({"in.png", "-o", blocked.string()}, folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavrel-batch: " + blocked.string() + ": write failed\n");
+    EXPECT_FALSE(fs::exists(blocked));
+}
+
+TEST_F(BatchProgramTest, ExplainsAWrongCommandLine) {
+    Finished run = runBatch({"in.png"}, folder.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tavrel-batch: no output: give -o FILE or -o FOLDER\n"
+                       "Try 'tavrel-batch --help'.\n");
+    Finished help = runBatch({"--help"}, folder.path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tavrel-batch", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tavrel
