@@ -1,0 +1,117 @@
+// The busy window on a real (virtual) X server: its dots must keep turning while the main
+// thread is blocked and handles no events, which only drawing from the animation thread
+// gives. Another process photographs the screen meanwhile.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "child_process.h"
+#include "shell/busy/busy_frame.h"
+#include "shell/busy/busy_indicator.h"
+#include "xvfb_display.h"
+#include "xvfb_test_main.h"
+
+namespace tavrel {
+namespace {
+
+using testing::ShellQuoted;
+
+QImage TestDot() {
+    QImage dot(32, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            dot.setPixel(x, y, qRgba(255, 8 * y, 8 * x, (x + y) * 4 % 256));
+    return dot;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// The angle whose frame the shot shows exactly, or -1 (and the nearest one in `report`).
+int AngleShown(const QImage& shot, const QImage& dot, std::string& report) {
+    const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
+    int nearest = -1;
+    int fewest = 256 * 256 + 1;
+    for (int angle = 0; angle < 360; angle += 8) {
+        const int differing = DifferingPixels(pixels, RenderBusyFrame(angle, dot));
+        if (differing == 0) return angle;
+        if (differing < fewest) {
+            fewest = differing;
+            nearest = angle;
+        }
+    }
+    report = "nearest frame " + std::to_string(nearest) + " differs in " +
+             std::to_string(fewest) + " pixels";
+    return -1;
+}
+
+TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
+    if (!testing::XvfbMissing().empty()) GTEST_SKIP() << testing::XvfbMissing();
+    const std::string import = testing::FindOnPath("import");
+    if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
+
+    QWidget owner;
+    owner.resize(640, 480);
+    owner.show();
+    QCoreApplication::processEvents();
+    const QImage dot = TestDot();
+    BusyIndicator indicator;
+    indicator.CreateBusyWindow(&owner, dot, [] { QCoreApplication::processEvents(); });
+    indicator.SetBusyIndicator(1);
+    ASSERT_TRUE(indicator.IsOn());
+    ASSERT_TRUE(indicator.window()->drawsFromItsOwnThread());
+    const QPoint at = indicator.window()->pos();
+    EXPECT_EQ(at, QPoint((testing::kXvfbWidth - 256) / 2, (testing::kXvfbHeight - 256) / 2));
+
+    // From here on the main thread handles no event until the photographs are taken.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int kShots = 6;
+    const std::string crop = "256x256+" + std::to_string(at.x()) + "+" + std::to_string(at.y());
+    const std::string script = "for i in $(seq 1 " + std::to_string(kShots) + "); do " +
+                               ShellQuoted(import) + " -display " +
+                               ShellQuoted(testing::XvfbDisplayName()) +
+                               " -window root -crop " + crop + " +repage " +
+                               ShellQuoted(folder.path().toStdString()) + "/shot$i.png; done";
+    const pid_t photographer = testing::StartShellScript(script);
+    ASSERT_GT(photographer, 0);
+    EXPECT_EQ(testing::WaitForProcess(photographer), 0);
+    const long framesWhileBlocked = indicator.window()->animation().drawnFrames();
+    indicator.SetBusyIndicator(0);
+
+    std::set<int> angles;
+    int unmatched = 0;
+    for (int i = 1; i <= kShots; ++i) {
+        const QImage shot(folder.filePath(QStringLiteral("shot%1.png").arg(i)));
+        ASSERT_FALSE(shot.isNull()) << "shot " << i;
+        ASSERT_EQ(shot.size(), QSize(256, 256)) << "shot " << i;
+        std::string report;
+        const int angle = AngleShown(shot, dot, report);
+        if (angle < 0) {
+            ++unmatched;
+            ADD_FAILURE() << "shot " << i << ": " << report;
+            shot.save(QDir::temp().filePath(QStringLiteral("tavrel-busy-unmatched-%1.png").arg(i)));
+        } else {
+            angles.insert(angle);
+        }
+    }
+    EXPECT_GT(framesWhileBlocked, 10);
+    // Each photograph shows a whole frame; photographs taken at different moments show
+    // the dots at different angles.
+    EXPECT_EQ(unmatched, 0);
+    EXPECT_GE(angles.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tavrel
