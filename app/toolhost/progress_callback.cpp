@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "clamp.h"
-#include "workspace/document/round_half_even.h"
+#include "round_half_even.h"
 
 namespace tavrel {
 namespace {

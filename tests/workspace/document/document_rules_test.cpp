@@ -5,7 +5,7 @@
 
 #include "workspace/document/first_zoom.h"
 #include "workspace/document/info_labels.h"
-#include "workspace/document/round_half_even.h"
+#include "round_half_even.h"
 #include "workspace/document/thumbnail.h"
 
 namespace tavrel {
