@@ -116,15 +116,18 @@ std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data) {
     std::int64_t height = 0;
     std::uint32_t colorsUsed = 0;
     std::size_t paletteEntrySize = 4;
+    std::uint16_t planes = 0;
     if (headerSize == 12) {  // OS/2 1.x
         layout.width = LoadLe16(d + 18);
         height = LoadLe16(d + 20);
+        planes = LoadLe16(d + 22);
         layout.bitCount = LoadLe16(d + 24);
         paletteEntrySize = 3;
     } else if (headerSize == 16 || headerSize == 40 || headerSize == 52 || headerSize == 56 ||
                headerSize == 64 || headerSize == 108 || headerSize == 124) {
         layout.width = LoadLeS32(d + 18);
         height = LoadLeS32(d + 22);
+        planes = LoadLe16(d + 26);
         layout.bitCount = LoadLe16(d + 28);
         if (headerSize >= 40) {
             layout.compression = LoadLe32(d + 30);
@@ -137,7 +140,7 @@ std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data) {
     } else {
         return std::nullopt;
     }
-    if (LoadLe16(d + 26) != 1) return std::nullopt;  // planes
+    if (planes != 1) return std::nullopt;
     if (!BitCountAllowed(layout.bitCount, layout.compression)) return std::nullopt;
     if (layout.width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
     layout.topDown = height < 0;

@@ -1,0 +1,413 @@
+#include "fixture_builders.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <openjpeg.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <fstream>
+
+namespace tavrel::test {
+namespace {
+
+void PutLe16(Bytes& out, std::size_t at, std::uint32_t v) {
+    out[at] = static_cast<std::uint8_t>(v);
+    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutLe32(Bytes& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+}  // namespace
+
+Picture MakePicture(int width, int height, const std::function<Bgra(int, int)>& colour) {
+    Picture picture = *Picture::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Bgra c = colour(x, y);
+            std::uint8_t* p = picture.row(y) + 4 * x;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            p[3] = c.a;
+        }
+    }
+    return picture;
+}
+
+Bgra PixelAt(const Picture& picture, int x, int y) {
+    const std::uint8_t* p = picture.row(y) + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Picture PhotoLike(int width, int height, bool withAlpha) {
+    auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); };
+    return MakePicture(width, height, [&](int x, int y) {
+        double u = static_cast<double>(x) / width;
+        double v = static_cast<double>(y) / height;
+        double texture = 12.0 * std::sin(x * 0.7) * std::cos(y * 0.45) + ((x * 7 + y * 13) % 9);
+        Bgra c;
+        c.r = byte(200 * u + 30 * v + texture);
+        c.g = byte(120 + 100 * std::sin(3.1 * u + 2.0 * v) + texture);
+        c.b = byte(220 * (1 - v) + texture);
+        c.a = withAlpha ? byte(255 * (0.5 + 0.5 * std::cos(6.0 * u))) : 255;
+        return c;
+    });
+}
+
+// --- BMP ------------------------------------------------------------------------------
+
+Bytes BmpBytes(const BmpSpec& spec) {
+    std::size_t maskBytes = spec.headerSize == 40 ? 4 * spec.masks.size() : 0;
+    std::size_t offset = 14 + spec.headerSize + maskBytes + spec.palette.size();
+    Bytes out(offset, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    PutLe32(out, 2, static_cast<std::uint32_t>(offset + spec.pixels.size()));
+    PutLe32(out, 10, static_cast<std::uint32_t>(offset));
+    PutLe32(out, 14, spec.headerSize);
+    if (spec.headerSize == 12) {
+        PutLe16(out, 18, static_cast<std::uint32_t>(spec.width));
+        PutLe16(out, 20, static_cast<std::uint32_t>(spec.height));
+        PutLe16(out, 22, 1);
+        PutLe16(out, 24, spec.bits);
+    } else {
+        PutLe32(out, 18, static_cast<std::uint32_t>(spec.width));
+        PutLe32(out, 22, static_cast<std::uint32_t>(spec.height));
+        PutLe16(out, 26, 1);
+        PutLe16(out, 28, spec.bits);
+        PutLe32(out, 30, spec.compression);
+        PutLe32(out, 34, static_cast<std::uint32_t>(spec.pixels.size()));
+        PutLe32(out, 46, spec.colorsUsed);
+        for (std::size_t i = 0; i < spec.masks.size(); ++i) {
+            PutLe32(out, 54 + 4 * i, spec.masks[i]);  // right after the 40 common bytes
+        }
+    }
+    std::copy(spec.palette.begin(), spec.palette.end(), out.begin() + 14 + spec.headerSize + maskBytes);
+    Append(out, spec.pixels);
+    return out;
+}
+
+Bytes PackBmpRows(int width, int height, int bits, bool topDown,
+                  const std::function<std::uint32_t(int, int)>& value) {
+    std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    Bytes out(stride * height, 0);
+    for (int fileRow = 0; fileRow < height; ++fileRow) {
+        int y = topDown ? fileRow : height - 1 - fileRow;
+        std::uint8_t* row = out.data() + stride * fileRow;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t v = value(x, y);
+            if (bits < 8) {
+                int perByte = 8 / bits;
+                int shift = 8 - bits * (x % perByte + 1);
+                row[x / perByte] |= static_cast<std::uint8_t>(v << shift);
+            } else {
+                for (int i = 0; i < bits / 8; ++i) row[x * bits / 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+            }
+        }
+    }
+    return out;
+}
+
+// --- TGA ------------------------------------------------------------------------------
+
+Bytes TgaBytes(const TgaSpec& spec) {
+    Bytes out(18 + spec.id.size() + spec.colourMap.size() + spec.pixels.size(), 0);
+    out[0] = static_cast<std::uint8_t>(spec.id.size());
+    out[1] = spec.colourMapType;
+    out[2] = spec.imageType;
+    PutLe16(out, 3, spec.mapFirst);
+    PutLe16(out, 5, spec.mapLength);
+    out[7] = spec.mapEntryBits;
+    PutLe16(out, 12, spec.width);
+    PutLe16(out, 14, spec.height);
+    out[16] = spec.bits;
+    out[17] = spec.descriptor;
+    auto at = out.begin() + 18;
+    at = std::copy(spec.id.begin(), spec.id.end(), at);
+    at = std::copy(spec.colourMap.begin(), spec.colourMap.end(), at);
+    std::copy(spec.pixels.begin(), spec.pixels.end(), at);
+    return out;
+}
+
+Bytes PackTgaPixels(int width, int height, std::uint8_t descriptor, int bytesPerPixel,
+                    const std::function<Bytes(int, int)>& pixel) {
+    bool topDown = (descriptor & 0x20) != 0;
+    bool rightToLeft = (descriptor & 0x10) != 0;
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(width) * height * bytesPerPixel);
+    for (int row = 0; row < height; ++row) {
+        int y = topDown ? row : height - 1 - row;
+        for (int column = 0; column < width; ++column) {
+            int x = rightToLeft ? width - 1 - column : column;
+            Append(out, pixel(x, y));
+        }
+    }
+    return out;
+}
+
+Bytes TgaRle(const Bytes& raw, int bpp) {
+    Bytes out;
+    std::size_t count = raw.size() / bpp;
+    auto same = [&](std::size_t a, std::size_t b) {
+        return std::equal(raw.begin() + a * bpp, raw.begin() + (a + 1) * bpp, raw.begin() + b * bpp);
+    };
+    std::size_t i = 0;
+    while (i < count) {
+        std::size_t run = 1;
+        while (i + run < count && run < 128 && same(i, i + run)) ++run;
+        if (run > 1) {
+            out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
+            out.insert(out.end(), raw.begin() + i * bpp, raw.begin() + (i + 1) * bpp);
+            i += run;
+            continue;
+        }
+        std::size_t literal = 1;
+        while (i + literal < count && literal < 128 &&
+               !(i + literal + 1 < count && same(i + literal, i + literal + 1))) {
+            ++literal;
+        }
+        out.push_back(static_cast<std::uint8_t>(literal - 1));
+        out.insert(out.end(), raw.begin() + i * bpp, raw.begin() + (i + literal) * bpp);
+        i += literal;
+    }
+    return out;
+}
+
+// --- PNG ------------------------------------------------------------------------------
+namespace {
+
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void PngFlush(png_structp) {}
+
+bool WritePng(png_structp png, png_infop info, const PngSpec* spec, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
+                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec->palette.empty()) {
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec->palette.data()),
+                     static_cast<int>(spec->palette.size() / 3));
+    }
+    if (!spec->transparency.empty()) {
+        if (spec->colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, spec->transparency.data(),
+                         static_cast<int>(spec->transparency.size()), nullptr);
+        } else {
+            png_color_16 colour{};
+            auto at = [&](std::size_t i) {
+                return static_cast<png_uint_16>((spec->transparency[i] << 8) | spec->transparency[i + 1]);
+            };
+            if (spec->colourType == PNG_COLOR_TYPE_GRAY) {
+                colour.gray = at(0);
+            } else {
+                colour.red = at(0);
+                colour.green = at(2);
+                colour.blue = at(4);
+            }
+            png_set_tRNS(png, info, nullptr, 0, &colour);
+        }
+    }
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+Bytes PngBytes(const PngSpec& spec) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    std::size_t stride = spec.rows.size() / spec.height;
+    std::vector<png_bytep> rows(spec.height);
+    for (int y = 0; y < spec.height; ++y) rows[y] = const_cast<png_bytep>(spec.rows.data() + stride * y);
+    bool ok = WritePng(png, info, &spec, rows.data());
+    png_destroy_write_struct(&png, &info);
+    return ok ? out : Bytes{};
+}
+
+// --- JPEG -----------------------------------------------------------------------------
+
+Bytes JpegBytes(const JpegSpec& spec) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = spec.width;
+    cinfo.image_height = spec.height;
+    cinfo.input_components = spec.components;
+    cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::size_t stride = static_cast<std::size_t>(spec.width) * spec.components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + stride * cinfo.next_scanline);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+// --- JPEG 2000 ------------------------------------------------------------------------
+namespace {
+
+struct GrowingStream {
+    Bytes bytes;
+    std::size_t pos = 0;
+};
+
+OPJ_SIZE_T J2kWrite(void* data, OPJ_SIZE_T n, void* user) {
+    auto* s = static_cast<GrowingStream*>(user);
+    if (s->pos + n > s->bytes.size()) s->bytes.resize(s->pos + n);
+    std::memcpy(s->bytes.data() + s->pos, data, n);
+    s->pos += n;
+    return n;
+}
+OPJ_OFF_T J2kSkip(OPJ_OFF_T n, void* user) {
+    auto* s = static_cast<GrowingStream*>(user);
+    s->pos += static_cast<std::size_t>(n);
+    if (s->pos > s->bytes.size()) s->bytes.resize(s->pos);
+    return n;
+}
+OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
+    auto* s = static_cast<GrowingStream*>(user);
+    s->pos = static_cast<std::size_t>(to);
+    if (s->pos > s->bytes.size()) s->bytes.resize(s->pos);
+    return OPJ_TRUE;
+}
+
+}  // namespace
+
+Bytes J2kBytes(const J2kSpec& spec) {
+    const auto count = static_cast<OPJ_UINT32>(spec.components.size());
+    std::vector<opj_image_cmptparm_t> params(count);
+    for (auto& p : params) {
+        p = {};
+        p.dx = p.dy = 1;
+        p.w = static_cast<OPJ_UINT32>(spec.width);
+        p.h = static_cast<OPJ_UINT32>(spec.height);
+        p.prec = static_cast<OPJ_UINT32>(spec.precision);
+    }
+    OPJ_COLOR_SPACE space = count >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY;
+    opj_image_t* image = opj_image_create(count, params.data(), space);
+    image->x1 = static_cast<OPJ_UINT32>(spec.width);
+    image->y1 = static_cast<OPJ_UINT32>(spec.height);
+    for (OPJ_UINT32 c = 0; c < count; ++c) {
+        std::copy(spec.components[c].begin(), spec.components[c].end(), image->comps[c].data);
+    }
+    if (count == 4) image->comps[3].alpha = 1;
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.tcp_mct = count >= 3 ? 1 : 0;
+    parameters.numresolution = 3;
+    opj_codec_t* codec = opj_create_compress(spec.container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    opj_setup_encoder(codec, &parameters, image);
+    GrowingStream sink;
+    opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &sink, nullptr);
+    opj_stream_set_write_function(stream, J2kWrite);
+    opj_stream_set_skip_function(stream, J2kSkip);
+    opj_stream_set_seek_function(stream, J2kSeek);
+    bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+              opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return ok ? sink.bytes : Bytes{};
+}
+
+// --- TIFF -----------------------------------------------------------------------------
+namespace {
+
+tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t n) {
+    auto* s = static_cast<GrowingStream*>(h);
+    std::size_t available = s->pos < s->bytes.size() ? s->bytes.size() - s->pos : 0;
+    std::size_t count = std::min<std::size_t>(available, static_cast<std::size_t>(n));
+    std::memcpy(buffer, s->bytes.data() + s->pos, count);
+    s->pos += count;
+    return static_cast<tmsize_t>(count);
+}
+tmsize_t TiffWrite(thandle_t h, void* buffer, tmsize_t n) {
+    return static_cast<tmsize_t>(J2kWrite(buffer, static_cast<OPJ_SIZE_T>(n), h));
+}
+toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
+    auto* s = static_cast<GrowingStream*>(h);
+    std::size_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
+    s->pos = base + offset;
+    return s->pos;
+}
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t h) { return static_cast<GrowingStream*>(h)->bytes.size(); }
+int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+}  // namespace
+
+Bytes TiffBytes(const TiffSpec& spec) {
+    GrowingStream sink;
+    TIFF* tiff = TIFFClientOpen("memory", "w", &sink, TiffRead, TiffWrite, TiffSeek, TiffClose,
+                                TiffSize, TiffMap, TiffUnmap);
+    if (tiff == nullptr) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+    if (spec.samples == 4) {
+        std::uint16_t kind = spec.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    std::size_t stride = static_cast<std::size_t>(spec.width) * spec.samples;
+    bool ok = true;
+    for (int y = 0; y < spec.height && ok; ++y) {
+        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(spec.pixels.data() + stride * y), y, 0) == 1;
+    }
+    TIFFClose(tiff);
+    return ok ? sink.bytes : Bytes{};
+}
+
+Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code) {
+    // Little-endian classic TIFF, as TiffBytes writes it: walk the first directory.
+    std::uint32_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::uint32_t>(tiff[7]) << 24);
+    std::uint16_t entries = static_cast<std::uint16_t>(tiff[ifd] | (tiff[ifd + 1] << 8));
+    for (std::uint16_t i = 0; i < entries; ++i) {
+        std::size_t at = ifd + 2 + 12 * i;
+        if ((tiff[at] | (tiff[at + 1] << 8)) == TIFFTAG_COMPRESSION) {
+            PutLe16(tiff, at + 8, code);
+        }
+    }
+    return tiff;
+}
+
+bool WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace tavrel::test

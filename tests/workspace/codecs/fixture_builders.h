@@ -1,0 +1,119 @@
+#pragma once
+// Builders of small picture files for the codec tests and the fixture generator. BMP and
+// TGA files are laid out by hand, field by field; the others come from the libraries'
+// own encoders.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "workspace/picture.h"
+
+namespace tavrel::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// One pixel as the program stores it.
+struct Bgra {
+    std::uint8_t b = 0, g = 0, r = 0, a = 255;
+    friend bool operator==(const Bgra&, const Bgra&) = default;
+};
+
+Picture MakePicture(int width, int height, const std::function<Bgra(int x, int y)>& colour);
+Bgra PixelAt(const Picture& picture, int x, int y);
+/// A picture with smooth gradients and some texture, like a small photo.
+Picture PhotoLike(int width, int height, bool withAlpha);
+
+// --- BMP ------------------------------------------------------------------------------
+struct BmpSpec {
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // negative: top-down
+    std::uint16_t bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t headerSize = 40;    // 12 (OS/2), 40, 56, 108, 124
+    std::uint32_t colorsUsed = 0;
+    Bytes palette;                    // 4 bytes an entry (3 with a 12-byte header)
+    std::vector<std::uint32_t> masks;  // red, green, blue[, alpha]
+    Bytes pixels;                     // rows as stored
+};
+Bytes BmpBytes(const BmpSpec& spec);
+/// Rows in file order (bottom-up unless topDown), `bits` per value, padded to 4 bytes.
+Bytes PackBmpRows(int width, int height, int bits, bool topDown,
+                  const std::function<std::uint32_t(int x, int y)>& value);
+
+// --- TGA ------------------------------------------------------------------------------
+struct TgaSpec {
+    Bytes id;
+    std::uint8_t colourMapType = 0;
+    std::uint8_t imageType = 2;
+    std::uint16_t mapFirst = 0;
+    std::uint16_t mapLength = 0;
+    std::uint8_t mapEntryBits = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint8_t bits = 24;
+    std::uint8_t descriptor = 0;
+    Bytes colourMap;
+    Bytes pixels;
+};
+Bytes TgaBytes(const TgaSpec& spec);
+/// Pixels in file order for the origin in `descriptor`, each `bytesPerPixel` long.
+Bytes PackTgaPixels(int width, int height, std::uint8_t descriptor, int bytesPerPixel,
+                    const std::function<Bytes(int x, int y)>& pixel);
+/// TGA run-length packets for pixels given in file order.
+Bytes TgaRle(const Bytes& rawPixels, int bytesPerPixel);
+
+// --- PNG ------------------------------------------------------------------------------
+struct PngSpec {
+    int width = 0;
+    int height = 0;
+    int colourType = 2;  // libpng's PNG_COLOR_TYPE_*
+    int bitDepth = 8;
+    bool interlaced = false;
+    Bytes rows;            // packed rows as PNG stores them, 16-bit samples big-endian
+    Bytes palette;         // R, G, B triples
+    Bytes transparency;    // tRNS payload
+};
+Bytes PngBytes(const PngSpec& spec);
+
+// --- JPEG -----------------------------------------------------------------------------
+struct JpegSpec {
+    int width = 0;
+    int height = 0;
+    int components = 3;   // 1 grey, 3 RGB, 4 CMYK (stored inverted, as Adobe does)
+    bool progressive = false;
+    int quality = 95;
+    Bytes samples;        // width × height × components, top-down
+};
+Bytes JpegBytes(const JpegSpec& spec);
+
+// --- JPEG 2000 ------------------------------------------------------------------------
+struct J2kSpec {
+    int width = 0;
+    int height = 0;
+    int precision = 8;
+    bool container = false;  // JP2 boxes instead of a bare codestream
+    std::vector<std::vector<int>> components;  // each width × height samples
+};
+Bytes J2kBytes(const J2kSpec& spec);
+
+// --- TIFF -----------------------------------------------------------------------------
+struct TiffSpec {
+    int width = 0;
+    int height = 0;
+    int samples = 3;          // 1 grey, 3 RGB, 4 RGB + alpha
+    int compression = 1;      // libtiff's COMPRESSION_*
+    bool associatedAlpha = false;
+    Bytes pixels;             // interleaved 8-bit samples, top-down
+};
+Bytes TiffBytes(const TiffSpec& spec);
+/// The same file with the value of its compression tag replaced (for codes libtiff cannot
+/// write, such as old-style JPEG).
+Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code);
+
+/// Writes bytes to a file; false on failure.
+bool WriteBytes(const std::string& path, const Bytes& bytes);
+
+}  // namespace tavrel::test
