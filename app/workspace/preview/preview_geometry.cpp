@@ -1,0 +1,42 @@
+#include "workspace/preview/preview_geometry.h"
+
+#include <cmath>
+
+namespace tavrel {
+namespace {
+
+std::int64_t Truncated(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+
+}  // namespace
+
+std::int64_t RoundHalfEven(double v) {
+    // nearbyint rounds in the current mode, which is to nearest with halves to even.
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
+
+PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight, int imageWidth,
+                                       int imageHeight, int zoomPercent, int horizontalPosition,
+                                       int verticalPosition) {
+    PreviewGeometry g;
+    const double zoom = zoomPercent / 100.0;
+    g.scaledWidth = imageWidth * zoom;
+    g.scaledHeight = imageHeight * zoom;
+    g.x = previewWidth / 2.0 - g.scaledWidth / 2.0 -
+          (horizontalPosition - 50) / 100.0 * g.scaledWidth;
+    g.y = previewHeight / 2.0 - g.scaledHeight / 2.0 -
+          (verticalPosition - 50) / 100.0 * g.scaledHeight;
+
+    g.picture = {RoundHalfEven(g.x), RoundHalfEven(g.y), RoundHalfEven(g.scaledWidth),
+                 RoundHalfEven(g.scaledHeight)};
+    g.halo = {RoundHalfEven(g.x - 1), RoundHalfEven(g.y - 1), RoundHalfEven(g.scaledWidth + 2),
+              RoundHalfEven(g.scaledHeight + 2)};
+    const std::int64_t tx = Truncated(g.x);
+    const std::int64_t ty = Truncated(g.y);
+    const std::int64_t tw = Truncated(g.scaledWidth);
+    const std::int64_t th = Truncated(g.scaledHeight);
+    g.outerOutline = {tx - 1, ty - 1, tw + 2, th + 2};
+    g.innerOutline = {tx, ty, tw, th};
+    return g;
+}
+
+}  // namespace tavrel

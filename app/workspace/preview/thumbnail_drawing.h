@@ -1,0 +1,19 @@
+#pragma once
+// The thumbnail canvas's drawing.
+
+#include "platform/raster/surface.h"
+#include "workspace/picture.h"
+
+namespace tavrel {
+
+/// The side of the thumbnail canvas's square drawing surface, in pixels.
+inline constexpr int kThumbnailCanvasSize = 128;
+
+/// Paints the thumbnail canvas: the field (0, 0, 128, 128) in interface colour 0, then
+/// `thumbnail` blended by its own alpha with its top-left corner at (64 − tw ÷ 2,
+/// 64 − th ÷ 2) (integer division), then the outline (0, 0, 128, 128) in RGB(32, 32, 32).
+/// An empty thumbnail (no picture) leaves the field and the outline. A thumbnail larger than
+/// the canvas is clipped around its centre.
+void DrawThumbnailCanvas(const Surface& canvas, const Picture& thumbnail);
+
+}  // namespace tavrel
