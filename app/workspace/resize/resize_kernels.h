@@ -7,16 +7,19 @@
 
 namespace tavrel::resize_detail {
 
-/// Writes the source pixels of indices [low, high] (clamped to 0..rowLength − 1) as 4
-/// doubles each (blue, green, red, alpha) to `out`; a pixel of alpha 0 reads as
-/// (255, 255, 255, 0).
-void WidenRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::int64_t high,
-              double* out);
+/// Writes the source pixels of indices [low, high] (clamped to 0..rowLength − 1) to `out`,
+/// 4 bytes each, a pixel of alpha 0 replaced by transparent white (255, 255, 255, 0).
+void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::int64_t high,
+                std::uint8_t* out);
 
 /// For each of `count` destination pixels i: out[4i + c] = Σ_k weights[i·taps + k] ×
-/// widened[4 (firstTaps[i] + k) + c], the sum taken in order of k from +0.0.
-void FilterRow(const double* widened, const std::int64_t* firstTaps, const double* weights,
-               int taps, int count, double* out);
+/// prepared[4 (firstTaps[i] + k) + c], the sum taken in order of k from +0.0.
+void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps,
+               const double* weights, int taps, int count, double* out);
+
+/// FilterRow without AVX2, as processors without it run it; the same bits.
+void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTaps,
+                       const double* weights, int taps, int count, double* out);
 
 /// out[i] = Σ_k weights[k] × rows[k][i] for i < count, in order of k from +0.0, then each
 /// value clamped to 0..255, rounded half to even and stored as a byte.

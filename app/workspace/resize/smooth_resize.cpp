@@ -12,7 +12,7 @@ namespace {
 
 using resize_detail::FilterColumns;
 using resize_detail::FilterRow;
-using resize_detail::WidenRow;
+using resize_detail::PrepareRow;
 
 // The unchanged size: the window is a plain crop of the source.
 std::optional<Picture> Crop(const Picture& source, ResizeWindow window) {
@@ -33,10 +33,10 @@ public:
     FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps)
         : source_(source), columns_(columns), taps_(taps),
           rowValues_(static_cast<std::size_t>(4) * (columns.end() - columns.begin())),
-          widened_(static_cast<std::size_t>(4) * (columns.highestTap() - columns.lowestTap() + 1)),
+          prepared_(static_cast<std::size_t>(4) * (columns.highestTap() - columns.lowestTap() + 1)),
           slots_(static_cast<std::size_t>(taps) * rowValues_),
           slotRow_(static_cast<std::size_t>(taps), -1) {
-        // Relative first taps, so FilterRow indexes the widened row from 0.
+        // Relative first taps, so FilterRow indexes the prepared row from 0.
         const int count = columns.end() - columns.begin();
         relativeFirstTaps_.reserve(static_cast<std::size_t>(count));
         for (int d = columns.begin(); d < columns.end(); ++d) {
@@ -49,9 +49,9 @@ public:
         const std::size_t slot = static_cast<std::size_t>(row % taps_);
         double* values = slots_.data() + slot * rowValues_;
         if (slotRow_[slot] != row) {
-            WidenRow(source_.row(row), source_.width(), columns_.lowestTap(),
-                     columns_.highestTap(), widened_.data());
-            FilterRow(widened_.data(), relativeFirstTaps_.data(),
+            PrepareRow(source_.row(row), source_.width(), columns_.lowestTap(),
+                       columns_.highestTap(), prepared_.data());
+            FilterRow(prepared_.data(), relativeFirstTaps_.data(),
                       columns_.weights(columns_.begin()), columns_.tapCount(),
                       columns_.end() - columns_.begin(), values);
             slotRow_[slot] = row;
@@ -65,7 +65,7 @@ private:
     int taps_;
     std::size_t rowValues_;
     std::vector<std::int64_t> relativeFirstTaps_;
-    std::vector<double> widened_;
+    std::vector<std::uint8_t> prepared_;
     std::vector<double> slots_;
     std::vector<int> slotRow_;
 };
