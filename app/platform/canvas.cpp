@@ -24,7 +24,19 @@ void Canvas::Post(int type, int wheelRotation) {
 
 void Canvas::ShowSurface() { update(); }
 
-void Canvas::resizeEvent(QResizeEvent* /*event*/) {
+QImage& Canvas::surface() {
+    FitSurface();
+    return surface_;
+}
+
+const QImage& Canvas::surface() const {
+    FitSurface();
+    return surface_;
+}
+
+void Canvas::resizeEvent(QResizeEvent* /*event*/) { FitSurface(); }
+
+void Canvas::FitSurface() const {
     const int w = std::max(0, width() - 2 * borderWidth_);
     const int h = std::max(0, height() - 2 * borderWidth_);
     if (surface_.width() == w && surface_.height() == h) {
@@ -60,6 +72,7 @@ void Canvas::PaintSunkenBorder(QPainter& painter) const {
 }
 
 void Canvas::paintEvent(QPaintEvent* /*event*/) {
+    FitSurface();
     QPainter painter(this);
     painter.drawImage(borderWidth_, borderWidth_, surface_);
     PaintSunkenBorder(painter);

@@ -21,8 +21,8 @@ public:
     [[nodiscard]] int controlNumber() const { return controlNumber_; }
     /// The drawing surface: (width − 2 × border) × (height − 2 × border), at least 0.
     /// Draw on it, then call ShowSurface.
-    [[nodiscard]] QImage& surface() { return surface_; }
-    [[nodiscard]] const QImage& surface() const { return surface_; }
+    [[nodiscard]] QImage& surface();
+    [[nodiscard]] const QImage& surface() const;
     /// Puts the surface's current contents on screen.
     void ShowSurface();
 
@@ -40,11 +40,14 @@ protected:
 private:
     void Post(int type, int wheelRotation = 0);
     void PaintSunkenBorder(QPainter& painter) const;
+    // Follows the widget's size at once: a hidden widget gets its resize event only when
+    // it is shown, but the program draws on its canvases before that.
+    void FitSurface() const;
 
     int controlNumber_;
     int borderWidth_;
     EventQueue& queue_;
-    QImage surface_;
+    mutable QImage surface_;
 };
 
 }  // namespace tavrel

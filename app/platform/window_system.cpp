@@ -58,9 +58,13 @@ bool X11WindowManagerRuns(Display* display) {
 
 bool WindowManagerRuns() {
 #if TAVREL_HAVE_X11
-    if (auto* x11 = qGuiApp != nullptr
-                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr) {
+    // Only the xcb platform talks to an X server; others (offscreen included) manage their
+    // window states themselves.
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        return true;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->display() != nullptr) {
         return X11WindowManagerRuns(x11->display());
     }
 #endif

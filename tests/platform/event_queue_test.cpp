@@ -1,0 +1,69 @@
+// The program-event queue: order, the current event, and the dropping poll.
+
+#include "platform/event_queue.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+ProgramEvent Control(int control, int type = kControlActivated) {
+    return ProgramEvent{.number = kEventControl, .control = control, .type = type};
+}
+
+TEST(EventQueue, PollGivesPostedEventsInOrderThenNothing) {
+    EventQueue queue;
+    queue.Post(Control(11));
+    queue.Post(ProgramEvent{.number = kEventCloseRequest, .window = 2});
+    queue.Post(ProgramEvent{.number = kEventLeftButtonDown});
+
+    EXPECT_EQ(queue.PollEvent(), kEventControl);
+    EXPECT_EQ(queue.EventControl(), 11);
+    EXPECT_EQ(queue.PollEvent(), kEventCloseRequest);
+    EXPECT_EQ(queue.EventWindow(), 2);
+    EXPECT_EQ(queue.PollEvent(), kEventLeftButtonDown);
+    EXPECT_EQ(queue.EventWindow(), kNoNumber);
+    EXPECT_EQ(queue.EventControl(), kNoNumber);
+    EXPECT_EQ(queue.PollEvent(), kEventNone);
+    EXPECT_EQ(queue.EventControl(), kNoNumber);
+}
+
+TEST(EventQueue, PollTurnsPendingToolkitWorkIntoEventsWithoutWaiting) {
+    EventQueue queue;
+    // A signal delivered through the toolkit's queue becomes a program event at the poll.
+    QTimer::singleShot(0, [&queue] { queue.Post(Control(21)); });
+    int number = kEventNone;
+    for (int i = 0; i < 100 && number == kEventNone; ++i) {
+        number = queue.PollEvent();
+    }
+    EXPECT_EQ(number, kEventControl);
+    EXPECT_EQ(queue.EventControl(), 21);
+}
+
+TEST(EventQueue, WheelRotationTravelsWithItsEvent) {
+    EventQueue queue;
+    queue.Post(ProgramEvent{.number = kEventControl, .control = 6, .type = kCanvasWheel,
+                            .wheelRotation = -240});
+    ASSERT_EQ(queue.PollEvent(), kEventControl);
+    EXPECT_EQ(queue.EventType(), kCanvasWheel);
+    EXPECT_EQ(queue.EventWheelRotation(), -240);
+}
+
+TEST(EventQueue, DroppingPollKeepsEarlierEventsAndDropsWhatItProduced) {
+    EventQueue queue;
+    queue.Post(Control(2));  // pending before a long operation began
+    QTimer::singleShot(0, [&queue] { queue.Post(Control(11)); });  // input arriving during it
+    for (int i = 0; i < 20; ++i) {
+        queue.PollOnceAndDrop();
+    }
+    EXPECT_EQ(queue.pendingCount(), 1U);
+    ASSERT_EQ(queue.PollEvent(), kEventControl);
+    EXPECT_EQ(queue.EventControl(), 2);
+    EXPECT_EQ(queue.PollEvent(), kEventNone);
+}
+
+}  // namespace
+}  // namespace tavrel
