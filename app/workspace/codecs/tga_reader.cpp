@@ -83,7 +83,8 @@ std::optional<TgaHeader> ParseHeader(std::span<const std::uint8_t> data) {
 
 using Bgra = std::array<std::uint8_t, 4>;
 
-std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+// 5 bits to 8, rounded to the nearest level, as the BMP reader scales its bit fields.
+std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v * 255 + 15) / 31); }
 
 // One stored colour (a pixel or a colour-map entry) of `bits` bits as B, G, R, A.
 Bgra ColourOf(const std::uint8_t* p, unsigned bits) {

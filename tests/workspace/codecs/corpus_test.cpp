@@ -1,1 +1,247 @@
+// Runs every reader over the public test suites beside the project (TAVREL_CORPUS_DIR):
+// valid files of the formats and variants we take must open, broken or refused ones must
+// give no picture, and nothing may crash. Each folder's INDEX.tsv says what the bytes
+// really are. Skipped where the suites are absent, as on a fresh clone of the project.
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Expect { Opens, Refused, Either };
+
+struct IndexEntry {
+    std::string path;       // inside the format folder
+    std::string signature;  // what the bytes are: bmp, png, jpeg, j2k-codestream, ...
+    std::string summary;    // the main header fields
+};
+
+struct Rule {
+    const char* pattern;  // a regular expression over the path inside the folder
+    Expect expect;
+};
+
+fs::path CorpusFolder(const std::string& format) { return fs::path(TAVREL_CORPUS_DIR) / format; }
+
+std::vector<IndexEntry> ReadIndex(const fs::path& folder) {
+    std::vector<IndexEntry> entries;
+    std::ifstream index(folder / "INDEX.tsv");
+    std::string line;
+    std::getline(index, line);
+    while (std::getline(index, line)) {
+        std::istringstream fields(line);
+        IndexEntry e;
+        std::string bytes;
+        std::getline(fields, e.path, '\t');
+        std::getline(fields, bytes, '\t');
+        std::getline(fields, e.signature, '\t');
+        std::getline(fields, e.summary, '\t');
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+Expect FirstMatch(const std::vector<Rule>& rules, const std::string& path) {
+    for (const Rule& rule : rules) {
+        if (std::regex_search(path, std::regex(rule.pattern))) return rule.expect;
+    }
+    return Expect::Either;
+}
+
+// Decodes every file of the folder and checks it against `expect`.
+void RunFolder(const std::string& format, const std::function<Expect(const IndexEntry&)>& expect) {
+    const fs::path folder = CorpusFolder(format);
+    if (!fs::exists(folder / "INDEX.tsv")) {
+        GTEST_SKIP() << "no picture test suites at " << folder << " (set TAVREL_CORPUS_DIR)";
+    }
+    int opened = 0, refused = 0, firm = 0;
+    for (const IndexEntry& e : ReadIndex(folder)) {
+        SCOPED_TRACE(format + "/" + e.path + " (" + e.summary + ")");
+        if (std::getenv("TAVREL_CORPUS_TRACE")) std::fprintf(stderr, "%s\n", e.path.c_str());
+        LoadResult result = LoadPictureFile(folder / e.path);
+        ASSERT_NE(result.failure == LoadFailure::CannotRead && !result.picture, true) << "unreadable";
+        if (result.picture) {
+            ++opened;
+            EXPECT_TRUE(Picture::SizeAllowed(result.picture->width(), result.picture->height()));
+        } else {
+            ++refused;
+        }
+        switch (expect(e)) {
+            case Expect::Opens:
+                ++firm;
+                EXPECT_TRUE(result.picture) << "a valid file was refused";
+                break;
+            case Expect::Refused:
+                ++firm;
+                EXPECT_FALSE(result.picture) << "a broken or refused file opened";
+                break;
+            case Expect::Either: break;
+        }
+    }
+    testing::Test::RecordProperty("opened", opened);
+    testing::Test::RecordProperty("refused", refused);
+    EXPECT_GT(firm, 0);
+}
+
+// Files whose content is PNG (reference decodes kept beside other formats) must open.
+bool IsReferencePng(const IndexEntry& e) { return e.signature == "png"; }
+
+TEST(Corpus, Bmp) {
+    const std::vector<Rule> rules = {
+        {"^bmpsuite/g/", Expect::Opens},
+        // Damage that leaves nothing sensible to show.
+        {"^bmpsuite/b/(badbitcount|badheadersize|badplanes|badwidth|reallybig|rletopdown|shortfile)", Expect::Refused},
+        {"^bmpsuite/x/", Expect::Refused},
+        {"^image-rs/valid/", Expect::Opens},
+        {"^image-rs/bad/Bad_(height|width|unusual)", Expect::Refused},
+        {"^libjpeg-turbo/", Expect::Opens},
+        {"^openjpeg-data/issue203", Expect::Opens},
+        {"^openjpeg-data/Rome", Expect::Opens},
+        {"^pillow/(hopper|rgb32bf)", Expect::Opens},
+        {"^pillow/l2rgb_read", Expect::Refused},
+        {"^not-BM-signature/", Expect::Refused},
+    };
+    RunFolder("bmp", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+}
+
+TEST(Corpus, Png) {
+    const std::vector<Rule> rules = {
+        {"^pngsuite/x", Expect::Refused},  // PngSuite's corrupt files
+        {"^pngsuite/", Expect::Opens},
+        {"^pillow/(broken|truncated)", Expect::Refused},
+        {"^pillow/", Expect::Opens},
+        {"^(image-rs|libjpeg-turbo|misnamed)/", Expect::Opens},
+    };
+    RunFolder("png", [&](const IndexEntry& e) { return FirstMatch(rules, e.path); });
+}
+
+TEST(Corpus, Jpeg) {
+    const std::vector<Rule> rules = {
+        {"lossless/.*\\.jpg$", Expect::Either},  // lossless JPEG: beyond an 8-bit libjpeg
+        {"^jpeg-decoder/reftest/", Expect::Opens},
+        {"^jpeg-decoder/crashtest/(empty|invalid-dimensions|missing-sof|missing-sos|null_height)", Expect::Refused},
+        {"^libjpeg-turbo/monkey12", Expect::Either},  // 12-bit samples
+        {"^libjpeg-turbo/", Expect::Opens},
+        {"^libjxl-flower/", Expect::Opens},
+        {"^pillow/(truncated_jpeg|ultrahdr)", Expect::Refused},  // both cut short
+        {"^pillow/", Expect::Opens},
+        {"^image-rs/regression/", Expect::Either},
+        {"^image-rs/", Expect::Opens},
+    };
+    RunFolder("jpeg", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+}
+
+TEST(Corpus, Jpeg2000) {
+    // Bare codestreams of 3 or 4 components open unless they are known to be damaged.
+    const std::vector<Rule> damaged = {
+        {"^nonregression/(broken|issue775|issue1438|issue1472|issue226|27ac|oss-fuzz)", Expect::Refused},
+        {"^pillow/(zero_height|crash-|unknown_mode)", Expect::Refused},
+        {"^htj2k/", Expect::Either},  // High-Throughput codestreams: decoded if the library can
+    };
+    const std::regex components("\\bC=(\\d+)");
+    RunFolder("j2k", [&](const IndexEntry& e) {
+        if (e.signature != "j2k-codestream") return IsReferencePng(e) ? Expect::Opens : Expect::Refused;
+        if (e.path.starts_with("htj2k/")) return Expect::Either;
+        if (FirstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
+        std::smatch m;
+        if (!std::regex_search(e.summary, m, components)) return Expect::Either;
+        int count = std::stoi(m[1]);
+        return count == 3 || count == 4 ? Expect::Opens : Expect::Refused;
+    });
+}
+
+TEST(Corpus, Tiff) {
+    const std::regex bits("bps=([\\d,]+)");
+    const std::regex compression("comp=(\\S+)");
+    const std::regex photometric("photo=(\\S+)");
+    const std::regex hostile("crash|oom|overflow|segfault|seek_too|wrong_bits|loop|broken|trunc|bug");
+    RunFolder("tiff", [&](const IndexEntry& e) {
+        if (IsReferencePng(e)) return Expect::Opens;
+        std::smatch b, c, p;
+        if (!std::regex_search(e.summary, c, compression)) return Expect::Either;
+        if (c[1] == "ojpeg" || c[1] == "deflate(32946)") return Expect::Refused;
+        if (e.path.starts_with("image-tiff-fuzz/") || std::regex_search(e.path, hostile)) return Expect::Either;
+        if (!std::regex_search(e.summary, b, bits) || !std::regex_search(e.summary, p, photometric)) return Expect::Either;
+        // The plain cases libtiff's RGBA reader is sure to take.
+        std::string depths = b[1];
+        bool grey = p[1] == "minisblack" || p[1] == "miniswhite" || p[1] == "palette";
+        bool plainDepth = std::regex_match(depths, std::regex("8(,8)*")) ||
+                          (grey && std::regex_match(depths, std::regex("[1248](,[1248])*")));
+        bool plainCompression = c[1] == "none" || c[1] == "packbits" || c[1] == "lzw" ||
+                                c[1] == "adobe-deflate" || c[1] == "g3" || c[1] == "g4";
+        return plainDepth && plainCompression && (grey || p[1] == "rgb") ? Expect::Opens : Expect::Either;
+    });
+}
+
+TEST(Corpus, Tga) {
+    const std::vector<Rule> rules = {
+        {"^image-rs-regression/", Expect::Refused},  // fuzzed headers
+        {"^pillow/(p_8|cross_scan_line_truncated)", Expect::Refused},
+        {"\\.tga$", Expect::Opens},
+    };
+    RunFolder("tga", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+}
+
+TEST(Corpus, Photos) {
+    RunFolder("photos", [](const IndexEntry&) { return Expect::Opens; });
+}
+
+// Decodes made by other programs: our colours and row order must match them exactly.
+void ExpectSameColours(const fs::path& file, const fs::path& reference) {
+    SCOPED_TRACE(file.string() + " against " + reference.string());
+    LoadResult ours = LoadPictureFile(file);
+    LoadResult theirs = LoadPictureFile(reference);
+    ASSERT_TRUE(ours.picture);
+    ASSERT_TRUE(theirs.picture);
+    ASSERT_EQ(ours.picture->width(), theirs.picture->width());
+    ASSERT_EQ(ours.picture->height(), theirs.picture->height());
+    auto a = ours.picture->bytes();
+    auto b = theirs.picture->bytes();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        bool same = a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2];
+        // Where the reference is fully transparent, its colour bytes mean nothing.
+        if (!same && b[i + 3] != 0) ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(Corpus, BmpAndTgaMatchReferenceDecodes) {
+    const fs::path bmp = CorpusFolder("bmp") / "bmpsuite";
+    const fs::path tga = CorpusFolder("tga");
+    if (!fs::exists(bmp) || !fs::exists(tga)) GTEST_SKIP() << "no picture test suites at " << TAVREL_CORPUS_DIR;
+    const std::pair<const char*, const char*> bmpPairs[] = {
+        {"pal1", "pal1"}, {"pal1bg", "pal1bg"}, {"pal4", "pal4"}, {"pal4gs", "pal4gs"}, {"pal4rle", "pal4"},
+        {"pal8", "pal8"}, {"pal8-0", "pal8"}, {"pal8gs", "pal8gs"}, {"pal8os2", "pal8"}, {"pal8rle", "pal8"},
+        {"pal8topdown", "pal8"}, {"pal8v4", "pal8"}, {"pal8v5", "pal8"}, {"pal8w124", "pal8w124"},
+        {"pal8w125", "pal8w125"}, {"pal8w126", "pal8w126"}, {"rgb16", "rgb16"}, {"rgb16-565", "rgb16-565"},
+        {"rgb16-565pal", "rgb16-565"}, {"rgb16bfdef", "rgb16"}, {"rgb24", "rgb24"}, {"rgb24pal", "rgb24"},
+        {"rgb32", "rgb24"}, {"rgb32bf", "rgb24"}, {"rgb32bfdef", "rgb24"},
+    };
+    for (auto [file, reference] : bmpPairs) {
+        ExpectSameColours(bmp / "g" / (std::string(file) + ".bmp"), bmp / "html" / (std::string(reference) + ".png"));
+    }
+    for (const auto& entry : fs::directory_iterator(tga / "truevision" / "reference-png")) {
+        std::string name = entry.path().filename().string();
+        ExpectSameColours(tga / "truevision" / name.substr(0, name.size() - 4), entry.path());
+    }
+    for (const char* kind : {"l", "la", "p", "rgb", "rgba"}) {
+        for (const char* variant : {"bl_raw", "bl_rle", "tl_raw", "tl_rle"}) {
+            std::string stem = std::string("200x32_") + kind;
+            ExpectSameColours(tga / "pillow-common" / (stem + "_" + variant + ".tga"), tga / "pillow-common" / (stem + ".png"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fixture_builders.h"
 
 namespace tavrel {
@@ -24,7 +26,7 @@ Bgra Colour(int x, int y) {
 }
 
 std::uint8_t To5(std::uint8_t v) { return static_cast<std::uint8_t>(v >> 3); }
-std::uint8_t From5(std::uint8_t v5) { return static_cast<std::uint8_t>((v5 << 3) | (v5 >> 2)); }
+std::uint8_t From5(std::uint8_t v5) { return static_cast<std::uint8_t>(std::lround(v5 * 255.0 / 31)); }
 
 struct TgaCase {
     const char* name;
