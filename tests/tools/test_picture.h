@@ -3,10 +3,7 @@
 #define TAVREL_TESTS_TOOLS_TEST_PICTURE_H
 
 #include <cstdint>
-#include <ostream>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tavrel::testing {
 
@@ -38,13 +35,6 @@ struct TestPicture {
   }
   bool operator==(const TestPicture &) const = default;
 };
-
-/// Shows a picture in a failure message by its size, not its bytes.
-void PrintTo(const TestPicture &picture, std::ostream *out);
-
-/// Success when both pictures are equal; otherwise names the first differing pixel.
-[[nodiscard]] ::testing::AssertionResult SamePicture(const TestPicture &actual,
-                                                     const TestPicture &expected);
 
 /// Smooth shading, soft and hard edges, fine texture and sensor-like noise, all of it
 /// a function of the seed: what a photograph gives the filter.

@@ -10,6 +10,7 @@
 
 #include "literal_edge.h"
 #include "progress_recorder.h"
+#include "picture_assertions.h"
 #include "test_picture.h"
 
 namespace tavrel::testing {

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "pixel_kit.h"
 #include "round_half_even.h"
 
 namespace tavrel {
+
 
 std::int32_t FastLuma(std::uint8_t blue, std::uint8_t green, std::uint8_t red) noexcept {
   // 0.3 b + 0.59 g + 0.11 r is a multiple of 1/100, so away from a half the tiny errors of
   // the double weights and roundings cannot move it across one: integer rounding agrees.
   const std::int32_t hundredths = 30 * blue + 59 * green + 11 * red;
   if (hundredths % 100 == 50) {
-    return PixelKit::LumaOfBytes(blue, green, red);
+    return edge_rows_detail::LumaOnHalf(blue, green, red, hundredths);
   }
   return (hundredths + 50) / 100;
 }

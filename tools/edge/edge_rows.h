@@ -7,6 +7,7 @@
 #ifndef TAVREL_EDGE_ROWS_H
 #define TAVREL_EDGE_ROWS_H
 
+#include <bit>
 #include <cstdint>
 
 namespace tavrel {
@@ -32,6 +33,22 @@ void EdgeRow(const std::int16_t *above, const std::int16_t *row, const std::int1
              std::int32_t width, std::uint8_t *pixels) noexcept;
 
 namespace edge_rows_detail {
+/// FastLuma for the colours whose brightness in hundredths ends in 50: decided by the
+/// double arithmetic of PixelKit::LumaOfBytes, which lands just above, just below or
+/// exactly on the half. The sum lies far closer than one unit to whole + 0.5, so
+/// comparing with that half rounds it exactly.
+[[nodiscard]] inline std::int32_t LumaOnHalf(std::uint8_t blue, std::uint8_t green,
+                                             std::uint8_t red, std::int32_t hundredths) noexcept {
+  constexpr double kBlueWeight = std::bit_cast<double>(std::uint64_t{0x3FD3333333333334});
+  const double sum = (blue * kBlueWeight + green * 0.59) + red * 0.11;
+  const std::int32_t whole = hundredths / 100;
+  const double half = whole + 0.5;
+  // Without branches: which way a half goes is as good as random.
+  const std::int32_t above = sum > half;
+  const std::int32_t onHalf = sum == half;
+  return whole + (above | (onHalf & whole & 1));
+}
+
 // Exposed so that tests can run each variant on the same input.
 void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width,
                      std::int16_t *luma) noexcept;

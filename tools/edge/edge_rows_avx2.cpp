@@ -7,7 +7,6 @@
 
 #include <immintrin.h>
 
-#include "pixel_kit.h"
 
 namespace tavrel::edge_rows_detail {
 
@@ -52,7 +51,9 @@ __attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t *pixels,
       const int lane = __builtin_ctz(halves) / 2;
       halves &= ~(std::uint32_t{3} << (2 * lane));
       const std::uint8_t *pixel = block + 4 * lane;
-      luma[x + lane] = static_cast<std::int16_t>(PixelKit::LumaOfBytes(pixel[0], pixel[1], pixel[2]));
+      const std::int32_t hundredths = 30 * pixel[0] + 59 * pixel[1] + 11 * pixel[2];
+      luma[x + lane] =
+          static_cast<std::int16_t>(LumaOnHalf(pixel[0], pixel[1], pixel[2], hundredths));
     }
   }
   LumaRowPortable(pixels + std::int64_t{4} * x, width - x, luma + x);

@@ -1,0 +1,22 @@
+// picture_assertions.h — comparing pictures in tests with messages a person can read.
+#ifndef TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
+#define TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "test_picture.h"
+
+namespace tavrel::testing {
+
+/// Shows a picture in a failure message by its size, not its bytes.
+void PrintTo(const TestPicture &picture, std::ostream *out);
+
+/// Success when both pictures are equal; otherwise names the first differing pixel.
+[[nodiscard]] ::testing::AssertionResult SamePicture(const TestPicture &actual,
+                                                     const TestPicture &expected);
+
+}  // namespace tavrel::testing
+
+#endif  // TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
