@@ -23,7 +23,11 @@ PixelMemory::PixelMemory(std::size_t size) {
     if (worthMapping(size)) {
         // Over-map by one huge page so the block can start on a 2 MiB boundary; the
         // unused head and tail are returned at once. Fresh mappings are already zero.
-        std::size_t mapped = size + kHugePage;
+        // The block keeps whole huge pages, so the over-mapping is counted from the
+        // rounded size: counted from `size`, the block could end past the mapping and its
+        // release would unmap a neighbour's memory.
+        std::size_t usable = (size + kHugePage - 1) & ~(kHugePage - 1);
+        std::size_t mapped = usable + kHugePage;
         void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                          -1, 0);
         if (raw == MAP_FAILED) return;
@@ -31,7 +35,6 @@ PixelMemory::PixelMemory(std::size_t size) {
         std::uintptr_t aligned = (base + kHugePage - 1) & ~(kHugePage - 1);
         std::size_t head = aligned - base;
         if (head != 0) munmap(raw, head);
-        std::size_t usable = (size + kHugePage - 1) & ~(kHugePage - 1);
         std::size_t tail = mapped - head - usable;
         if (tail != 0) munmap(reinterpret_cast<void*>(aligned + usable), tail);
         madvise(reinterpret_cast<void*>(aligned), usable, MADV_HUGEPAGE);
