@@ -1,0 +1,239 @@
+#include "x_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace tavrel::xtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string WindowTitle(Display* display, Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+}  // namespace
+
+void Pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+bool Screenshot::SavePpm(const std::string& path) const {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    for (const Pixel& p : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p.red),
+                                      static_cast<unsigned char>(p.green),
+                                      static_cast<unsigned char>(p.blue)};
+        std::fwrite(rgb, 1, 3, file);
+    }
+    return std::fclose(file) == 0;
+}
+
+XSession::XSession(int width, int height) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_ = fork();
+    if (server_ == 0) {
+        close(pipeFds[0]);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        const std::string fd = std::to_string(pipeFds[1]);
+        // -displayfd: the server picks a free display and writes its number to the pipe.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(pipeFds[0]);
+    if (number.empty()) {
+        return;
+    }
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+}
+
+XSession::~XSession() {
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+}
+
+void XSession::PaintRoot(Pixel colour) {
+    const Window root = DefaultRootWindow(display_);
+    const unsigned long value =
+        (static_cast<unsigned long>(colour.red) << 16) | (colour.green << 8) | colour.blue;
+    XSetWindowBackground(display_, root, value);
+    XClearWindow(display_, root);
+    XSync(display_, False);
+}
+
+bool XSession::StartProgram(const std::string& program) {
+    program_ = fork();
+    if (program_ == 0) {
+        setenv("DISPLAY", name_.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return program_ > 0;
+}
+
+std::optional<int> XSession::WaitForExit(double seconds) {
+    const auto start = Clock::now();
+    while (SecondsSince(start) < seconds) {
+        int status = 0;
+        if (waitpid(program_, &status, WNOHANG) == program_) {
+            program_ = -1;
+            if (WIFEXITED(status)) {
+                return WEXITSTATUS(status);
+            }
+            return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        }
+        Pause(0.05);
+    }
+    return std::nullopt;
+}
+
+std::optional<Window> XSession::WaitForWindow(const std::string& title, double seconds) {
+    const auto start = Clock::now();
+    while (SecondsSince(start) < seconds) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::optional<Window> found;
+        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display_, children[i], &attributes) &&
+                    attributes.map_state == IsViewable &&
+                    WindowTitle(display_, children[i]) == title) {
+                    found = children[i];
+                }
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+        }
+        if (found) {
+            return found;
+        }
+        Pause(0.1);
+    }
+    return std::nullopt;
+}
+
+void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    width = attributes.width;
+    height = attributes.height;
+}
+
+bool XSession::WaitForGeometry(Window window, int x, int y, int width, int height,
+                               double seconds) {
+    const auto start = Clock::now();
+    while (SecondsSince(start) < seconds) {
+        int gx = 0;
+        int gy = 0;
+        int gw = 0;
+        int gh = 0;
+        Geometry(window, gx, gy, gw, gh);
+        if (gx == x && gy == y && gw == width && gh == height) {
+            return true;
+        }
+        Pause(0.05);
+    }
+    return false;
+}
+
+Screenshot XSession::TakeScreenshot() {
+    const Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, root, &attributes);
+    Screenshot shot;
+    XImage* image = XGetImage(display_, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return shot;
+    }
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            shot.pixels.push_back({static_cast<int>((p >> 16) & 0xFF),
+                                   static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+bool XSession::Click(int x, int y) {
+    const std::string command = "DISPLAY=" + name_ + " xdotool mousemove " + std::to_string(x) +
+                                " " + std::to_string(y) + " click 1";
+    return std::system(command.c_str()) == 0;
+}
+
+void XSession::SendCloseRequest(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+}  // namespace tavrel::xtest
