@@ -16,10 +16,14 @@ namespace fs = std::filesystem;
 
 const char* reasonFor(OpenOutcome outcome) {
     switch (outcome) {
-        case OpenOutcome::CannotRead: return "cannot read";
-        case OpenOutcome::NotAPicture: return "not a picture";
-        case OpenOutcome::OutOfMemory: return "not enough memory";
-        case OpenOutcome::Opened: break;
+        case OpenOutcome::CannotRead:
+            return "cannot read";
+        case OpenOutcome::NotAPicture:
+            return "not a picture";
+        case OpenOutcome::OutOfMemory:
+            return "not enough memory";
+        case OpenOutcome::Opened:
+            break;
     }
     return "cannot open";
 }

@@ -10,7 +10,7 @@ namespace tavrel {
 
 /// The window's steps around a tool's settings; each may be left empty.
 struct SettingsHooks {
-    std::function<void(bool on)> setBusy;               ///< busy indicator on, then off
+    std::function<void(bool on)> setBusy;                ///< busy indicator on, then off
     std::function<void(bool enabled)> enableMainWindow;  ///< false before, true after
 };
 

@@ -20,7 +20,9 @@ bool jobMatchesBuffers(const ImageDocument& document) {
     }
     std::int64_t pitch = std::int64_t{4} * working.width();
     std::int64_t byteSize = pitch * working.height();
-    auto holds = [byteSize](std::size_t size) { return static_cast<std::int64_t>(size) == byteSize; };
+    auto holds = [byteSize](std::size_t size) {
+        return static_cast<std::int64_t>(size) == byteSize;
+    };
     return document.pitch() == pitch && document.byteSize() == byteSize &&
            holds(document.sourceBuffer().size()) && holds(document.targetBuffer().size()) &&
            holds(working.bytes().size());
@@ -43,8 +45,8 @@ std::optional<ImageJob> MakeImageJob(ImageDocument& document) {
     return job;
 }
 
-RunOutcome RunTool(const ToolRegistry& registry, std::string_view label,
-                   ImageDocument& document, const RunHooks& hooks) {
+RunOutcome RunTool(const ToolRegistry& registry, std::string_view label, ImageDocument& document,
+                   const RunHooks& hooks) {
     ProgressScope progress(hooks.showProgress);
     const ToolLibrary* tool = registry.Find(label);
     HostProgressCallback(0);

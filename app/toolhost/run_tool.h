@@ -41,7 +41,7 @@ enum class RunOutcome {
 /// workingImage; busy off; progress 100; redraw. A missing initialize or process is
 /// skipped and the rest still runs. Runs compound: targetBuffer already holds the last
 /// result. Main thread only; not re-entrant.
-RunOutcome RunTool(const ToolRegistry& registry, std::string_view label,
-                   ImageDocument& document, const RunHooks& hooks = {});
+RunOutcome RunTool(const ToolRegistry& registry, std::string_view label, ImageDocument& document,
+                   const RunHooks& hooks = {});
 
 }  // namespace tavrel

@@ -40,8 +40,8 @@ std::string ToolLibrary::text(GetToolTextFn export_) {
 
 bool ToolLibrary::Initialize(const ImageJob& job) const {
     if (initialize_ == nullptr) return false;
-    initialize_(job.sourceBuffer, job.targetBuffer, job.maxX, job.maxY, job.pitch,
-                job.byteSize, job.originalImage, job.workingImage, job.progress);
+    initialize_(job.sourceBuffer, job.targetBuffer, job.maxX, job.maxY, job.pitch, job.byteSize,
+                job.originalImage, job.workingImage, job.progress);
     return true;
 }
 

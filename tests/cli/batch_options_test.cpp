@@ -11,8 +11,8 @@ namespace {
 ParsedArguments parse(std::vector<std::string> arguments) { return ParseBatchArguments(arguments); }
 
 TEST(BatchOptionsTest, TakesOptionsAndInputsInAnyOrder) {
-    ParsedArguments parsed = parse({"-o", "out", "a.png", "--tool=Edge", "--format", "JPG",
-                                    "b.tif", "--tool", "Original"});
+    ParsedArguments parsed = parse(
+        {"-o", "out", "a.png", "--tool=Edge", "--format", "JPG", "b.tif", "--tool", "Original"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->tools, (std::vector<std::string>{"Edge", "Original"}));
     EXPECT_EQ(parsed.options->inputs, (std::vector<std::string>{"a.png", "b.tif"}));

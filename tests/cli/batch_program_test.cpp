@@ -47,7 +47,8 @@ Finished runBatch(const std::vector<std::string>& arguments, const fs::path& wor
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(TAVREL_BATCH_PROGRAM)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execv(TAVREL_BATCH_PROGRAM, argv.data());
         _exit(127);
@@ -107,7 +108,8 @@ TEST_F(BatchProgramTest, WritesWhatTheWindowWouldSaveFromAnyWorkingFolder) {
     ImageDocument document;
     ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
     ASSERT_EQ(RunTool(registry, "Edge", document), RunOutcome::Ran);
-    ASSERT_TRUE(SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
+    ASSERT_TRUE(
+        SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
     std::string expected = contentsOf(folder.path() / "window.png");
     ASSERT_NE(expected, contentsOf(folder.path() / "in.png"));
 
@@ -119,9 +121,9 @@ TEST_F(BatchProgramTest, WritesWhatTheWindowWouldSaveFromAnyWorkingFolder) {
 
     // Absolute names from the program's folder.
     fs::path elsewhere = folder.path() / "elsewhere.png";
-    Finished there = runBatch({(folder.path() / "in.png").string(), "--tool", "Edge", "-o",
-                               elsewhere.string()},
-                              TAVREL_BIN_DIR);
+    Finished there =
+        runBatch({(folder.path() / "in.png").string(), "--tool", "Edge", "-o", elsewhere.string()},
+                 TAVREL_BIN_DIR);
     EXPECT_EQ(there.exitCode, 0) << there.err;
     EXPECT_EQ(contentsOf(elsewhere), expected);
 }
@@ -130,9 +132,9 @@ TEST_F(BatchProgramTest, RunsSeveralToolsInOrder) {
     if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
     writeTestPicture(folder.path() / "in.png", 17, 9);
     // Original after Edge gives back the opened picture.
-    Finished run = runBatch({"--tool", "Edge", "--tool", "Original", "in.png", "--format", "bmp",
-                             "-o", "back.bmp"},
-                            folder.path());
+    Finished run = runBatch(
+        {"--tool", "Edge", "--tool", "Original", "in.png", "--format", "bmp", "-o", "back.bmp"},
+        folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     LoadResult opened = LoadPictureFile(folder.path() / "in.png");
     LoadResult back = LoadPictureFile(folder.path() / "back.bmp");
@@ -145,9 +147,9 @@ TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {
     writeTestPicture(folder.path() / "last.png", 6, 3);
     std::ofstream(folder.path() / "notes.png") << "just some words";
 
-    Finished run = runBatch({"first.png", "missing.png", "notes.png", "last.png", "-o", "results",
-                             "--format", "bmp"},
-                            folder.path());
+    Finished run = runBatch(
+        {"first.png", "missing.png", "notes.png", "last.png", "-o", "results", "--format", "bmp"},
+        folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "tavrel-batch: missing.png: cannot read\n"
@@ -159,6 +161,20 @@ TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {
     std::ranges::sort(written);
     EXPECT_EQ(written, (std::vector<std::string>{"first.bmp", "last.bmp"}));
     EXPECT_EQ(contentsOf(folder.path() / "results" / "first.bmp").substr(0, 2), "BM");
+}
+
+TEST_F(BatchProgramTest, NeverWritesTwoInputsOverOneAnother) {
+    fs::create_directories(folder.path() / "a");
+    fs::create_directories(folder.path() / "b");
+    writeTestPicture(folder.path() / "a" / "x.png", 3, 3);
+    writeTestPicture(folder.path() / "b" / "x.png", 5, 5);
+
+    Finished run = runBatch({"a/x.png", "b/x.png", "-o", "results"}, folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavrel-batch: b/x.png: same output results/x.png as a/x.png\n");
+    LoadResult written = LoadPictureFile(folder.path() / "results" / "x.png");
+    ASSERT_TRUE(written.picture);
+    EXPECT_EQ(written.picture->width(), 3);  // the first input's result, untouched
 }
 
 TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
@@ -182,8 +198,9 @@ TEST_F(BatchProgramTest, ReportsAWriteThatFails) {
 TEST_F(BatchProgramTest, ExplainsAWrongCommandLine) {
     Finished run = runBatch({"in.png"}, folder.path());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "tavrel-batch: no output: give -o FILE or -o FOLDER\n"
-                       "Try 'tavrel-batch --help'.\n");
+    EXPECT_EQ(run.err,
+              "tavrel-batch: no output: give -o FILE or -o FOLDER\n"
+              "Try 'tavrel-batch --help'.\n");
     Finished help = runBatch({"--help"}, folder.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tavrel-batch", 0), 0u);

@@ -21,8 +21,8 @@ TEST(DiscoverToolsTest, ListsToolsInFileNameOrderAndSkipsEverythingElse) {
 
     // folder.so is a folder, not_a_library.so and unresolved.so do not load, no_label.so
     // has no label: none of them is listed. Both twins are.
-    EXPECT_EQ(labels, (std::vector<std::string>{"NoProcess", "Recorder", "R\u00E9glages", "Twin",
-                                                "Twin"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"NoProcess", "Recorder", "R\u00E9glages", "Twin", "Twin"}));
     EXPECT_EQ(registry.loadedCount(), 6u);
     EXPECT_FALSE(IsLoaded("unresolved"));
 }
@@ -46,7 +46,8 @@ TEST(DiscoverToolsTest, KeepsALibraryWithoutLabelLoadedUntilUnloadAll) {
 
     registry.UnloadAll();
 
-    for (const char* stem : {"no_label", "no_process", "recorder", "settings", "twin_a", "twin_b"}) {
+    for (const char* stem :
+         {"no_label", "no_process", "recorder", "settings", "twin_a", "twin_b"}) {
         EXPECT_FALSE(IsLoaded(stem)) << stem;
     }
     EXPECT_EQ(registry.Find("Recorder"), nullptr);

@@ -13,7 +13,7 @@ TEST(ProgressCallbackTest, ClampsToZeroToHundred) {
         std::int32_t reported;
         int shown;
     };
-    const Case cases[] = {{0, 0},   {1, 1},     {42, 42},       {100, 100},
+    const Case cases[] = {{0, 0},     {1, 1},  {42, 42},       {100, 100},
                           {150, 100}, {-5, 0}, {INT32_MIN, 0}, {INT32_MAX, 100}};
     for (const Case& c : cases) EXPECT_EQ(ProgressPercent(c.reported), c.shown) << c.reported;
 }

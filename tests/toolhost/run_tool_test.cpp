@@ -45,12 +45,15 @@ protected:
 
     RunHooks recordingHooks() {
         RunHooks hooks;
-        hooks.showProgress = [](int percent) { events.push_back("progress " + std::to_string(percent)); };
+        hooks.showProgress = [](int percent) {
+            events.push_back("progress " + std::to_string(percent));
+        };
         hooks.setBusy = [this](bool on) {
             if (!on) {
                 // The result must already be in the working picture when the busy
                 // indicator goes off.
-                events.push_back(document.workingImage().row(0)[4 * 2] == 2 ? "copied" : "not copied");
+                events.push_back(document.workingImage().row(0)[4 * 2] == 2 ? "copied"
+                                                                            : "not copied");
             }
             events.push_back(on ? "busy on" : "busy off");
         };
@@ -112,9 +115,8 @@ TEST_F(RunToolTest, RunsTheRestWhenProcessIsMissing) {
     Picture before = document.workingImage();
     EXPECT_EQ(RunTool(registry, "NoProcess", document, recordingHooks()), RunOutcome::Ran);
 
-    EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize",
-                                                "not copied", "busy off", "progress 100",
-                                                "redraw"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize", "not copied",
+                                                "busy off", "progress 100", "redraw"}));
     EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), before.bytes()));
 }
 

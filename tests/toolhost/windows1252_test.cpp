@@ -14,10 +14,10 @@ TEST(Windows1252Test, DecodesEveryRangeOfTheCodePage) {
     };
     const Case cases[] = {
         {"Edge 1.0", "Edge 1.0"},
-        {"Proc\xE9" "der", "Proc\u00E9der"},
-        {"\x80", "\u20AC"},          // euro sign
-        {"\x85", "\u2026"},          // ellipsis
-        {"\x9F", "\u0178"},          // Y with diaeresis
+        {"Proc\xE9" + std::string("der"), "Proc\u00E9der"},
+        {"\x80", "\u20AC"},                                          // euro sign
+        {"\x85", "\u2026"},                                          // ellipsis
+        {"\x9F", "\u0178"},                                          // Y with diaeresis
         {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},  // undefined bytes
         {"\xA0\xFF", "\u00A0\u00FF"},
         {"", ""},

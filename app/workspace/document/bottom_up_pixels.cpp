@@ -10,8 +10,8 @@ namespace {
 // memory ran out keeps its size but has no pixels.
 bool holdsAllPixels(const Picture& picture) {
     return !picture.empty() && picture.bytes().data() != nullptr &&
-           picture.bytes().size() ==
-               static_cast<std::size_t>(picture.pitch()) * static_cast<std::size_t>(picture.height());
+           picture.bytes().size() == static_cast<std::size_t>(picture.pitch()) *
+                                         static_cast<std::size_t>(picture.height());
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 }
 
 OpenOutcome outcomeOf(LoadFailure failure) {
-    return failure == LoadFailure::CannotRead ? OpenOutcome::CannotRead
-                                              : OpenOutcome::NotAPicture;
+    return failure == LoadFailure::CannotRead ? OpenOutcome::CannotRead : OpenOutcome::NotAPicture;
 }
 
 }  // namespace

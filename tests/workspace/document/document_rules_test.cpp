@@ -112,7 +112,8 @@ TEST(InfoLabelsTest, ShortensFileNameAndDimensionsAfterTwentyFourCharacters) {
         std::string shown;
     };
     const Case cases[] = {
-        {FileNameLabel("Image", "C:\\photos\\holiday_photo_2012.png"), "Image : holiday_photo..."},
+        {FileNameLabel("Image", "C:\\photos\\holiday_photo_2012.png"),
+         "Image : holiday_photo..."},
         {FileNameLabel("Image", "/home/me/holiday_photo_2012.png"), "Image : holiday_photo..."},
         {FileNameLabel("Image", "/a.b\\c/photo.png"), "Image : photo.png"},
         {FileNameLabel("Image", "photo.png"), "Image : photo.png"},
@@ -125,7 +126,8 @@ TEST(InfoLabelsTest, ShortensFileNameAndDimensionsAfterTwentyFourCharacters) {
         {FileNameLabel("Proc\u00E9der", "/x/abcdefghijklmn"), "Proc\u00E9der : abcdefghij..."},
         {FileNameLabel("Image", "/\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
                                 "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9.png"),
-         "Image : \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9..."},
+         "Image : \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
+         "\u00E9\u00E9\u00E9..."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.label, c.shown);
