@@ -54,8 +54,13 @@ void BusyWindow::ClearFrame() {
 bool BusyWindow::StartAnimation() {
     // The painter may only change while no thread uses it.
     animation_.JoinEnded();
+    // Frames are window pixels; a scaled window is left to the toolkit, which scales them.
     const WId window = winId();
-    if (painter_ == nullptr || painter_->window() != window) painter_ = X11FramePainter::Open(window);
+    if (devicePixelRatioF() != 1.0) {
+        painter_.reset();
+    } else if (painter_ == nullptr || painter_->window() != window) {
+        painter_ = X11FramePainter::Open(window);
+    }
     return animation_.Start();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -111,6 +113,46 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     // the dots at different angles.
     EXPECT_EQ(unmatched, 0);
     EXPECT_GE(angles.size(), 3u);
+}
+
+// What the window system is told: the title, the owner, topmost, opacity 196 of 255.
+TEST(BusyWindowOnX11, ShownOwnedTopmostAndTranslucent) {
+    if (!testing::XvfbMissing().empty()) GTEST_SKIP() << testing::XvfbMissing();
+    const std::string xprop = testing::FindOnPath("xprop");
+    if (xprop.empty()) GTEST_SKIP() << "xprop is not installed";
+
+    QWidget owner;
+    owner.resize(640, 480);
+    owner.show();
+    QCoreApplication::processEvents();
+    BusyIndicator indicator;
+    indicator.CreateBusyWindow(&owner, TestDot(), [] { QCoreApplication::processEvents(); });
+    indicator.SetBusyIndicator(1);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string report = folder.filePath(QStringLiteral("xprop.txt")).toStdString();
+    const std::string script = ShellQuoted(xprop) + " -display " +
+                               ShellQuoted(testing::XvfbDisplayName()) + " -id " +
+                               std::to_string(indicator.window()->winId()) +
+                               " WM_NAME WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_OPACITY > " +
+                               ShellQuoted(report);
+    EXPECT_EQ(testing::WaitForProcess(testing::StartShellScript(script)), 0);
+    indicator.SetBusyIndicator(0);
+
+    QFile file(QString::fromStdString(report));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString properties = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(properties.contains(QStringLiteral("\"Tavrel : App Working...\""))) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << properties.toStdString();
+    const QRegularExpression owned(QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"));
+    const QRegularExpressionMatch ownedMatch = owned.match(properties);
+    ASSERT_TRUE(ownedMatch.hasMatch()) << properties.toStdString();
+    EXPECT_EQ(ownedMatch.captured(1).toULongLong(nullptr, 16), owner.winId());
+    const QRegularExpression opacity(QStringLiteral("_NET_WM_WINDOW_OPACITY\\(CARDINAL\\) = (\\d+)"));
+    const QRegularExpressionMatch opacityMatch = opacity.match(properties);
+    ASSERT_TRUE(opacityMatch.hasMatch()) << properties.toStdString();
+    const double level = opacityMatch.captured(1).toDouble() / 4294967295.0;
+    EXPECT_EQ(qRound(level * 255), 196);
 }
 
 }  // namespace
