@@ -33,6 +33,10 @@ std::vector<Variant> Variants() {
     variants.push_back(
         {"avx2", &edge_rows_detail::LumaRowAvx2, &edge_rows_detail::EdgeRowAvx2});
   }
+  if (edge_rows_detail::HasAvx512()) {
+    variants.push_back(
+        {"avx512", &edge_rows_detail::LumaRowAvx512, &edge_rows_detail::EdgeRowAvx512});
+  }
   return variants;
 }
 
@@ -110,7 +114,7 @@ std::vector<std::int16_t> PaddedRow(std::mt19937 &random, std::int32_t width, in
 
 TEST(EdgeRowsTest, EveryVariantGivesTheSameRowsAsTheLiteralLevel) {
   std::mt19937 random(7);
-  for (std::int32_t width = 1; width <= 70; ++width) {
+  for (std::int32_t width = 1; width <= 100; ++width) {
     for (int pattern = 0; pattern < 3; ++pattern) {
       const auto above = PaddedRow(random, width, pattern);
       const auto row = PaddedRow(random, width, pattern);

@@ -55,22 +55,35 @@ void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row,
 
 }  // namespace edge_rows_detail
 
+namespace {
+
+// The widest vector code this processor runs, chosen once.
+enum class Kernels { kPortable, kAvx2, kAvx512 };
+
+Kernels BestKernels() noexcept {
+  static const Kernels best = edge_rows_detail::HasAvx512() ? Kernels::kAvx512
+                              : edge_rows_detail::HasAvx2() ? Kernels::kAvx2
+                                                            : Kernels::kPortable;
+  return best;
+}
+
+}  // namespace
+
 void LumaRow(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept {
-  static const bool avx2 = edge_rows_detail::HasAvx2();
-  if (avx2) {
-    edge_rows_detail::LumaRowAvx2(pixels, width, luma);
-  } else {
-    edge_rows_detail::LumaRowPortable(pixels, width, luma);
+  switch (BestKernels()) {
+    case Kernels::kAvx512: return edge_rows_detail::LumaRowAvx512(pixels, width, luma);
+    case Kernels::kAvx2: return edge_rows_detail::LumaRowAvx2(pixels, width, luma);
+    case Kernels::kPortable: return edge_rows_detail::LumaRowPortable(pixels, width, luma);
   }
 }
 
 void EdgeRow(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
              std::int32_t width, std::uint8_t *pixels) noexcept {
-  static const bool avx2 = edge_rows_detail::HasAvx2();
-  if (avx2) {
-    edge_rows_detail::EdgeRowAvx2(above, row, below, width, pixels);
-  } else {
-    edge_rows_detail::EdgeRowPortable(above, row, below, width, pixels);
+  switch (BestKernels()) {
+    case Kernels::kAvx512: return edge_rows_detail::EdgeRowAvx512(above, row, below, width, pixels);
+    case Kernels::kAvx2: return edge_rows_detail::EdgeRowAvx2(above, row, below, width, pixels);
+    case Kernels::kPortable:
+      return edge_rows_detail::EdgeRowPortable(above, row, below, width, pixels);
   }
 }
 

@@ -59,6 +59,10 @@ bool HasAvx2() noexcept;
 void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
 void EdgeRowAvx2(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
                  std::int32_t width, std::uint8_t *pixels) noexcept;
+bool HasAvx512() noexcept;
+void LumaRowAvx512(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
+void EdgeRowAvx512(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
+                   std::int32_t width, std::uint8_t *pixels) noexcept;
 }  // namespace edge_rows_detail
 
 }  // namespace tavrel
