@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
@@ -75,6 +76,8 @@ void BusyWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, frame);
 }
+
+void BusyWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void BusyWindow::DrawFrame(int angle) {
     const QImage frame = RenderBusyFrame(angle, dot_);

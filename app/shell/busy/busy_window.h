@@ -49,6 +49,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// Close requests from the window system are refused: only the program takes the
+    /// window down.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void DrawFrame(int angle);  // animation thread

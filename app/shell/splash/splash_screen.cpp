@@ -38,7 +38,7 @@ bool ShowSplashScreen(const QString& picturePath, const std::function<void()>& p
         if (pollOnceAndDrop) pollOnceAndDrop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    window.close();
+    window.Finish();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/splash/splash_window.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -22,6 +23,20 @@ void SplashWindow::Begin() {
     start_ = SplashTickCount();
 }
 
+void SplashWindow::Finish() {
+    finishing_ = true;
+    fadeTimer_.stop();
+    close();
+}
+
+void SplashWindow::closeEvent(QCloseEvent* event) {
+    if (finishing_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 std::int32_t SplashWindow::elapsed() const { return ElapsedTicks(SplashTickCount(), start_); }
 
 void SplashWindow::paintEvent(QPaintEvent*) {
@@ -37,7 +52,6 @@ void SplashWindow::timerEvent(QTimerEvent* event) {
     // From two seconds on the ticks change nothing; the timer runs until the window goes.
     if (const std::optional<int> opacity = SplashOpacityAt(elapsed())) {
         setWindowOpacity(*opacity / 255.0);
-        ++fadeSteps_;
     }
 }
 

@@ -21,20 +21,23 @@ public:
     /// and takes the tick count the fade and the display time count from.
     void Begin();
 
+    /// Closes the window; the only way it closes.
+    void Finish();
+
     /// Milliseconds since Begin, in 32-bit signed arithmetic.
     [[nodiscard]] std::int32_t elapsed() const;
-    /// Opacity steps the fade has set so far.
-    [[nodiscard]] int fadeSteps() const { return fadeSteps_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    /// Close requests from the window system are dropped like every other event.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QImage composite_;
     QBasicTimer fadeTimer_;
     std::uint32_t start_ = 0;
-    int fadeSteps_ = 0;
+    bool finishing_ = false;
 };
 
 }  // namespace tavrel

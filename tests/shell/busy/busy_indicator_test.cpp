@@ -171,6 +171,15 @@ TEST_F(BusyIndicatorTest, FramesReachTheWindow) {
     EXPECT_EQ(indicator.window()->grab().toImage().convertToFormat(QImage::Format_RGB32), last);
 }
 
+TEST_F(BusyIndicatorTest, CloseRequestsLeaveTheWindowUp) {
+    Create();
+    indicator.SetBusyIndicator(1);
+    EXPECT_FALSE(indicator.window()->close());
+    EXPECT_TRUE(indicator.window()->isVisible());
+    indicator.SetBusyIndicator(0);
+    EXPECT_FALSE(indicator.window()->isVisible());
+}
+
 TEST_F(BusyIndicatorTest, OwnerTakesARunningIndicatorAlong) {
     Create();
     indicator.SetBusyIndicator(1);

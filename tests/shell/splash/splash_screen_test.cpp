@@ -96,5 +96,24 @@ TEST_F(SplashScreenTest, ShowsCentredFadesInAndClosesAfterItsTime) {
     EXPECT_GT(samples.back().opacity, 0.9);
 }
 
+TEST_F(SplashScreenTest, CloseRequestsDuringTheSplashAreDropped) {
+    const QString path = WritePicture(QStringLiteral("splash.png"), 64, 48);
+    int polls = 0;
+    bool visibleAfterRequest = false;
+    ShowSplashScreen(
+        path,
+        [&] {
+            QCoreApplication::processEvents();
+            QWidget* window = FindSplashWindow();
+            ASSERT_NE(window, nullptr);
+            if (++polls == 3) window->close();
+            if (polls > 3) visibleAfterRequest = window->isVisible();
+        },
+        300);
+    EXPECT_GT(polls, 3);
+    EXPECT_TRUE(visibleAfterRequest);
+    EXPECT_EQ(FindSplashWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace tavrel
