@@ -13,8 +13,10 @@ namespace {
 
 // A codestream describing many pixels with almost no data is possible (flat areas cost
 // almost nothing) but beyond this many pixels per byte it is taken as a bomb: the
-// decoder itself needs 4 bytes per sample on top of our picture.
-constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+// decoder itself needs 4 bytes per sample on top of our picture, and its time grows
+// with the pixels, not the bytes (33 KB declaring 38 megapixels in 581 empty tiles took
+// 19 s). Real codestreams, even lossy at a tenth of a bit per pixel, stay under 130.
+constexpr std::uint64_t kMaxPixelsPerByte = 256;
 
 struct MemoryStream {
     const std::uint8_t* data;
