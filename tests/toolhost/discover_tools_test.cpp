@@ -12,7 +12,9 @@ using testing::IsLoaded;
 
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestProgram) {
     // The test program is built beside the fixtures' tools folder.
-    EXPECT_EQ(ProgramFolder(), FixtureProgramFolder());
+    // (The same folder, even when the build folder is reached through a link.)
+    EXPECT_TRUE(std::filesystem::equivalent(ProgramFolder(), FixtureProgramFolder()))
+        << ProgramFolder() << " is not " << FixtureProgramFolder();
 }
 
 TEST(DiscoverToolsTest, ListsToolsInFileNameOrderAndSkipsEverythingElse) {
