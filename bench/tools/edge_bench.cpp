@@ -167,7 +167,9 @@ void SizesAndThreads(benchmark::internal::Benchmark *benchmark) {
       benchmark->Args({megapixels, threads});
     }
   }
-  benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+  // Real time is what a user waits; the CPU column adds up all threads of the process,
+  // which stays meaningful when other work shares the machine.
+  benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 BENCHMARK(ShippedEdge)->Apply(SizesAndThreads);

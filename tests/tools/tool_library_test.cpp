@@ -1,6 +1,7 @@
 // The built tool libraries, loaded from disk and driven the way the program drives them.
 #include "tool_library.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,11 +66,24 @@ TEST(ToolLibraryTest, EachTextCallGivesAFreshCopyOnItsOwnThread) {
   (void)first;
 }
 
-TEST(ToolLibraryTest, TheLibrariesLoadAgainAfterUnloading) {
-  for (int round = 0; round < 3; ++round) {
-    const ToolLibrary library(TAVREL_ORIGINAL_LIBRARY);
-    ASSERT_TRUE(library.IsLoaded()) << library.LoadError();
-    EXPECT_EQ(library.Text("getToolLabel"), "Original");
+TEST(ToolLibraryTest, UnloadingReallyUnmapsTheLibrary) {
+  for (const ToolCase &tool : kTools) {
+    for (int round = 0; round < 2; ++round) {
+      {
+        const ToolLibrary library(tool.path);
+        ASSERT_TRUE(library.IsLoaded()) << library.LoadError();
+        EXPECT_EQ(library.Text("getToolLabel"), tool.label);
+        TestPicture picture = PhotoLikePicture(700, 500, 3);  // big enough for worker threads
+        TestPicture source = picture;
+        library.Run(source, picture, nullptr);
+      }
+      // Nothing, such as per-thread storage with a destructor, may keep it mapped.
+      void *stillThere = dlopen(tool.path, RTLD_NOW | RTLD_NOLOAD);
+      EXPECT_EQ(stillThere, nullptr) << tool.path;
+      if (stillThere != nullptr) {
+        dlclose(stillThere);
+      }
+    }
   }
 }
 

@@ -32,6 +32,15 @@
  * 5. At program end the library is unloaded.
  * A missing export is simply not called.
  *
+ * Writing a tool
+ * --------------
+ * Define the six required exports with exactly the signatures below (include this header
+ * so the compiler checks them) and build a shared library whose other symbols are hidden.
+ * A tool written in C++ must not let an exception leave any export: the program is plain
+ * C and cannot catch it. The program calls everything on one thread, but a tool may use
+ * threads of its own inside process, provided progress is called from the calling thread
+ * and all of them have finished before process returns.
+ *
  * Contract versions
  * -----------------
  * 1  The six required exports and the optional openSettings.
