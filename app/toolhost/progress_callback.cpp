@@ -8,8 +8,9 @@
 namespace tavrel {
 namespace {
 
-// The progress target of the run in progress; main thread only (see ProgressScope).
-const std::function<void(int)>* currentTarget = nullptr;
+// The progress target of the run in progress. Per thread, so that a tool reporting from
+// a worker thread, against the contract, reaches no one instead of the window's code.
+thread_local const std::function<void(int)>* currentTarget = nullptr;
 
 }  // namespace
 

@@ -12,14 +12,15 @@ namespace tavrel {
 [[nodiscard]] int ProgressPercent(std::int32_t percent);
 
 /// The program's ProgressCallback, handed to tools in every job: passes
-/// ProgressPercent(percent) to the target of the innermost live ProgressScope, if any, and
-/// returns 0. Main thread only, from inside a tool's process.
+/// ProgressPercent(percent) to the target of the innermost live ProgressScope of the
+/// calling thread, if any, and returns 0. Tools call it from inside process on the thread
+/// that called process; a call from any other thread is ignored.
 std::int32_t TAVREL_CALL HostProgressCallback(std::int32_t percent);
 
-/// Directs HostProgressCallback to `show` for the scope's lifetime. The contract's callback
-/// carries no pointer of the caller's, so the target lives in one place the callback can
-/// reach: one per program, used from the main thread only. Scopes nest; the destructor
-/// restores the target that was in force before.
+/// Directs HostProgressCallback, called on this thread, to `show` for the scope's lifetime.
+/// The contract's callback carries no pointer of the caller's, so the target lives in one
+/// place the callback can reach (one per thread; the program uses the main thread's).
+/// Scopes nest; the destructor restores the target that was in force before.
 class ProgressScope {
 public:
     explicit ProgressScope(std::function<void(int percent)> show);

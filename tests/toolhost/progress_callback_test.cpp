@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <thread>
 #include <vector>
 
 namespace tavrel {
@@ -34,6 +35,15 @@ TEST(ProgressCallbackTest, ReachesTheInnermostScopeAndReturnsZero) {
     EXPECT_EQ(HostProgressCallback(60), 0);
     EXPECT_EQ(outer, (std::vector<int>{100, 30}));
     EXPECT_EQ(inner, (std::vector<int>{0}));
+}
+
+TEST(ProgressCallbackTest, IgnoresReportsFromAnotherThread) {
+    std::vector<int> shown;
+    ProgressScope scope([&](int percent) { shown.push_back(percent); });
+    std::thread worker([] { EXPECT_EQ(HostProgressCallback(50), 0); });
+    worker.join();
+    HostProgressCallback(60);
+    EXPECT_EQ(shown, (std::vector<int>{60}));
 }
 
 TEST(ProgressCallbackTest, KeepsAThrowingTargetFromReachingTheTool) {
