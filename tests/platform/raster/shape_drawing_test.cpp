@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -32,9 +33,12 @@ PixelSet Painted(TestCanvas& canvas) {
 
 PixelSet RectPixels(int x, int y, int w, int h, int canvasW, int canvasH) {
     PixelSet pixels;
-    for (int row = y; row < y + h; ++row) {
-        for (int col = x; col < x + w; ++col) {
-            if (col >= 0 && row >= 0 && col < canvasW && row < canvasH) pixels.insert({col, row});
+    for (int row = 0; row < canvasH; ++row) {
+        for (int col = 0; col < canvasW; ++col) {
+            if (col >= std::int64_t{x} && col < std::int64_t{x} + w && row >= std::int64_t{y} &&
+                row < std::int64_t{y} + h) {
+                pixels.insert({col, row});
+            }
         }
     }
     return pixels;
