@@ -10,11 +10,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <stdexcept>
-#include <thread>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <stdexcept>
+#include <thread>
 
 #include "literal_edge.h"
 #include "tavrel_tool.h"

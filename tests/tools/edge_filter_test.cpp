@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "literal_edge.h"
-#include "progress_recorder.h"
 #include "picture_assertions.h"
+#include "progress_recorder.h"
 #include "test_picture.h"
 
 namespace tavrel {
@@ -22,12 +22,20 @@ using testing::SamePicture;
 using testing::TestPicture;
 
 ImageJob JobFor(TestPicture &picture, ProgressCallback progress = nullptr) {
-  return ImageJob{nullptr,          picture.bytes.data(), picture.width - 1, picture.height - 1,
-                  picture.pitch(),  picture.byteSize(),   0,                 0,
+  return ImageJob{nullptr,
+                  picture.bytes.data(),
+                  picture.width - 1,
+                  picture.height - 1,
+                  picture.pitch(),
+                  picture.byteSize(),
+                  0,
+                  0,
                   progress};
 }
 
-std::uint32_t StoppedTick() noexcept { return 1000; }
+std::uint32_t StoppedTick() noexcept {
+  return 1000;
+}
 
 EdgeSettings Settings(int threads, TickSource tick = &StoppedTick) {
   return EdgeSettings{.tick = tick, .threadCount = threads, .minPixelsPerThread = 1};
@@ -40,7 +48,8 @@ TEST(EdgeFilterTest, AnyNumberOfBandsGivesTheLiteralResult) {
     for (const int threads : {1, 2, 3, 5, 8, 64}) {
       TestPicture picture = input;
       RunEdgeFilter(JobFor(picture), Settings(threads));
-      EXPECT_TRUE(SamePicture(picture, expected)) << width << "x" << height << ", " << threads << " threads";
+      EXPECT_TRUE(SamePicture(picture, expected))
+          << width << "x" << height << ", " << threads << " threads";
     }
   }
 }
@@ -59,8 +68,15 @@ TEST(EdgeFilterTest, BytesOutsideThePixelsBecomeZeroAsInAFreshBuffer) {
   }
   for (const int threads : {1, 2}) {
     std::vector<std::uint8_t> picture = buffer;
-    const ImageJob job{nullptr, picture.data(), input.width - 1, input.height - 1, pitch,
-                       static_cast<std::int32_t>(picture.size()), 0, 0, nullptr};
+    const ImageJob job{nullptr,
+                       picture.data(),
+                       input.width - 1,
+                       input.height - 1,
+                       pitch,
+                       static_cast<std::int32_t>(picture.size()),
+                       0,
+                       0,
+                       nullptr};
     RunEdgeFilter(job, Settings(threads));
     for (std::int32_t row = 0; row < input.height; ++row) {
       const std::uint8_t *start = picture.data() + static_cast<std::size_t>(row) * pitch;
@@ -79,11 +95,11 @@ TEST(EdgeFilterTest, ALayoutThatDoesNotFitLeavesTheBufferUntouched) {
   TestPicture picture = PhotoLikePicture(8, 6, 3);
   const TestPicture before = picture;
   std::vector<ImageJob> jobs(5, JobFor(picture));
-  jobs[0].byteSize -= 1;              // the last pixel would lie outside
-  jobs[1].pitch = 4 * 8 - 4;          // rows overlap
-  jobs[2].maxX = -1;                  // no pixel
-  jobs[3].maxY = 6;                   // one row too many
-  jobs[4].targetBuffer = nullptr;     // no buffer
+  jobs[0].byteSize -= 1;           // the last pixel would lie outside
+  jobs[1].pitch = 4 * 8 - 4;       // rows overlap
+  jobs[2].maxX = -1;               // no pixel
+  jobs[3].maxY = 6;                // one row too many
+  jobs[4].targetBuffer = nullptr;  // no buffer
   for (const ImageJob &job : jobs) {
     EXPECT_EQ(RunEdgeFilter(job, Settings(1)), 0);
     EXPECT_TRUE(SamePicture(picture, before));
@@ -106,8 +122,8 @@ std::uint32_t StuckBelowInterval() noexcept {
 }
 
 std::int32_t ExpectedPercent(const TestPicture &picture, std::int32_t row) {
-  const double offset = static_cast<double>(picture.height - 1 - row) * picture.pitch() +
-                        4.0 * (picture.width - 1);
+  const double offset =
+      static_cast<double>(picture.height - 1 - row) * picture.pitch() + 4.0 * (picture.width - 1);
   return static_cast<std::int32_t>(std::nearbyint((1.0 - offset / picture.byteSize()) * 100.0));
 }
 

@@ -26,12 +26,11 @@ struct Variant {
 };
 
 std::vector<Variant> Variants() {
-  std::vector<Variant> variants{{"dispatched", &LumaRow, &EdgeRow},
-                                {"portable", &edge_rows_detail::LumaRowPortable,
-                                 &edge_rows_detail::EdgeRowPortable}};
+  std::vector<Variant> variants{
+      {"dispatched", &LumaRow, &EdgeRow},
+      {"portable", &edge_rows_detail::LumaRowPortable, &edge_rows_detail::EdgeRowPortable}};
   if (edge_rows_detail::HasAvx2()) {
-    variants.push_back(
-        {"avx2", &edge_rows_detail::LumaRowAvx2, &edge_rows_detail::EdgeRowAvx2});
+    variants.push_back({"avx2", &edge_rows_detail::LumaRowAvx2, &edge_rows_detail::EdgeRowAvx2});
   }
   if (edge_rows_detail::HasAvx512()) {
     variants.push_back(
@@ -51,8 +50,15 @@ TEST(EdgeRowsTest, FastLumaEqualsTheKitsLumaForAllColours) {
     pixel[2] = static_cast<std::uint8_t>(colour >> 16);
     pixel[3] = static_cast<std::uint8_t>(colour * 7);
   }
-  const ImageJob job{buffer.data(), buffer.data(), kSide - 1, kSide - 1, kSide * 4,
-                     static_cast<std::int32_t>(buffer.size()), 0, 0, nullptr};
+  const ImageJob job{buffer.data(),
+                     buffer.data(),
+                     kSide - 1,
+                     kSide - 1,
+                     kSide * 4,
+                     static_cast<std::int32_t>(buffer.size()),
+                     0,
+                     0,
+                     nullptr};
   const PixelKit kit(job);
   std::vector<std::int32_t> expected(kSide);
   std::vector<std::int16_t> luma(kSide);

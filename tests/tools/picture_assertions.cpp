@@ -10,9 +10,9 @@ void PrintTo(const TestPicture &picture, std::ostream *out) {
 
 ::testing::AssertionResult SamePicture(const TestPicture &actual, const TestPicture &expected) {
   if (actual.width != expected.width || actual.height != expected.height) {
-    return ::testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
-                                         << ", expected " << expected.width << "x"
-                                         << expected.height;
+    return ::testing::AssertionFailure()
+           << "size " << actual.width << "x" << actual.height << ", expected " << expected.width
+           << "x" << expected.height;
   }
   for (std::int32_t y = 0; y < actual.height; ++y) {
     for (std::int32_t x = 0; x < actual.width; ++x) {
@@ -20,10 +20,9 @@ void PrintTo(const TestPicture &picture, std::ostream *out) {
       const std::uint8_t *want = expected.At(x, y);
       if (!std::equal(got, got + 4, want)) {
         return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is BGRA " << int{got[0]} << ","
-               << int{got[1]} << "," << int{got[2]} << "," << int{got[3]} << ", expected "
-               << int{want[0]} << "," << int{want[1]} << "," << int{want[2]} << ","
-               << int{want[3]};
+               << "pixel (" << x << ", " << y << ") is BGRA " << int{got[0]} << "," << int{got[1]}
+               << "," << int{got[2]} << "," << int{got[3]} << ", expected " << int{want[0]} << ","
+               << int{want[1]} << "," << int{want[2]} << "," << int{want[3]};
       }
     }
   }

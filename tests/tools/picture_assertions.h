@@ -2,9 +2,9 @@
 #ifndef TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
 #define TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
 
-#include <ostream>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "test_picture.h"
 

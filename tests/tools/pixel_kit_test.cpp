@@ -44,9 +44,17 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourWhateverTheRoundingMode) {
   struct Case {
     double value, expected;
   };
-  const Case cases[] = {{2.5, 2},   {3.5, 4},   {-2.5, -2}, {-3.5, -4}, {7.5, 8}, {0.5, 0},
-                        {2.4999999999999996, 2}, {2.5000000000000004, 3}, {-0.2, -0.0},
-                        {1e15 + 0.5, 1e15},     {255.0, 255}};
+  const Case cases[] = {{2.5, 2},
+                        {3.5, 4},
+                        {-2.5, -2},
+                        {-3.5, -4},
+                        {7.5, 8},
+                        {0.5, 0},
+                        {2.4999999999999996, 2},
+                        {2.5000000000000004, 3},
+                        {-0.2, -0.0},
+                        {1e15 + 0.5, 1e15},
+                        {255.0, 255}};
   for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
     std::fesetround(mode);
     for (const Case &c : cases) {
@@ -57,8 +65,14 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbourWhateverTheRoundingMode) {
 }
 
 ImageJob JobFor(TestPicture &source, TestPicture &target) {
-  return ImageJob{source.bytes.data(), target.bytes.data(), target.width - 1, target.height - 1,
-                  target.pitch(),      target.byteSize(),   0,                0,
+  return ImageJob{source.bytes.data(),
+                  target.bytes.data(),
+                  target.width - 1,
+                  target.height - 1,
+                  target.pitch(),
+                  target.byteSize(),
+                  0,
+                  0,
                   nullptr};
 }
 
@@ -69,17 +83,17 @@ TEST(PixelOffsetTest, BottomUpOffsetsClampedIntoTheBuffer) {
     std::int32_t x, y, expected;
   };
   const Case cases[] = {
-      {0, 1, 0},              // bottom-left: the first pixel in memory
-      {2, 0, 20},             // top-right: the last
-      {0, 0, 12},             // top-left
-      {2, 1, 8},              //
-      {-1, 1, 0},             // left of the bottom-left pixel
-      {3, 0, 20},             // right of the top-right pixel
-      {0, 5, 0},              // below the picture
-      {0, -4, 20},            // above it
-      {INT_MAX, 0, 20},       // far outside: pulled in, never wrapped around
-      {INT_MIN, 1, 0},        //
-      {0, INT_MIN, 20},       //
+      {0, 1, 0},         // bottom-left: the first pixel in memory
+      {2, 0, 20},        // top-right: the last
+      {0, 0, 12},        // top-left
+      {2, 1, 8},         //
+      {-1, 1, 0},        // left of the bottom-left pixel
+      {3, 0, 20},        // right of the top-right pixel
+      {0, 5, 0},         // below the picture
+      {0, -4, 20},       // above it
+      {INT_MAX, 0, 20},  // far outside: pulled in, never wrapped around
+      {INT_MIN, 1, 0},   //
+      {0, INT_MIN, 20},  //
   };
   for (const Case &c : cases) {
     EXPECT_EQ(kit.PixelOffset(c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
@@ -100,16 +114,16 @@ TEST(LumaTest, WeightsRoundingAndByteOrder) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {3, 11, 1, 255, 8},     // exactly 7.5 only with the 0x3FD3333333333334 weight: to 8
-      {0, 2, 12, 255, 2},     // exactly 2.5: to 2
-      {0, 0, 5, 255, 1},      // red weighs 0.11: 0.55
-      {5, 0, 0, 255, 2},      // blue weighs 0.3: 1.5 rounds to 2
-      {0, 5, 0, 255, 3},      // green weighs 0.59: 2.95
-      {255, 255, 255, 0, 255},
-      {255, 255, 255, 255, 255},
-      {0, 0, 0, 255, 0},
-      {0, 0, 0, 0, 0},
-      {0, 0, 0, 200, 0},      // alpha never counts
+      {3, 11, 1, 255, 8},  // exactly 7.5 only with the 0x3FD3333333333334 weight: to 8
+      {0, 2, 12, 255, 2},  // exactly 2.5: to 2
+      {0, 0, 5, 255, 1},   // red weighs 0.11: 0.55
+      {5, 0, 0, 255, 2},   // blue weighs 0.3: 1.5 rounds to 2
+      {0, 5, 0, 255, 3},   // green weighs 0.59: 2.95
+      {255, 255, 255, 0, 255},    // white, transparent
+      {255, 255, 255, 255, 255},  // white, opaque
+      {0, 0, 0, 255, 0},          // black, opaque
+      {0, 0, 0, 0, 0},            // black, transparent
+      {0, 0, 0, 200, 0},          // alpha never counts
   };
   for (const Case &c : cases) {
     TestPicture picture(1, 1);
@@ -135,10 +149,10 @@ TEST(LumaTest, ReadsTheNearestPixelOfTheRightBuffer) {
   const std::uint8_t *buffer = target.bytes.data();
   EXPECT_EQ(kit.Luma(-3, 2, buffer), kit.Luma(0, 2, buffer));
   EXPECT_EQ(kit.Luma(0, 2, buffer), 65);
-  EXPECT_EQ(kit.Luma(2, 0, buffer), 25);      // top-right: the last pixel in memory
-  EXPECT_EQ(kit.Luma(0, 3, buffer), 95);      // bottom-left: the first
-  EXPECT_EQ(kit.Luma(9, -9, buffer), 25);     // beyond the top-right corner
-  EXPECT_EQ(kit.Luma(-9, 99, buffer), 95);    // beyond the bottom-left corner
+  EXPECT_EQ(kit.Luma(2, 0, buffer), 25);    // top-right: the last pixel in memory
+  EXPECT_EQ(kit.Luma(0, 3, buffer), 95);    // bottom-left: the first
+  EXPECT_EQ(kit.Luma(9, -9, buffer), 25);   // beyond the top-right corner
+  EXPECT_EQ(kit.Luma(-9, 99, buffer), 95);  // beyond the bottom-left corner
   EXPECT_EQ(kit.Luma(1, 1, PixelKit::SourceBufferMarker()), 46);
   EXPECT_EQ(kit.Luma(1, 1, buffer), 45);
 }

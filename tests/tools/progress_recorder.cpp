@@ -7,11 +7,17 @@ ProgressRecorder *active = nullptr;
 
 }  // namespace
 
-ProgressRecorder::ProgressRecorder() : ownThread_(std::this_thread::get_id()) { active = this; }
+ProgressRecorder::ProgressRecorder() : ownThread_(std::this_thread::get_id()) {
+  active = this;
+}
 
-ProgressRecorder::~ProgressRecorder() { active = nullptr; }
+ProgressRecorder::~ProgressRecorder() {
+  active = nullptr;
+}
 
-ProgressCallback ProgressRecorder::Callback() { return &ProgressRecorder::Record; }
+ProgressCallback ProgressRecorder::Callback() {
+  return &ProgressRecorder::Record;
+}
 
 std::int32_t TAVREL_CALL ProgressRecorder::Record(std::int32_t percent) {
   if (active != nullptr) {

@@ -25,8 +25,8 @@ struct TestPicture {
   [[nodiscard]] const std::uint8_t *At(std::int32_t x, std::int32_t y) const {
     return bytes.data() + static_cast<std::size_t>(height - 1 - y) * pitch() + 4 * x;
   }
-  void Set(std::int32_t x, std::int32_t y, std::uint8_t blue, std::uint8_t green,
-           std::uint8_t red, std::uint8_t alpha = 255) {
+  void Set(std::int32_t x, std::int32_t y, std::uint8_t blue, std::uint8_t green, std::uint8_t red,
+           std::uint8_t alpha = 255) {
     std::uint8_t *pixel = At(x, y);
     pixel[0] = blue;
     pixel[1] = green;
@@ -42,13 +42,11 @@ struct TestPicture {
                                            std::uint32_t seed);
 
 /// Every byte random, alpha included: the widest spread of gradients.
-[[nodiscard]] TestPicture NoisePicture(std::int32_t width, std::int32_t height,
-                                       std::uint32_t seed);
+[[nodiscard]] TestPicture NoisePicture(std::int32_t width, std::int32_t height, std::uint32_t seed);
 
 /// One colour everywhere.
-[[nodiscard]] TestPicture UniformPicture(std::int32_t width, std::int32_t height,
-                                         std::uint8_t blue, std::uint8_t green,
-                                         std::uint8_t red, std::uint8_t alpha);
+[[nodiscard]] TestPicture UniformPicture(std::int32_t width, std::int32_t height, std::uint8_t blue,
+                                         std::uint8_t green, std::uint8_t red, std::uint8_t alpha);
 
 }  // namespace tavrel::testing
 

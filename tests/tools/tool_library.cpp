@@ -32,8 +32,7 @@ std::string ToolLibrary::Text(const char *exportName) const {
   return text();
 }
 
-void ToolLibrary::Run(TestPicture &source, TestPicture &target,
-                      ProgressCallback progress) const {
+void ToolLibrary::Run(TestPicture &source, TestPicture &target, ProgressCallback progress) const {
   const auto initialize = reinterpret_cast<InitializeFn>(Find("initialize"));
   const auto process = reinterpret_cast<ProcessFn>(Find("process"));
   if (initialize == nullptr || process == nullptr) {

@@ -10,15 +10,15 @@
 #include <thread>
 
 #include "literal_edge.h"
-#include "progress_recorder.h"
 #include "picture_assertions.h"
+#include "progress_recorder.h"
 #include "test_picture.h"
 
 namespace tavrel::testing {
 namespace {
 
-constexpr const char *kContractExports[] = {"getToolLabel", "getToolName",   "getToolVersion",
-                                            "getToolAuthor", "initialize", "process"};
+constexpr const char *kContractExports[] = {"getToolLabel",  "getToolName", "getToolVersion",
+                                            "getToolAuthor", "initialize",  "process"};
 
 struct ToolCase {
   const char *path;
@@ -179,7 +179,8 @@ TEST_F(ShippedToolsTest, RunsCompoundUntilOriginalRestoresThePicture) {
   edge_.Run(opened, working, nullptr);
   const TestPicture once = working;
   edge_.Run(opened, working, nullptr);
-  EXPECT_TRUE(SamePicture(working, LiteralEdge(once)));  // the second run works on the first one's result
+  EXPECT_TRUE(
+      SamePicture(working, LiteralEdge(once)));  // the second run works on the first one's result
 
   original_.Run(opened, working, nullptr);
   EXPECT_TRUE(SamePicture(working, opened));

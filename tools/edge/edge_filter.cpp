@@ -33,9 +33,10 @@ bool FitsInBuffer(const ImageJob &job) noexcept {
 int BandCount(const ImageJob &job, const EdgeSettings &settings) noexcept {
   const std::int64_t height = std::int64_t{job.maxY} + 1;
   const std::int64_t pixels = (std::int64_t{job.maxX} + 1) * height;
-  const std::int64_t bands = std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxBands)},
-                                       1 + pixels / std::max<std::int64_t>(settings.minPixelsPerThread, 1),
-                                       height / kMinRowsPerBand});
+  const std::int64_t bands =
+      std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxBands)},
+                1 + pixels / std::max<std::int64_t>(settings.minPixelsPerThread, 1),
+                height / kMinRowsPerBand});
   return static_cast<int>(std::max<std::int64_t>(bands, 1));
 }
 
@@ -117,51 +118,41 @@ private:
   std::int32_t width_;
 };
 
-}  // namespace
+using Bands = std::array<Band, kMaxBands>;
 
-std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept {
-  if (!FitsInBuffer(job)) {
-    return 0;
-  }
-  EdgeProgress progress(job, settings.tick);
-  const EdgeRun run(job);
-  const int bandCount = BandCount(job, settings);
-  const std::int64_t rowLength = run.LumaRowLength();
-  const std::unique_ptr<std::int16_t[]> lumaMemory(
-      new (std::nothrow) std::int16_t[static_cast<std::size_t>(rowLength * 4 * bandCount)]);
-  if (!lumaMemory) {
-    return 0;
-  }
-
+// Splits the rows into bandCount bands of nearly equal height, gives each its four
+// brightness rows from memory, and takes the rows bordering each band while every row is
+// still unchanged.
+Bands PlanBands(const EdgeRun &run, const ImageJob &job, int bandCount,
+                std::int16_t *lumaMemory) noexcept {
   const std::int64_t height = std::int64_t{job.maxY} + 1;
-  std::array<Band, kMaxBands> bands{};
+  const std::int64_t rowLength = run.LumaRowLength();
+  Bands bands{};
   for (int b = 0; b < bandCount; ++b) {
     Band &band = bands[b];
     band.firstRow = static_cast<std::int32_t>(height * b / bandCount);
     band.endRow = static_cast<std::int32_t>(height * (b + 1) / bandCount);
     for (int slot = 0; slot < 4; ++slot) {
-      band.luma[slot] = lumaMemory.get() + rowLength * (4 * b + slot);
+      band.luma[slot] = lumaMemory + rowLength * (4 * b + slot);
+    }
+    if (band.firstRow > 0) {
+      run.FillLuma(band.firstRow - 1, band.luma[0]);
+    }
+    if (band.endRow <= job.maxY) {
+      run.FillLuma(band.endRow, band.luma[3]);
     }
   }
-  // The rows next to each border between bands, while every row is still unchanged.
-  for (int b = 0; b < bandCount; ++b) {
-    if (bands[b].firstRow > 0) {
-      run.FillLuma(bands[b].firstRow - 1, bands[b].luma[0]);
-    }
-    if (bands[b].endRow <= job.maxY) {
-      run.FillLuma(bands[b].endRow, bands[b].luma[3]);
-    }
-  }
+  return bands;
+}
 
+// Band 0 on the calling thread, which alone reports progress, the others on worker
+// threads; a band whose thread cannot be started is done by the calling thread too.
+void FilterBandsInParallel(const EdgeRun &run, const Bands &bands, int bandCount,
+                           EdgeProgress &progress) noexcept {
   std::atomic<std::int32_t> rowsDone{0};
   const auto callerRowFinished = [&] {
     progress.RowsDone(rowsDone.fetch_add(1, std::memory_order_relaxed) + 1);
   };
-  if (bandCount == 1) {
-    run.FilterBand(bands[0], callerRowFinished);
-    return 0;
-  }
-
   std::mutex mutex;
   std::condition_variable bandFinished;
   int bandsLeft = bandCount - 1;
@@ -179,7 +170,7 @@ std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) no
         bandFinished.notify_one();
       });
     } catch (...) {
-      bandForCaller[b] = true;  // no thread to be had: the calling thread does this band too
+      bandForCaller[b] = true;
     }
   }
   run.FilterBand(bands[0], callerRowFinished);
@@ -190,16 +181,40 @@ std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) no
       --bandsLeft;
     }
   }
-  // Progress comes only from this thread, so it keeps reporting while the others finish.
+  // Keeps reporting while the other threads finish.
   for (;;) {
     {
       std::unique_lock lock(mutex);
       if (bandFinished.wait_for(lock, std::chrono::milliseconds(10),
                                 [&] { return bandsLeft == 0; })) {
-        break;
+        return;
       }
     }
     progress.RowsDone(rowsDone.load(std::memory_order_relaxed));
+  }
+}
+
+}  // namespace
+
+std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept {
+  if (!FitsInBuffer(job)) {
+    return 0;
+  }
+  EdgeProgress progress(job, settings.tick);
+  const EdgeRun run(job);
+  const int bandCount = BandCount(job, settings);
+  // The only memory the filter needs; without it the picture stays as it is.
+  const std::unique_ptr<std::int16_t[]> lumaMemory(new (
+      std::nothrow) std::int16_t[static_cast<std::size_t>(run.LumaRowLength() * 4 * bandCount)]);
+  if (!lumaMemory) {
+    return 0;
+  }
+  const Bands bands = PlanBands(run, job, bandCount, lumaMemory.get());
+  if (bandCount == 1) {
+    std::int32_t rowsDone = 0;
+    run.FilterBand(bands[0], [&] { progress.RowsDone(++rowsDone); });
+  } else {
+    FilterBandsInParallel(run, bands, bandCount, progress);
   }
   return 0;
 }

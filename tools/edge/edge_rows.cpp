@@ -6,7 +6,6 @@
 
 namespace tavrel {
 
-
 std::int32_t FastLuma(std::uint8_t blue, std::uint8_t green, std::uint8_t red) noexcept {
   // 0.3 b + 0.59 g + 0.11 r is a multiple of 1/100, so away from a half the tiny errors of
   // the double weights and roundings cannot move it across one: integer rounding agrees.
@@ -28,20 +27,18 @@ std::uint8_t EdgeLevel(std::int32_t gx, std::int32_t gy) noexcept {
 
 namespace edge_rows_detail {
 
-void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width,
-                     std::int16_t *luma) noexcept {
+void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept {
   for (std::int32_t x = 0; x < width; ++x) {
     const std::uint8_t *pixel = pixels + std::int64_t{4} * x;
     luma[x] = static_cast<std::int16_t>(FastLuma(pixel[0], pixel[1], pixel[2]));
   }
 }
 
-void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row,
-                     const std::int16_t *below, std::int32_t width,
-                     std::uint8_t *pixels) noexcept {
+void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
+                     std::int32_t width, std::uint8_t *pixels) noexcept {
   for (std::int32_t x = 0; x < width; ++x) {
-    const std::int32_t gx =
-        (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
+    const std::int32_t gx = (above[x + 1] + 2 * row[x + 1] + below[x + 1]) -
+                            (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
     const std::int32_t gy =
         (above[x - 1] + 2 * above[x] + above[x + 1]) - (below[x - 1] + 2 * below[x] + below[x + 1]);
     const std::uint8_t level = EdgeLevel(gx, gy);

@@ -50,11 +50,9 @@ namespace edge_rows_detail {
 }
 
 // Exposed so that tests can run each variant on the same input.
-void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width,
-                     std::int16_t *luma) noexcept;
-void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row,
-                     const std::int16_t *below, std::int32_t width,
-                     std::uint8_t *pixels) noexcept;
+void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
+void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
+                     std::int32_t width, std::uint8_t *pixels) noexcept;
 bool HasAvx2() noexcept;
 void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
 void EdgeRowAvx2(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,

@@ -7,10 +7,11 @@
 
 #include <immintrin.h>
 
-
 namespace tavrel::edge_rows_detail {
 
-bool HasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
+bool HasAvx2() noexcept {
+  return __builtin_cpu_supports("avx2");
+}
 
 namespace {
 
@@ -20,9 +21,8 @@ __attribute__((target("avx2"))) inline __m256i Load16(const std::int16_t *at) no
 
 }  // namespace
 
-__attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t *pixels,
-                                                  std::int32_t width,
-                                                  std::int16_t *luma) noexcept {
+__attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width,
+                                                 std::int16_t *luma) noexcept {
   // Per pixel the bytes b, g, r, a times 30, 59, 11, 0, summed: the brightness in
   // hundredths (at most 25500, so 16 bits hold it).
   const __m256i weights = _mm256_set1_epi32(0x000B3B1E);
@@ -59,11 +59,9 @@ __attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t *pixels,
   LumaRowPortable(pixels + std::int64_t{4} * x, width - x, luma + x);
 }
 
-__attribute__((target("avx2"))) void EdgeRowAvx2(const std::int16_t *above,
-                                                  const std::int16_t *row,
-                                                  const std::int16_t *below,
-                                                  std::int32_t width,
-                                                  std::uint8_t *pixels) noexcept {
+__attribute__((target("avx2"))) void EdgeRowAvx2(const std::int16_t *above, const std::int16_t *row,
+                                                 const std::int16_t *below, std::int32_t width,
+                                                 std::uint8_t *pixels) noexcept {
   const __m256i maxLevel = _mm256_set1_epi32(255);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i opaque = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
@@ -120,7 +118,9 @@ __attribute__((target("avx2"))) void EdgeRowAvx2(const std::int16_t *above,
 
 namespace tavrel::edge_rows_detail {
 
-bool HasAvx2() noexcept { return false; }
+bool HasAvx2() noexcept {
+  return false;
+}
 
 void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept {
   LumaRowPortable(pixels, width, luma);

@@ -121,7 +121,9 @@ TAVREL_AVX512 void EdgeRowAvx512(const std::int16_t *above, const std::int16_t *
 
 namespace tavrel::edge_rows_detail {
 
-bool HasAvx512() noexcept { return false; }
+bool HasAvx512() noexcept {
+  return false;
+}
 
 void LumaRowAvx512(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept {
   LumaRowAvx2(pixels, width, luma);

@@ -21,8 +21,7 @@ std::int32_t ClampToInt(std::int64_t value, std::int64_t low, std::int64_t high)
 std::int32_t PixelKit::PixelOffset(std::int32_t x, std::int32_t y) const noexcept {
   // Wide arithmetic: a coordinate far outside the picture must still land on the nearest
   // end of the buffer, never wrap around to the other.
-  const std::int64_t offset =
-      (std::int64_t{job_.maxY} - y) * job_.pitch + std::int64_t{4} * x;
+  const std::int64_t offset = (std::int64_t{job_.maxY} - y) * job_.pitch + std::int64_t{4} * x;
   const std::int64_t last = std::int64_t{job_.maxY} * job_.pitch + std::int64_t{4} * job_.maxX;
   return ClampToInt(offset, 0, last);
 }

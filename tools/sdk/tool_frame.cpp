@@ -37,7 +37,9 @@ thread_local ScratchText scratch{};
 pthread_key_t threadKey;
 bool threadKeyMade = false;
 
-void EndThread(void *) noexcept { OnThreadEnd(); }
+void EndThread(void *) noexcept {
+  OnThreadEnd();
+}
 
 void StartThreadOnce() noexcept {
   if (scratch.threadStarted) {
@@ -97,7 +99,9 @@ void OnLibraryUnload() noexcept {}
 void OnThreadStart() noexcept {}
 void OnThreadEnd() noexcept {}
 
-const ImageJob &CurrentJob() noexcept { return currentJob; }
+const ImageJob &CurrentJob() noexcept {
+  return currentJob;
+}
 
 }  // namespace tavrel
 
@@ -125,9 +129,8 @@ TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t *sourceBuffer, uint8_t *tar
                                              int32_t byteSize, TavrelImageId originalImage,
                                              TavrelImageId workingImage,
                                              ProgressCallback progress) {
-  tavrel::currentJob = tavrel::ImageJob{sourceBuffer, targetBuffer, maxX,         maxY,
-                                        pitch,        byteSize,     originalImage, workingImage,
-                                        progress};
+  tavrel::currentJob = tavrel::ImageJob{sourceBuffer, targetBuffer,  maxX,         maxY,    pitch,
+                                        byteSize,     originalImage, workingImage, progress};
   return 0;
 }
 

@@ -1,10 +1,18 @@
 // tool_frame.h — what a tool built on Tavrel's frame supplies, and what the frame offers it.
 //
 // The frame (linked into every tool by tavrel_add_tool) implements the load and unload
-// hooks, the four text exports and initialize. A tool adds two things:
+// hooks, the four text exports and initialize. A tool adds two things, its texts
 //
-//   tavrel::ToolTexts tavrel::DescribeTool() noexcept { return {"Name", "Author", "1.0", "Label"}; }
-//   extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) { ... tavrel::CurrentJob() ... }
+//   tavrel::ToolTexts tavrel::DescribeTool() noexcept {
+//     return {.name = "Name", .author = "Author", .version = "1.0", .label = "Label"};
+//   }
+//
+// and its process, which works on the job of the last initialize:
+//
+//   extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
+//     const tavrel::ImageJob &job = tavrel::CurrentJob();
+//     ...
+//   }
 //
 // process must not let an exception escape: the program calling it is plain C.
 #ifndef TAVREL_TOOL_FRAME_H
