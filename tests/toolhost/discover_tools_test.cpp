@@ -85,7 +85,7 @@ TEST(ToolRegistryTest, LooksLabelsUpExactlyAndAddsNothing) {
     }
 }
 
-TEST(ToolLibraryTest, CopiesTextsDecodedFromWindows1252) {
+TEST(ToolTextsTest, AreCopiedAndDecodedFromWindows1252) {
     ToolRegistry registry;
     DiscoverTools(registry, FixtureProgramFolder());
 

@@ -11,7 +11,7 @@
 namespace tavrel {
 namespace {
 
-TEST(RoundHalfEvenTest, SendsHalvesToTheEvenNeighbour) {
+TEST(DocumentRoundingTest, SendsHalvesToTheEvenNeighbour) {
     struct Case {
         double value;
         double rounded;
