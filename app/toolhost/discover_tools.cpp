@@ -9,8 +9,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool hasLibrarySuffix(const fs::path& file) {
-    std::string name = file.filename().string();
-    return name.size() >= kToolLibrarySuffix.size() && name.ends_with(kToolLibrarySuffix);
+    return file.filename().string().ends_with(kToolLibrarySuffix);
 }
 
 // The candidate files of the tools folder, sorted by name. Folders named like libraries
