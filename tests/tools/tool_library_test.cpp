@@ -87,6 +87,19 @@ TEST(ToolLibraryTest, UnloadingReallyUnmapsTheLibrary) {
   }
 }
 
+TEST(ToolLibraryTest, APlainCToolBuiltFromTheHeaderAloneWorks) {
+  const ToolLibrary library(TAVREL_PLAIN_C_LIBRARY);
+  ASSERT_TRUE(library.IsLoaded()) << library.LoadError();
+  EXPECT_EQ(library.Text("getToolLabel"), "Plain C");
+  EXPECT_EQ(library.Find("openSettings"), nullptr);
+  TestPicture picture = UniformPicture(3, 2, 10, 20, 30, 40);
+  TestPicture source = picture;
+  const ProgressRecorder recorder;
+  library.Run(source, picture, ProgressRecorder::Callback());
+  EXPECT_TRUE(SamePicture(picture, UniformPicture(3, 2, 245, 235, 225, 40)));
+  EXPECT_EQ(recorder.Reports(), std::vector<std::int32_t>{50});
+}
+
 class ShippedToolsTest : public ::testing::Test {
 protected:
   void SetUp() override {
