@@ -25,12 +25,11 @@ typedef std::uint8_t Bytes4 __attribute__((vector_size(4), aligned(1), may_alias
 // even, in the default rounding mode, and vectorises where std::nearbyint may not.
 constexpr double kRoundingMagic = 6755399441055744.0;
 
-constexpr std::uint32_t kTransparentWhite = 0x00FFFFFFu;  // B, G, R 255, alpha 0
-
+// The four bytes at p as one word, a transparent pixel turned transparent white
+// (blue, green, red 255, alpha 0), whatever the byte order.
 std::uint32_t Prepared(const std::uint8_t* p) {
     std::uint32_t pixel;
     std::memcpy(&pixel, p, 4);
-    // Little-endian or not, the alpha byte is p[3].
     if (p[3] == 0) {
         const std::uint8_t white[4] = {255, 255, 255, 0};
         std::memcpy(&pixel, white, 4);
