@@ -17,4 +17,16 @@ std::optional<Picture> Picture::Create(int width, int height) {
     return Picture(width, height, std::move(memory));
 }
 
+Picture::Picture(const Picture& other) : memory_(other.memory_) {
+    if (memory_.data() != nullptr || other.empty()) {
+        width_ = other.width_;
+        height_ = other.height_;
+    }
+}
+
+Picture& Picture::operator=(const Picture& other) {
+    if (this != &other) *this = Picture(other);
+    return *this;
+}
+
 }  // namespace tavrel

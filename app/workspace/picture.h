@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "pixel_memory.h"
 
@@ -21,6 +22,22 @@ public:
     static constexpr std::int64_t kMaxByteSize = 0x7FFFFFFF;
 
     Picture() = default;
+    /// Copies the pixels. When the memory for the copy cannot be had, the copy is empty
+    /// rather than a picture with a size and no pixels.
+    Picture(const Picture& other);
+    Picture& operator=(const Picture& other);
+    /// A moved-from picture is empty.
+    Picture(Picture&& other) noexcept
+        : width_(std::exchange(other.width_, 0)),
+          height_(std::exchange(other.height_, 0)),
+          memory_(std::move(other.memory_)) {}
+    Picture& operator=(Picture&& other) noexcept {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        memory_ = std::move(other.memory_);
+        return *this;
+    }
+    ~Picture() = default;
 
     /// Whether a width × height picture is allowed: both dimensions at least 1 and the
     /// buffer no larger than kMaxByteSize. Checked before anything is allocated.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tavrel {
 
@@ -20,8 +21,13 @@ public:
     explicit PixelMemory(std::size_t size);
     PixelMemory(const PixelMemory& other);
     PixelMemory& operator=(const PixelMemory& other);
-    PixelMemory(PixelMemory&&) noexcept = default;
-    PixelMemory& operator=(PixelMemory&&) noexcept = default;
+    PixelMemory(PixelMemory&& other) noexcept
+        : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)) {}
+    PixelMemory& operator=(PixelMemory&& other) noexcept {
+        block_ = std::move(other.block_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
     ~PixelMemory() = default;
 
     [[nodiscard]] std::uint8_t* data() { return block_.get(); }
