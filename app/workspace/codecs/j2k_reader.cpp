@@ -134,12 +134,34 @@ std::vector<OPJ_UINT32> ColumnMap(const opj_image_t& image, const opj_image_comp
     return map;
 }
 
+// The common case: full-resolution unsigned 8-bit samples, one per picture pixel.
+bool IsPlain(const opj_image_comp_t& comp, const Picture& picture) {
+    return comp.dx == 1 && comp.dy == 1 && comp.prec == 8 && comp.sgnd == 0 &&
+           comp.w == static_cast<OPJ_UINT32>(picture.width()) &&
+           comp.h == static_cast<OPJ_UINT32>(picture.height());
+}
+
+void CopyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
+    const std::size_t width = static_cast<std::size_t>(picture.width());
+    for (int y = 0; y < picture.height(); ++y) {
+        const OPJ_INT32* src = comp.data + static_cast<std::size_t>(y) * width;
+        std::uint8_t* dst = picture.row(y) + slot;
+        for (std::size_t x = 0; x < width; ++x) {
+            dst[4 * x] = static_cast<std::uint8_t>(std::clamp<OPJ_INT32>(src[x], 0, 255));
+        }
+    }
+}
+
 bool Convert(const opj_image_t& image, Picture& picture) {
     constexpr int kSlot[4] = {2, 1, 0, 3};  // red, green, blue, alpha into B, G, R, A
     for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
         auto view = ViewOf(image.comps[c]);
         if (!view) return false;
         const opj_image_comp_t& comp = image.comps[c];
+        if (IsPlain(comp, picture)) {
+            CopyPlain(comp, kSlot[c], picture);
+            continue;
+        }
         std::vector<OPJ_UINT32> columns = ColumnMap(image, comp);
         OPJ_UINT32 firstRow = comp.y0;
         for (int y = 0; y < picture.height(); ++y) {

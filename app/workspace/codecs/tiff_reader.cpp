@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -91,20 +92,29 @@ void Unpremultiply(std::uint8_t* px) {
     }
 }
 
-// libtiff's raster is one 32-bit word per pixel, red in the low byte; ours is B, G, R, A.
+// libtiff's raster is one 32-bit word per pixel, red in the low byte; ours is B, G, R, A,
+// which on a little-endian machine is the same word with red and blue swapped.
 void RasterToBgra(Picture& picture, bool hasAlpha) {
     auto bytes = picture.bytes();
     const std::size_t count = bytes.size() / 4;
     std::uint8_t* p = bytes.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, p + 4 * i, 4);
-        std::uint32_t bgra = TIFFGetB(word) | (TIFFGetG(word) << 8) | (TIFFGetR(word) << 16) |
-                             (TIFFGetA(word) << 24);
-        p[4 * i] = static_cast<std::uint8_t>(bgra);
-        p[4 * i + 1] = static_cast<std::uint8_t>(bgra >> 8);
-        p[4 * i + 2] = static_cast<std::uint8_t>(bgra >> 16);
-        p[4 * i + 3] = static_cast<std::uint8_t>(bgra >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, p + 4 * i, 4);
+            word = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+            std::memcpy(p + 4 * i, &word, 4);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, p + 4 * i, 4);
+            const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(TIFFGetB(word)),
+                                          static_cast<std::uint8_t>(TIFFGetG(word)),
+                                          static_cast<std::uint8_t>(TIFFGetR(word)),
+                                          static_cast<std::uint8_t>(TIFFGetA(word))};
+            std::memcpy(p + 4 * i, bgra, 4);
+        }
     }
     if (!hasAlpha) return;  // libtiff already made every alpha 255
     for (std::size_t i = 0; i < count; ++i) Unpremultiply(p + 4 * i);

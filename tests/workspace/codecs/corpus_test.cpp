@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "workspace/codecs/picture_codecs.h"
@@ -26,8 +26,11 @@ struct IndexEntry {
     std::string summary;    // the main header fields
 };
 
+// A path inside the folder matches when it starts with `folder` and its remainder starts
+// with one of `names` (any remainder when `names` is empty).
 struct Rule {
-    const char* pattern;  // a regular expression over the path inside the folder
+    std::string_view folder;
+    std::vector<std::string_view> names;
     Expect expect;
 };
 
@@ -51,11 +54,35 @@ std::vector<IndexEntry> ReadIndex(const fs::path& folder) {
     return entries;
 }
 
-Expect FirstMatch(const std::vector<Rule>& rules, const std::string& path) {
+Expect FirstMatch(const std::vector<Rule>& rules, std::string_view path) {
     for (const Rule& rule : rules) {
-        if (std::regex_search(path, std::regex(rule.pattern))) return rule.expect;
+        if (!path.starts_with(rule.folder)) continue;
+        std::string_view rest = path.substr(rule.folder.size());
+        if (rule.names.empty() ||
+            std::ranges::any_of(rule.names, [&](std::string_view n) { return rest.starts_with(n); })) {
+            return rule.expect;
+        }
     }
     return Expect::Either;
+}
+
+// The value of `key` (e.g. "comp=") in a header summary, up to the next space.
+std::string Field(std::string_view summary, std::string_view key) {
+    std::size_t at = summary.find(key);
+    if (at == std::string_view::npos || (at > 0 && summary[at - 1] != ' ')) return {};
+    std::string_view rest = summary.substr(at + key.size());
+    return std::string(rest.substr(0, rest.find(' ')));
+}
+
+// Whether every comma-separated item of `list` is one of `allowed`.
+bool AllOf(std::string_view list, std::initializer_list<std::string_view> allowed) {
+    if (list.empty()) return false;
+    while (!list.empty()) {
+        std::string_view item = list.substr(0, list.find(','));
+        if (std::ranges::find(allowed, item) == allowed.end()) return false;
+        list.remove_prefix(std::min(list.size(), item.size() + 1));
+    }
+    return true;
 }
 
 // Decodes every file of the folder and checks it against `expect`.
@@ -98,45 +125,46 @@ bool IsReferencePng(const IndexEntry& e) { return e.signature == "png"; }
 
 TEST(Corpus, Bmp) {
     const std::vector<Rule> rules = {
-        {"^bmpsuite/g/", Expect::Opens},
+        {"bmpsuite/g/", {}, Expect::Opens},
         // Damage that leaves nothing sensible to show.
-        {"^bmpsuite/b/(badbitcount|badheadersize|badplanes|badwidth|reallybig|rletopdown|shortfile)", Expect::Refused},
-        {"^bmpsuite/x/", Expect::Refused},
-        {"^image-rs/valid/", Expect::Opens},
-        {"^image-rs/bad/Bad_(height|width|unusual)", Expect::Refused},
-        {"^libjpeg-turbo/", Expect::Opens},
-        {"^openjpeg-data/issue203", Expect::Opens},
-        {"^openjpeg-data/Rome", Expect::Opens},
-        {"^pillow/(hopper|rgb32bf)", Expect::Opens},
-        {"^pillow/l2rgb_read", Expect::Refused},
-        {"^not-BM-signature/", Expect::Refused},
+        {"bmpsuite/b/", {"badbitcount", "badheadersize", "badplanes", "badwidth", "reallybig", "rletopdown", "shortfile"}, Expect::Refused},
+        {"bmpsuite/x/", {}, Expect::Refused},
+        {"image-rs/valid/", {}, Expect::Opens},
+        {"image-rs/bad/", {"Bad_height", "Bad_width", "Bad_unusual"}, Expect::Refused},
+        {"libjpeg-turbo/", {}, Expect::Opens},
+        {"openjpeg-data/", {"issue203", "Rome"}, Expect::Opens},
+        {"pillow/", {"hopper", "rgb32bf"}, Expect::Opens},
+        {"pillow/", {"l2rgb_read"}, Expect::Refused},
+        {"not-BM-signature/", {}, Expect::Refused},
     };
     RunFolder("bmp", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
 }
 
 TEST(Corpus, Png) {
     const std::vector<Rule> rules = {
-        {"^pngsuite/x", Expect::Refused},  // PngSuite's corrupt files
-        {"^pngsuite/", Expect::Opens},
-        {"^pillow/(broken|truncated)", Expect::Refused},
-        {"^pillow/", Expect::Opens},
-        {"^(image-rs|libjpeg-turbo|misnamed)/", Expect::Opens},
+        {"pngsuite/", {"x"}, Expect::Refused},  // PngSuite's corrupt files
+        {"pngsuite/", {}, Expect::Opens},
+        {"pillow/", {"broken", "truncated"}, Expect::Refused},
+        {"pillow/", {}, Expect::Opens},
+        {"image-rs/", {}, Expect::Opens},
+        {"libjpeg-turbo/", {}, Expect::Opens},
+        {"misnamed/", {}, Expect::Opens},
     };
     RunFolder("png", [&](const IndexEntry& e) { return FirstMatch(rules, e.path); });
 }
 
 TEST(Corpus, Jpeg) {
     const std::vector<Rule> rules = {
-        {"lossless/.*\\.jpg$", Expect::Either},  // lossless JPEG: beyond an 8-bit libjpeg
-        {"^jpeg-decoder/reftest/", Expect::Opens},
-        {"^jpeg-decoder/crashtest/(empty|invalid-dimensions|missing-sof|missing-sos|null_height)", Expect::Refused},
-        {"^libjpeg-turbo/monkey12", Expect::Either},  // 12-bit samples
-        {"^libjpeg-turbo/", Expect::Opens},
-        {"^libjxl-flower/", Expect::Opens},
-        {"^pillow/(truncated_jpeg|ultrahdr)", Expect::Refused},  // both cut short
-        {"^pillow/", Expect::Opens},
-        {"^image-rs/regression/", Expect::Either},
-        {"^image-rs/", Expect::Opens},
+        {"jpeg-decoder/reftest/lossless/", {}, Expect::Either},  // lossless JPEG: beyond an 8-bit libjpeg
+        {"jpeg-decoder/reftest/", {}, Expect::Opens},
+        {"jpeg-decoder/crashtest/", {"empty", "invalid-dimensions", "missing-sof", "missing-sos", "null_height"}, Expect::Refused},
+        {"libjpeg-turbo/", {"monkey12"}, Expect::Either},  // 12-bit samples
+        {"libjpeg-turbo/", {}, Expect::Opens},
+        {"libjxl-flower/", {}, Expect::Opens},
+        {"pillow/", {"truncated_jpeg", "ultrahdr"}, Expect::Refused},  // both cut short
+        {"pillow/", {}, Expect::Opens},
+        {"image-rs/regression/", {}, Expect::Either},
+        {"image-rs/", {}, Expect::Opens},
     };
     RunFolder("jpeg", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
 }
@@ -144,52 +172,51 @@ TEST(Corpus, Jpeg) {
 TEST(Corpus, Jpeg2000) {
     // Bare codestreams of 3 or 4 components open unless they are known to be damaged.
     const std::vector<Rule> damaged = {
-        {"^nonregression/(broken|issue775|issue1438|issue1472|issue226|27ac|oss-fuzz)", Expect::Refused},
-        {"^pillow/(zero_height|crash-|unknown_mode)", Expect::Refused},
-        {"^htj2k/", Expect::Either},  // High-Throughput codestreams: decoded if the library can
+        {"nonregression/", {"broken", "issue775", "issue1438", "issue1472", "issue226", "27ac", "oss-fuzz"}, Expect::Refused},
+        {"pillow/", {"zero_height", "crash-", "unknown_mode"}, Expect::Refused},
     };
-    const std::regex components("\\bC=(\\d+)");
     RunFolder("j2k", [&](const IndexEntry& e) {
         if (e.signature != "j2k-codestream") return IsReferencePng(e) ? Expect::Opens : Expect::Refused;
+        // High-Throughput codestreams: decoded if the library can.
         if (e.path.starts_with("htj2k/")) return Expect::Either;
         if (FirstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
-        std::smatch m;
-        if (!std::regex_search(e.summary, m, components)) return Expect::Either;
-        int count = std::stoi(m[1]);
-        return count == 3 || count == 4 ? Expect::Opens : Expect::Refused;
+        std::string count = Field(e.summary, "C=");
+        if (count.empty()) return Expect::Either;
+        return count == "3" || count == "4" ? Expect::Opens : Expect::Refused;
     });
 }
 
 TEST(Corpus, Tiff) {
-    const std::regex bits("bps=([\\d,]+)");
-    const std::regex compression("comp=(\\S+)");
-    const std::regex photometric("photo=(\\S+)");
-    const std::regex hostile("crash|oom|overflow|segfault|seek_too|wrong_bits|loop|broken|trunc|bug");
+    const std::initializer_list<std::string_view> hostileNames = {
+        "crash", "oom", "overflow", "segfault", "seek_too", "wrong_bits", "loop", "broken", "trunc", "bug"};
     RunFolder("tiff", [&](const IndexEntry& e) {
         if (IsReferencePng(e)) return Expect::Opens;
-        std::smatch b, c, p;
-        if (!std::regex_search(e.summary, c, compression)) return Expect::Either;
-        if (c[1] == "ojpeg" || c[1] == "deflate(32946)") return Expect::Refused;
-        if (e.path.starts_with("image-tiff-fuzz/") || std::regex_search(e.path, hostile)) return Expect::Either;
-        if (!std::regex_search(e.summary, b, bits) || !std::regex_search(e.summary, p, photometric)) return Expect::Either;
+        std::string compression = Field(e.summary, "comp=");
+        if (compression.empty()) return Expect::Either;
+        if (compression == "ojpeg" || compression == "deflate(32946)") return Expect::Refused;
+        bool suspicious = std::ranges::any_of(hostileNames, [&](std::string_view n) { return e.path.find(n) != std::string::npos; });
+        if (e.path.starts_with("image-tiff-fuzz/") || suspicious) return Expect::Either;
         // The plain cases libtiff's RGBA reader is sure to take.
-        std::string depths = b[1];
-        bool grey = p[1] == "minisblack" || p[1] == "miniswhite" || p[1] == "palette";
-        bool plainDepth = std::regex_match(depths, std::regex("8(,8)*")) ||
-                          (grey && std::regex_match(depths, std::regex("[1248](,[1248])*")));
-        bool plainCompression = c[1] == "none" || c[1] == "packbits" || c[1] == "lzw" ||
-                                c[1] == "adobe-deflate" || c[1] == "g3" || c[1] == "g4";
-        return plainDepth && plainCompression && (grey || p[1] == "rgb") ? Expect::Opens : Expect::Either;
+        std::string depths = Field(e.summary, "bps=");
+        std::string photometric = Field(e.summary, "photo=");
+        bool grey = photometric == "minisblack" || photometric == "miniswhite" || photometric == "palette";
+        bool plainDepth = AllOf(depths, {"8"}) || (grey && AllOf(depths, {"1", "2", "4", "8"}));
+        bool plainCompression = compression == "none" || compression == "packbits" || compression == "lzw" ||
+                                compression == "adobe-deflate" || compression == "g3" || compression == "g4";
+        return plainDepth && plainCompression && (grey || photometric == "rgb") ? Expect::Opens : Expect::Either;
     });
 }
 
 TEST(Corpus, Tga) {
     const std::vector<Rule> rules = {
-        {"^image-rs-regression/", Expect::Refused},  // fuzzed headers
-        {"^pillow/(p_8|cross_scan_line_truncated)", Expect::Refused},
-        {"\\.tga$", Expect::Opens},
+        {"image-rs-regression/", {}, Expect::Refused},  // fuzzed headers
+        {"pillow/", {"p_8", "cross_scan_line_truncated"}, Expect::Refused},
     };
-    RunFolder("tga", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+    RunFolder("tga", [&](const IndexEntry& e) {
+        if (IsReferencePng(e)) return Expect::Opens;
+        Expect known = FirstMatch(rules, e.path);
+        return known == Expect::Either && e.path.ends_with(".tga") ? Expect::Opens : known;
+    });
 }
 
 TEST(Corpus, Photos) {

@@ -1,0 +1,27 @@
+#pragma once
+// The 12-megapixel picture the codec benchmarks work on, and its files in every format.
+
+#include <cstdint>
+#include <vector>
+
+#include "workspace/picture.h"
+
+namespace tavrel::bench {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr int kWidth = 4000;
+inline constexpr int kHeight = 3000;
+
+/// A photo-like picture: smooth gradients, texture and noise, opaque or with alpha.
+const Picture& PhotoPicture(bool withAlpha);
+
+/// Files of PhotoPicture, made once on first use.
+const Bytes& BmpFile();   // 32-bit, as Tavrel writes it
+const Bytes& PngFile();   // RGBA, as Tavrel writes it
+const Bytes& JpegFile();  // as Tavrel writes it
+const Bytes& J2kFile();   // 3 components, lossless
+const Bytes& TiffFile();  // RGB, uncompressed
+const Bytes& TgaFile();   // 24 bits, run-length encoded
+
+}  // namespace tavrel::bench
