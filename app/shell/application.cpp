@@ -10,12 +10,15 @@
 #include "platform/canvas.h"
 #include "platform/image_button.h"
 #include "platform/interface_colours.h"
-#include "platform/raster/picture_drawing.h"
-#include "platform/raster/shape_drawing.h"
+#include "platform/picture_conversion.h"
 #include "platform/window_system.h"
+#include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
 #include "shell/label_text.h"
+#include "shell/splash/splash_screen.h"
 #include "toolhost/discover_tools.h"
+#include "workspace/preview/preview_background.h"
+#include "workspace/preview/thumbnail_drawing.h"
 
 namespace tavrel {
 namespace {
@@ -43,10 +46,6 @@ void ApplyInterfaceStyle() {
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(96, 100, 140));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 100, 140));
     QApplication::setPalette(palette);
-}
-
-Surface SurfaceOf(QImage& image) {
-    return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
 }
 
 }  // namespace
@@ -165,53 +164,36 @@ WindowStateHooks Application::windowStateHooks() {
 // ---- The busy indicator and the splash screen ------------------------------------------
 
 void Application::CreateBusyWindow() {
-    // The busy window is opened here, owned by WindowMain, once its code is in.
+    ::tavrel::CreateBusyWindow(&mainWindow_->window(), pictures_.at(SlotBusyDot),
+                               [this] { events_.PollOnceAndDrop(); });
 }
 
-int Application::SetBusyIndicator(int /*state*/) {
-    // Shows or hides the busy window, once its code is in.
-    return 0;
-}
+int Application::SetBusyIndicator(int state) { return ::tavrel::SetBusyIndicator(state); }
 
 void Application::ShowSplashScreen() {
-    // Shows medias/splash.png for five seconds, once its code is in.
+    // Without its picture there is no splash; start-up goes on at once.
+    (void)::tavrel::ShowSplashScreen(programFolder_ + QStringLiteral("/medias/splash.png"),
+                                     [this] { events_.PollOnceAndDrop(); });
 }
 
 // ---- The preview and the thumbnail -------------------------------------------------------
 
 void Application::RedrawPreview(bool /*showOriginal*/) {
     SetBusyIndicator(1);
-    Canvas* canvas = mainWindow_->canvas(CanvasPreview);
-    if (canvas != nullptr) {
-        const QRgb c1 = kInterfaceColour1;
-        FillRect(SurfaceOf(canvas->surface()), 0, 0, mainWindow_->previewWidth(),
-                 mainWindow_->previewHeight(),
-                 Rgb{static_cast<std::uint8_t>(qRed(c1)), static_cast<std::uint8_t>(qGreen(c1)),
-                     static_cast<std::uint8_t>(qBlue(c1))});
+    if (Canvas* canvas = mainWindow_->canvas(CanvasPreview)) {
+        DrawPreviewBackground(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
+                              mainWindow_->previewHeight());
         canvas->ShowSurface();
     }
     SetBusyIndicator(0);
 }
 
 void Application::RedrawThumbnail() {
-    Canvas* canvas = mainWindow_->canvas(CanvasThumbnail);
-    if (canvas == nullptr) {
-        return;
+    if (Canvas* canvas = mainWindow_->canvas(CanvasThumbnail)) {
+        DrawThumbnailCanvas(SurfaceOf(canvas->surface()),
+                            PictureFromImage(pictures_.at(ThumbnailImage)));
+        canvas->ShowSurface();
     }
-    const Surface surface = SurfaceOf(canvas->surface());
-    const QRgb c0 = kInterfaceColour0;
-    FillRect(surface, 0, 0, 128, 128,
-             Rgb{static_cast<std::uint8_t>(qRed(c0)), static_cast<std::uint8_t>(qGreen(c0)),
-                 static_cast<std::uint8_t>(qBlue(c0))});
-    const QImage& thumbnail = pictures_.at(ThumbnailImage);
-    if (!thumbnail.isNull()) {
-        DrawPictureBlended(surface,
-                           ConstSurface{thumbnail.constBits(), thumbnail.width(),
-                                        thumbnail.height(), thumbnail.bytesPerLine()},
-                           64 - thumbnail.width() / 2, 64 - thumbnail.height() / 2);
-    }
-    OutlineRect(surface, 0, 0, 128, 128, Rgb{32, 32, 32});
-    canvas->ShowSurface();
 }
 
 void Application::ZoomPreview(int /*delta*/) {

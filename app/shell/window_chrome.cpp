@@ -3,19 +3,12 @@
 #include <QPainter>
 
 #include "platform/interface_colours.h"
+#include "platform/picture_conversion.h"
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
 
 namespace tavrel {
 namespace {
-
-Surface SurfaceOf(QImage& image) {
-    return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
-}
-
-ConstSurface ConstSurfaceOf(const QImage& image) {
-    return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
-}
 
 constexpr Rgb kBlack{0, 0, 0};
 
