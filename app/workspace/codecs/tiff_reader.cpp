@@ -94,8 +94,7 @@ void Unpremultiply(std::uint8_t* px) {
 
 // libtiff's raster is one 32-bit word per pixel, red in the low byte; ours is B, G, R, A,
 // which on a little-endian machine is the same word with red and blue swapped.
-void RasterToBgra(Picture& picture, bool hasAlpha) {
-    auto bytes = picture.bytes();
+void RasterToBgra(std::span<std::uint8_t> bytes, bool hasAlpha) {
     const std::size_t count = bytes.size() / 4;
     std::uint8_t* p = bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
@@ -118,6 +117,46 @@ void RasterToBgra(Picture& picture, bool hasAlpha) {
     }
     if (!hasAlpha) return;  // libtiff already made every alpha 255
     for (std::size_t i = 0; i < count; ++i) Unpremultiply(p + 4 * i);
+}
+
+// Rows per band when a top-left page is read band by band: whole strips or tiles, enough
+// of them to be worth a call, few enough for the band to stay in cache while converted.
+// 0 when the page is best read in one go.
+std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    std::uint32_t unit = 0;
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    }
+    if (orientation != ORIENTATION_TOPLEFT || unit == 0 || unit >= height) return 0;
+    constexpr std::uint32_t kTargetRows = 32;
+    return unit >= kTargetRows ? unit : unit * (kTargetRows / unit);
+}
+
+// libtiff writes its raster straight into the picture's memory, one word per pixel.
+bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
+    const std::uint32_t width = image.width;
+    const std::uint32_t height = image.height;
+    const bool hasAlpha = image.alpha != 0;
+    auto* raster = reinterpret_cast<std::uint32_t*>(picture.bytes().data());
+    const std::uint32_t band = BandRows(tiff, height);
+    if (band == 0) {
+        if (!TIFFRGBAImageGet(&image, raster, width, height)) return false;
+        RasterToBgra(picture.bytes(), hasAlpha);
+        return true;
+    }
+    for (std::uint32_t y = 0; y < height; y += band) {
+        std::uint32_t rows = std::min(band, height - y);
+        image.row_offset = static_cast<int>(y);
+        if (!TIFFRGBAImageGet(&image, raster + static_cast<std::size_t>(y) * width, width, rows)) return false;
+        RasterToBgra(picture.bytes().subspan(static_cast<std::size_t>(y) * width * 4,
+                                             static_cast<std::size_t>(rows) * width * 4),
+                     hasAlpha);
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,11 +183,7 @@ std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data) {
     }
     auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return std::nullopt;
-    auto* raster = reinterpret_cast<std::uint32_t*>(picture->bytes().data());
-    if (!TIFFRGBAImageGet(&rgba.image, raster, rgba.image.width, rgba.image.height)) {
-        return std::nullopt;
-    }
-    RasterToBgra(*picture, rgba.image.alpha != 0);
+    if (!ReadRaster(tiff.get(), rgba.image, *picture)) return std::nullopt;
     return picture;
 }
 

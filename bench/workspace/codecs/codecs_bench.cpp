@@ -68,6 +68,15 @@ void OpenCvEncode(benchmark::State& state, const char* extension, std::vector<in
     }
 }
 
+// What every reader pays before decoding: a fresh, zeroed 12-megapixel picture.
+void AllocatePicture(benchmark::State& state) {
+    for (auto _ : state) {
+        auto picture = Picture::Create(kWidth, kHeight);
+        benchmark::DoNotOptimize(picture->bytes().data());
+    }
+}
+BENCHMARK(AllocatePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
 #define TAVREL_BENCH(name, ...) \
     BENCHMARK_CAPTURE(name, __VA_ARGS__)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)
 
