@@ -68,11 +68,14 @@ void OpenCvEncode(benchmark::State& state, const char* extension, std::vector<in
     }
 }
 
-// What every reader pays before decoding: a fresh, zeroed 12-megapixel picture.
+// What every reader pays besides decoding: a fresh 12-megapixel picture, faulted in (one
+// byte written per 4 KiB page, as a decoder's first pass over it would).
 void AllocatePicture(benchmark::State& state) {
     for (auto _ : state) {
         auto picture = Picture::Create(kWidth, kHeight);
-        benchmark::DoNotOptimize(picture->bytes().data());
+        auto bytes = picture->bytes();
+        for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = 1;
+        benchmark::DoNotOptimize(bytes.data());
     }
 }
 BENCHMARK(AllocatePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
