@@ -5,6 +5,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -141,8 +142,8 @@ bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
     jpeg_mem_dest(&c->cinfo, outBuffer, outSize);
     c->cinfo.image_width = static_cast<JDIMENSION>(picture->width());
     c->cinfo.image_height = static_cast<JDIMENSION>(picture->height());
-    c->cinfo.input_components = 3;
-    c->cinfo.in_color_space = JCS_EXT_BGR;
+    c->cinfo.input_components = 4;
+    c->cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c->cinfo);
     jpeg_set_quality(&c->cinfo, kJpegQuality, TRUE);
     // Full-resolution colour: filter results have sharp coloured edges that 4:2:0 smears.
@@ -152,15 +153,10 @@ bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
     }
     c->cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&c->cinfo, TRUE);
-    const int width = picture->width();
+    const auto pitch = static_cast<std::size_t>(picture->pitch());
     while (c->cinfo.next_scanline < c->cinfo.image_height) {
         const std::uint8_t* src = picture->row(static_cast<int>(c->cinfo.next_scanline));
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t alpha = src[4 * x + 3];
-            rowBuffer[3 * x] = FlattenOntoWhite(src[4 * x], alpha);
-            rowBuffer[3 * x + 1] = FlattenOntoWhite(src[4 * x + 1], alpha);
-            rowBuffer[3 * x + 2] = FlattenOntoWhite(src[4 * x + 2], alpha);
-        }
+        FlattenRowOntoWhite({src, pitch}, {rowBuffer, pitch});
         JSAMPROW row = rowBuffer;
         jpeg_write_scanlines(&c->cinfo, &row, 1);
     }
@@ -168,12 +164,29 @@ bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
     return true;
 }
 
+// x ÷ 255 for 0 ≤ x ≤ 65025 without a division, so the row loop vectorises.
+inline unsigned DivideBy255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
 struct FreeMemory {
     unsigned char* p = nullptr;
     ~FreeMemory() { std::free(p); }
 };
 
 }  // namespace
+
+void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint8_t> bgrx) {
+    const std::size_t pixels = std::min(bgra.size(), bgrx.size()) / 4;
+    const std::uint8_t* __restrict src = bgra.data();
+    std::uint8_t* __restrict dst = bgrx.data();
+    for (std::size_t x = 0; x < pixels; ++x) {
+        unsigned alpha = src[4 * x + 3];
+        // a × (v − 255) + 65025 written as 65025 − a × (255 − v): the same, never negative.
+        for (std::size_t c = 0; c < 3; ++c) {
+            dst[4 * x + c] = static_cast<std::uint8_t>(DivideBy255(65025u - alpha * (255u - src[4 * x + c])));
+        }
+        dst[4 * x + 3] = 0;
+    }
+}
 
 std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data) {
     if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
@@ -196,7 +209,7 @@ std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data) {
 std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture) {
     if (picture.empty()) return std::nullopt;
     Compressor c;
-    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.width()) * 3);
+    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.pitch()));
     FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
     unsigned long outSize = 0;
     if (!WriteImage(&c, &picture, rowBuffer.data(), &out.p, &outSize)) return std::nullopt;

@@ -23,9 +23,13 @@ inline constexpr int kJpegQuality = 90;
 /// kJpegQuality without chroma subsampling (4:4:4) and with optimised Huffman tables.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture);
 
-/// One colour byte flattened onto white, exactly as the writer does it.
+/// One colour byte flattened onto white: the literal formula, the oracle for the row form.
 [[nodiscard]] constexpr std::uint8_t FlattenOntoWhite(std::uint8_t value, std::uint8_t alpha) {
     return static_cast<std::uint8_t>((alpha * (value - 255) + 65025) / 255);
 }
+
+/// A row of B, G, R, A pixels flattened onto white into B, G, R, X pixels (X = 0), giving
+/// exactly FlattenOntoWhite for every byte, only faster. Both spans hold 4 × width bytes.
+void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint8_t> bgrx);
 
 }  // namespace tavrel

@@ -88,6 +88,26 @@ TEST(JpegCodec, FlattensOntoWhiteWithIntegerDivision) {
     }
 }
 
+TEST(JpegCodec, FlattensRowsExactlyLikeTheFormulaForEveryValueAndAlpha) {
+    Bytes bgra;
+    for (int a = 0; a < 256; ++a) {
+        for (int v = 0; v < 256; ++v) {
+            bgra.insert(bgra.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
+                                     static_cast<std::uint8_t>(v / 2), static_cast<std::uint8_t>(a)});
+        }
+    }
+    Bytes bgrx(bgra.size(), 77);
+    FlattenRowOntoWhite(bgra, bgrx);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            // The literal formula, in signed arithmetic, as written for the writer.
+            int expected = (bgra[i + 3] * (bgra[i + c] - 255) + 65025) / 255;
+            ASSERT_EQ(bgrx[i + c], expected) << "v " << int(bgra[i + c]) << " a " << int(bgra[i + 3]);
+        }
+        ASSERT_EQ(bgrx[i + 3], 0);
+    }
+}
+
 TEST(JpegCodec, WritesFlattenedFullResolutionColour) {
     // Flat 8 × 8 blocks survive JPEG almost exactly.
     Picture picture = test::MakePicture(16, 16, [](int x, int y) {
