@@ -152,8 +152,38 @@ void CopyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
     }
 }
 
+std::uint8_t ClampByte(OPJ_INT32 v) { return static_cast<std::uint8_t>(std::clamp<OPJ_INT32>(v, 0, 255)); }
+
+// All components plain: one pass over the picture instead of one per component.
+void InterleavePlain(const opj_image_t& image, Picture& picture) {
+    const std::size_t width = static_cast<std::size_t>(picture.width());
+    const bool alpha = image.numcomps == 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::size_t offset = static_cast<std::size_t>(y) * width;
+        const OPJ_INT32* r = image.comps[0].data + offset;
+        const OPJ_INT32* g = image.comps[1].data + offset;
+        const OPJ_INT32* b = image.comps[2].data + offset;
+        const OPJ_INT32* a = alpha ? image.comps[3].data + offset : nullptr;
+        std::uint8_t* dst = picture.row(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            dst[4 * x] = ClampByte(b[x]);
+            dst[4 * x + 1] = ClampByte(g[x]);
+            dst[4 * x + 2] = ClampByte(r[x]);
+            dst[4 * x + 3] = alpha ? ClampByte(a[x]) : 255;
+        }
+    }
+}
+
 bool Convert(const opj_image_t& image, Picture& picture) {
     constexpr int kSlot[4] = {2, 1, 0, 3};  // red, green, blue, alpha into B, G, R, A
+    bool allPlain = true;
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        allPlain = allPlain && image.comps[c].data != nullptr && IsPlain(image.comps[c], picture);
+    }
+    if (allPlain) {
+        InterleavePlain(image, picture);
+        return true;
+    }
     for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
         auto view = ViewOf(image.comps[c]);
         if (!view) return false;
