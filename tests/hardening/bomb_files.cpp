@@ -1,0 +1,162 @@
+#include "bomb_files.h"
+
+#include <tiffio.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "fixture_builders.h"
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel::test {
+namespace {
+
+
+void StoreBe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+void StoreBe16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 8);
+    p[1] = static_cast<std::uint8_t>(v);
+}
+
+std::size_t Find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker) {
+    auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    if (at == bytes.end()) throw std::runtime_error("marker missing from the seed file");
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+constexpr int kSeed = static_cast<int>(kBombSeedSide);
+
+Picture Seed() { return PhotoLike(kSeed, kSeed, false); }
+
+// IHDR is the first chunk: its width and height, then its CRC over type and data.
+Bytes PngBomb(std::uint32_t side) {
+    Bytes png = *EncodePicture(Seed(), PictureFormat::Png);
+    StoreBe32(png.data() + 16, side);
+    StoreBe32(png.data() + 20, side);
+    const auto crc = crc32(0, png.data() + 12, 17);
+    StoreBe32(png.data() + 29, static_cast<std::uint32_t>(crc));
+    return png;
+}
+
+// The start-of-frame segment: FF C0, length, precision, height, width.
+Bytes JpegBomb(std::uint16_t side) {
+    Bytes jpeg = *EncodePicture(Seed(), PictureFormat::Jpeg);
+    std::size_t sof = Find(jpeg, {0xFF, 0xC0});
+    StoreBe16(jpeg.data() + sof + 5, side);
+    StoreBe16(jpeg.data() + sof + 7, side);
+    return jpeg;
+}
+
+// The size segment right after the start of the codestream: FF 51, length, capabilities,
+// width, height, origin x and y, tile width and height. One tile covers the picture.
+Bytes J2kBomb(std::uint32_t side) {
+    J2kSpec spec{kSeed, kSeed, 8, false, {}};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<int> plane;
+        for (int i = 0; i < kSeed * kSeed; ++i) plane.push_back((i * (c + 5)) % 256);
+        spec.components.push_back(plane);
+    }
+    Bytes j2k = J2kBytes(spec);
+    std::size_t siz = Find(j2k, {0xFF, 0x51});
+    StoreBe32(j2k.data() + siz + 6, side);
+    StoreBe32(j2k.data() + siz + 10, side);
+    StoreBe32(j2k.data() + siz + 22, side);
+    StoreBe32(j2k.data() + siz + 26, side);
+    return j2k;
+}
+
+// A one-strip Deflate TIFF (libtiff writes it little-endian) whose width (256), length
+// (257) and rows-per-strip (278) entries then get the new size, whatever their field type.
+Bytes OneStripTiff() {
+    char path[] = "/tmp/tavrel-bomb-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) throw std::runtime_error("no temporary file");
+    close(fd);
+    TIFF* tiff = TIFFOpen(path, "w");
+    if (tiff == nullptr) throw std::runtime_error("libtiff cannot write");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kSeed);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kSeed);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kSeed);
+    std::vector<std::uint8_t> row(3 * kSeed, 0x80);
+    for (int y = 0; y < kSeed; ++y) TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path);
+    return bytes;
+}
+
+Bytes TiffBomb(std::uint32_t side) {
+    Bytes tiff = OneStripTiff();
+    auto le16 = [&](std::size_t at) { return static_cast<unsigned>(tiff[at] | (tiff[at + 1] << 8)); };
+    std::size_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::size_t>(tiff[7]) << 24);
+    const unsigned entries = le16(ifd);
+    for (unsigned i = 0; i < entries; ++i) {
+        std::size_t entry = ifd + 2 + 12 * i;
+        unsigned tag = le16(entry);
+        if (tag != 256 && tag != 257 && tag != 278) continue;
+        unsigned type = le16(entry + 2);
+        std::uint8_t* value = tiff.data() + entry + 8;
+        if (type == 3) {  // SHORT
+            value[0] = static_cast<std::uint8_t>(side);
+            value[1] = static_cast<std::uint8_t>(side >> 8);
+        } else {  // LONG
+            for (int b = 0; b < 4; ++b) value[b] = static_cast<std::uint8_t>(side >> (8 * b));
+        }
+    }
+    return tiff;
+}
+
+// RLE8: a few runs and the end-of-bitmap escape; everything else would stay black.
+Bytes BmpBomb(std::int32_t side) {
+    BmpSpec spec;
+    spec.width = side;
+    spec.height = side;
+    spec.bits = 8;
+    spec.compression = 1;
+    spec.colorsUsed = 16;
+    for (int i = 0; i < 16; ++i) spec.palette.insert(spec.palette.end(), {std::uint8_t(16 * i), 0, 0, 0});
+    spec.pixels = {255, 7, 255, 9, 0, 0, 0, 1};
+    return BmpBytes(spec);
+}
+
+// Run-length true colour: two runs of 128 pixels, then nothing.
+Bytes TgaBomb(std::uint16_t side) {
+    TgaSpec spec;
+    spec.imageType = 10;
+    spec.width = side;
+    spec.height = side;
+    spec.bits = 24;
+    spec.descriptor = 0x20;
+    spec.pixels = {0xFF, 10, 20, 30, 0xFF, 10, 20, 30};
+    return TgaBytes(spec);
+}
+
+}  // namespace
+
+std::vector<BombFile> MakeBombFiles(std::uint32_t side) {
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    return {
+        {"png-" + size + ".png", PngBomb(side)},
+        {"jpeg-" + size + ".jpg", JpegBomb(static_cast<std::uint16_t>(side))},
+        {"j2k-" + size + ".j2k", J2kBomb(side)},
+        {"tiff-" + size + ".tif", TiffBomb(side)},
+        {"bmp-rle8-" + size + ".bmp", BmpBomb(static_cast<std::int32_t>(side))},
+        {"tga-rle-" + size + ".tga", TgaBomb(static_cast<std::uint16_t>(side))},
+    };
+}
+
+}  // namespace tavrel::test
