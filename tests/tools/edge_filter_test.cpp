@@ -158,20 +158,20 @@ TEST(EdgeFilterTest, EachReportGivesTheFinishedRowsPercentage) {
 }
 
 TEST(EdgeFilterTest, ReportsComeFromTheCallingThreadAndNeverGoBack) {
-  TestPicture picture = PhotoLikePicture(64, 400, 4);
+  TestPicture picture = PhotoLikePicture(256, 2000, 4);
   const TestPicture expected = LiteralEdge(picture);
-  clockNow = 0;
-  clockStep = 100;
-  ProgressRecorder recorder;
-  RunEdgeFilter(JobFor(picture, ProgressRecorder::Callback()), Settings(4, &SteppingTick));
-  EXPECT_TRUE(SamePicture(picture, expected));
-  ASSERT_FALSE(recorder.Reports().empty());
-  EXPECT_TRUE(recorder.AllFromOwnThread());
-  EXPECT_TRUE(std::is_sorted(recorder.Reports().begin(), recorder.Reports().end()));
   std::vector<std::int32_t> possible;
   for (std::int32_t row = 0; row < picture.height; ++row) {
     possible.push_back(ExpectedPercent(picture, row));
   }
+  clockNow = 0;
+  clockStep = 100;
+  const ProgressRecorder recorder;
+  RunEdgeFilter(JobFor(picture, ProgressRecorder::Callback()), Settings(4, &SteppingTick));
+  EXPECT_TRUE(SamePicture(picture, expected));
+  ASSERT_FALSE(recorder.Reports().empty());  // the calling thread always filters rows too
+  EXPECT_TRUE(recorder.AllFromOwnThread());
+  EXPECT_TRUE(std::is_sorted(recorder.Reports().begin(), recorder.Reports().end()));
   for (const std::int32_t percent : recorder.Reports()) {
     EXPECT_NE(std::find(possible.begin(), possible.end(), percent), possible.end()) << percent;
   }

@@ -17,8 +17,12 @@
 namespace tavrel {
 namespace {
 
-constexpr int kMaxBands = 8;
-constexpr std::int32_t kMinRowsPerBand = 8;
+constexpr int kMaxThreads = 8;
+// Several chunks per thread, handed out one at a time, so that a thread slowed down by
+// other work on the machine holds up little more than one chunk.
+constexpr int kChunksPerThread = 8;
+constexpr int kMaxChunks = kMaxThreads * kChunksPerThread;
+constexpr std::int32_t kMinRowsPerChunk = 16;
 
 // The filter writes pixel rows and zeroes their padding; all of it must lie inside the
 // byteSize bytes the program handed over.
@@ -30,28 +34,32 @@ bool FitsInBuffer(const ImageJob &job) noexcept {
   return job.pitch >= rowBytes && job.byteSize >= std::int64_t{job.maxY} * job.pitch + rowBytes;
 }
 
-int BandCount(const ImageJob &job, const EdgeSettings &settings) noexcept {
+int ThreadCount(const ImageJob &job, const EdgeSettings &settings) noexcept {
   const std::int64_t height = std::int64_t{job.maxY} + 1;
   const std::int64_t pixels = (std::int64_t{job.maxX} + 1) * height;
-  const std::int64_t bands =
-      std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxBands)},
-                1 + pixels / std::max<std::int64_t>(settings.minPixelsPerThread, 1),
-                height / kMinRowsPerBand});
-  return static_cast<int>(std::max<std::int64_t>(bands, 1));
+  const std::int64_t pixelsPerThread = std::max<std::int64_t>(settings.minPixelsPerThread, 1);
+  const std::int64_t threads =
+      std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxThreads)},
+                1 + pixels / pixelsPerThread, height / kMinRowsPerChunk});
+  return static_cast<int>(std::max<std::int64_t>(threads, 1));
 }
 
-// Rows [firstRow, endRow), filtered by one thread with brightness rows of its own: the
-// rows just above and just below the band, taken before any band writes over them, and
-// two more, used in turn with the one below as the rows above, at and below the current.
-struct Band {
+// Rows [firstRow, endRow), filtered by one thread at a time, with the brightness of the
+// rows just above and just below them (null at the picture's edge), taken before any
+// chunk is written.
+struct Chunk {
   std::int32_t firstRow = 0;
   std::int32_t endRow = 0;
-  std::array<std::int16_t *, 4> luma{};
+  std::int16_t *above = nullptr;
+  std::int16_t *below = nullptr;
 };
 
+// The three brightness rows a thread cycles through.
+using WorkRows = std::array<std::int16_t *, 3>;
+
 // Streams through the picture in place. Every output row needs the brightness of the
-// rows above and below it, which are taken before the row above is overwritten, so each
-// pixel is computed from the unchanged input, as if the result went to a separate buffer.
+// rows above and below it, which are taken before either is overwritten, so each pixel
+// is computed from the unchanged input, as if the result went to a separate buffer.
 class EdgeRun {
 public:
   explicit EdgeRun(const ImageJob &job) noexcept : job_(job), width_(job.maxX + 1) {}
@@ -65,25 +73,27 @@ public:
     luma[width_ + 1] = luma[width_];
   }
 
-  // Goes through the band from its bottom row up, which is forward through memory, the
+  // Goes through the chunk from its bottom row up, which is forward through memory, the
   // direction the processor's prefetching follows best (backwards, whole rows at a time,
   // the same work takes a third longer).
   template <class RowFinished>
-  void FilterBand(const Band &band, RowFinished rowFinished) const noexcept {
-    const std::int32_t lastRow = band.endRow - 1;
-    std::int16_t *current = band.luma[1];
-    std::int16_t *spare = band.luma[2];
-    std::int16_t *below = band.luma[3];  // holds the row below the band already, if any
+  void FilterChunk(const Chunk &chunk, const WorkRows &work,
+                   RowFinished rowFinished) const noexcept {
+    const std::int32_t lastRow = chunk.endRow - 1;
+    std::int16_t *current = work[0];
+    std::int16_t *spare = work[1];
+    std::int16_t *below = chunk.below;
     FillLuma(lastRow, current);
-    if (lastRow == job_.maxY) {
+    if (below == nullptr) {  // the bottom row: its neighbour below is itself
+      below = work[2];
       std::memcpy(below, current, static_cast<std::size_t>(LumaRowLength()) * sizeof *below);
     }
-    for (std::int32_t y = lastRow; y >= band.firstRow; --y) {
+    for (std::int32_t y = lastRow; y >= chunk.firstRow; --y) {
       std::int16_t *above = spare;
       if (y == 0) {
         above = current;
-      } else if (y == band.firstRow) {
-        above = band.luma[0];
+      } else if (y == chunk.firstRow) {
+        above = chunk.above;
       } else {
         FillLuma(y - 1, spare);
       }
@@ -118,75 +128,94 @@ private:
   std::int32_t width_;
 };
 
-using Bands = std::array<Band, kMaxBands>;
+// How the rows are cut and where each thread and chunk keeps its brightness rows.
+struct Plan {
+  int threadCount = 1;
+  int chunkCount = 1;
+  std::array<Chunk, kMaxChunks> chunks{};
+  std::array<WorkRows, kMaxThreads> work{};
+};
 
-// Splits the rows into bandCount bands of nearly equal height, gives each its four
-// brightness rows from memory, and takes the rows bordering each band while every row is
-// still unchanged.
-Bands PlanBands(const EdgeRun &run, const ImageJob &job, int bandCount,
-                std::int16_t *lumaMemory) noexcept {
-  const std::int64_t height = std::int64_t{job.maxY} + 1;
-  const std::int64_t rowLength = run.LumaRowLength();
-  Bands bands{};
-  for (int b = 0; b < bandCount; ++b) {
-    Band &band = bands[b];
-    band.firstRow = static_cast<std::int32_t>(height * b / bandCount);
-    band.endRow = static_cast<std::int32_t>(height * (b + 1) / bandCount);
-    for (int slot = 0; slot < 4; ++slot) {
-      band.luma[slot] = lumaMemory + rowLength * (4 * b + slot);
-    }
-    if (band.firstRow > 0) {
-      run.FillLuma(band.firstRow - 1, band.luma[0]);
-    }
-    if (band.endRow <= job.maxY) {
-      run.FillLuma(band.endRow, band.luma[3]);
-    }
-  }
-  return bands;
+[[nodiscard]] std::int64_t LumaRowsNeeded(int threadCount, int chunkCount) noexcept {
+  return 3 * std::int64_t{threadCount} + 2 * std::int64_t{chunkCount - 1};
 }
 
-// Band 0 on the calling thread, which alone reports progress, the others on worker
-// threads; a band whose thread cannot be started is done by the calling thread too.
-void FilterBandsInParallel(const EdgeRun &run, const Bands &bands, int bandCount,
-                           EdgeProgress &progress) noexcept {
-  std::atomic<std::int32_t> rowsDone{0};
-  const auto callerRowFinished = [&] {
-    progress.RowsDone(rowsDone.fetch_add(1, std::memory_order_relaxed) + 1);
+// Cuts the rows into chunks of nearly equal height and takes the brightness of the two
+// rows at each cut while every row is still unchanged.
+Plan MakePlan(const EdgeRun &run, const ImageJob &job, int threadCount, int chunkCount,
+              std::int16_t *lumaMemory) noexcept {
+  const std::int64_t height = std::int64_t{job.maxY} + 1;
+  const std::int64_t rowLength = run.LumaRowLength();
+  std::int16_t *nextRow = lumaMemory;
+  const auto takeRow = [&] {
+    std::int16_t *row = nextRow;
+    nextRow += rowLength;
+    return row;
   };
+  Plan plan;
+  plan.threadCount = threadCount;
+  plan.chunkCount = chunkCount;
+  for (int t = 0; t < threadCount; ++t) {
+    plan.work[t] = {takeRow(), takeRow(), takeRow()};
+  }
+  for (int c = 0; c < chunkCount; ++c) {
+    plan.chunks[c].firstRow = static_cast<std::int32_t>(height * c / chunkCount);
+    plan.chunks[c].endRow = static_cast<std::int32_t>(height * (c + 1) / chunkCount);
+  }
+  for (int c = 1; c < chunkCount; ++c) {
+    const std::int32_t cut = plan.chunks[c].firstRow;
+    plan.chunks[c - 1].below = takeRow();
+    run.FillLuma(cut, plan.chunks[c - 1].below);
+    plan.chunks[c].above = takeRow();
+    run.FillLuma(cut - 1, plan.chunks[c].above);
+  }
+  return plan;
+}
+
+// The calling thread and the workers take chunks in turn until none is left; only the
+// calling thread reports progress. A worker that cannot be started leaves its share to
+// the others.
+void FilterChunks(const EdgeRun &run, const Plan &plan, EdgeProgress &progress) noexcept {
+  std::atomic<int> nextChunk{0};
+  std::atomic<std::int32_t> rowsDone{0};
+  const auto takeChunks = [&](int first, const WorkRows &work, auto rowFinished) {
+    for (int c = first; c < plan.chunkCount; c = nextChunk.fetch_add(1)) {
+      run.FilterChunk(plan.chunks[c], work, rowFinished);
+    }
+  };
+  // The calling thread claims the first chunk before any worker starts, so progress is
+  // reported from the start however the threads happen to be scheduled.
+  const int callerFirst = nextChunk.fetch_add(1);
   std::mutex mutex;
-  std::condition_variable bandFinished;
-  int bandsLeft = bandCount - 1;
-  std::array<bool, kMaxBands> bandForCaller{};
+  std::condition_variable workerFinished;
+  int workersLeft = 0;
   // Declared last: the workers are joined before anything they use goes away.
-  std::array<std::jthread, kMaxBands - 1> workers;
-  for (int b = 1; b < bandCount; ++b) {
+  std::array<std::jthread, kMaxThreads - 1> workers;
+  for (int t = 1; t < plan.threadCount; ++t) {
     try {
-      workers[b - 1] = std::jthread([&, b] {
-        run.FilterBand(bands[b], [&] { rowsDone.fetch_add(1, std::memory_order_relaxed); });
+      workers[t - 1] = std::jthread([&, t] {
+        takeChunks(nextChunk.fetch_add(1), plan.work[t],
+                   [&] { rowsDone.fetch_add(1, std::memory_order_relaxed); });
         {
           const std::lock_guard lock(mutex);
-          --bandsLeft;
+          --workersLeft;
         }
-        bandFinished.notify_one();
+        workerFinished.notify_one();
       });
-    } catch (...) {
-      bandForCaller[b] = true;
-    }
-  }
-  run.FilterBand(bands[0], callerRowFinished);
-  for (int b = 1; b < bandCount; ++b) {
-    if (bandForCaller[b]) {
-      run.FilterBand(bands[b], callerRowFinished);
       const std::lock_guard lock(mutex);
-      --bandsLeft;
+      ++workersLeft;
+    } catch (...) {
+      // No thread to be had: the others do its share.
     }
   }
-  // Keeps reporting while the other threads finish.
+  takeChunks(callerFirst, plan.work[0],
+             [&] { progress.RowsDone(rowsDone.fetch_add(1, std::memory_order_relaxed) + 1); });
+  // Keeps reporting while the workers finish their last chunks.
   for (;;) {
     {
       std::unique_lock lock(mutex);
-      if (bandFinished.wait_for(lock, std::chrono::milliseconds(10),
-                                [&] { return bandsLeft == 0; })) {
+      if (workerFinished.wait_for(lock, std::chrono::milliseconds(10),
+                                  [&] { return workersLeft <= 0; })) {
         return;
       }
     }
@@ -202,20 +231,20 @@ std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) no
   }
   EdgeProgress progress(job, settings.tick);
   const EdgeRun run(job);
-  const int bandCount = BandCount(job, settings);
+  const int threadCount = ThreadCount(job, settings);
+  const std::int32_t height = job.maxY + 1;
+  const int chunkCount =
+      threadCount == 1 ? 1
+                       : std::clamp(height / kMinRowsPerChunk, 1, threadCount * kChunksPerThread);
   // The only memory the filter needs; without it the picture stays as it is.
-  const std::unique_ptr<std::int16_t[]> lumaMemory(new (
-      std::nothrow) std::int16_t[static_cast<std::size_t>(run.LumaRowLength() * 4 * bandCount)]);
+  const std::unique_ptr<std::int16_t[]> lumaMemory(
+      new (std::nothrow) std::int16_t[static_cast<std::size_t>(
+          run.LumaRowLength() * LumaRowsNeeded(threadCount, chunkCount))]);
   if (!lumaMemory) {
     return 0;
   }
-  const Bands bands = PlanBands(run, job, bandCount, lumaMemory.get());
-  if (bandCount == 1) {
-    std::int32_t rowsDone = 0;
-    run.FilterBand(bands[0], [&] { progress.RowsDone(++rowsDone); });
-  } else {
-    FilterBandsInParallel(run, bands, bandCount, progress);
-  }
+  const Plan plan = MakePlan(run, job, threadCount, chunkCount, lumaMemory.get());
+  FilterChunks(run, plan, progress);
   return 0;
 }
 
