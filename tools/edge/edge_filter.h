@@ -24,9 +24,10 @@ struct EdgeSettings {
 ///
 /// Reports progress through job.progress on the calling thread (see EdgeProgress), never
 /// at the end. Rows are cut into chunks that the threads take in turn; each chunk is
-/// filtered from its bottom row up, forward through memory. Leaves the buffer untouched when its
-/// working memory cannot be had or when the job's layout does not fit in byteSize. Always returns
-/// 0.
+/// filtered from its bottom row up, forward through memory.
+///
+/// Leaves the buffer untouched when its working memory cannot be had or when the job's
+/// layout does not fit in byteSize. Always returns 0.
 std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept;
 
 }  // namespace tavrel
