@@ -4,9 +4,12 @@
 // Thread counts: Edge uses as many threads as the process may run on, so each run pins
 // the calling thread (whose mask new threads inherit) to that many processors; OpenCV is
 // told with cv::setNumThreads.
+//
+// On a shared machine run it with --benchmark_repetitions=5 and read the _min rows.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -159,6 +162,14 @@ void MemcpyFloor(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(photo.bytes.size()));
 }
 
+// With --benchmark_repetitions, the fastest repetition: on a machine shared with other
+// work it is the closest to what the code itself costs.
+void AddMinimum(benchmark::internal::Benchmark *benchmark) {
+  benchmark->ComputeStatistics("min", [](const std::vector<double> &values) {
+    return *std::min_element(values.begin(), values.end());
+  });
+}
+
 void SizesAndThreads(benchmark::internal::Benchmark *benchmark) {
   benchmark->ArgNames({"Mpx", "threads"});
   for (const std::int64_t megapixels : {1, 12, 24}) {
@@ -169,6 +180,7 @@ void SizesAndThreads(benchmark::internal::Benchmark *benchmark) {
   // Real time is what a user waits; the CPU column adds up all threads of the process,
   // which stays meaningful when other work shares the machine.
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+  AddMinimum(benchmark);
 }
 
 BENCHMARK(ShippedEdge)->Apply(SizesAndThreads);
@@ -183,7 +195,8 @@ BENCHMARK(LiteralOracle)
     ->Arg(24)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(AddMinimum);
 
 }  // namespace
 
