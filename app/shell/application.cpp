@@ -7,18 +7,14 @@
 #include <QComboBox>
 #include <QStyleFactory>
 
-#include "platform/canvas.h"
 #include "platform/image_button.h"
 #include "platform/interface_colours.h"
-#include "platform/picture_conversion.h"
 #include "platform/window_system.h"
 #include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
 #include "shell/label_text.h"
 #include "shell/splash/splash_screen.h"
 #include "toolhost/discover_tools.h"
-#include "workspace/preview/preview_background.h"
-#include "workspace/preview/thumbnail_drawing.h"
 
 namespace tavrel {
 namespace {
@@ -67,6 +63,7 @@ void Application::StartUp(const StartUpOptions& options) {
     const QRect display = PrimaryDisplayRect();
     // 8.
     LoadDefaultTexts(texts_);
+    LoadMessageTexts(texts_);
     // 9.
     fonts_.Load();
     // 10.
@@ -176,40 +173,6 @@ void Application::ShowSplashScreen() {
                                      [this] { events_.PollOnceAndDrop(); });
 }
 
-// ---- The preview and the thumbnail -------------------------------------------------------
-
-void Application::RedrawPreview(bool /*showOriginal*/) {
-    SetBusyIndicator(1);
-    if (Canvas* canvas = mainWindow_->canvas(CanvasPreview)) {
-        DrawPreviewBackground(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
-                              mainWindow_->previewHeight());
-        canvas->ShowSurface();
-    }
-    SetBusyIndicator(0);
-}
-
-void Application::RedrawThumbnail() {
-    if (Canvas* canvas = mainWindow_->canvas(CanvasThumbnail)) {
-        DrawThumbnailCanvas(SurfaceOf(canvas->surface()),
-                            PictureFromImage(pictures_.at(ThumbnailImage)));
-        canvas->ShowSurface();
-    }
-}
-
-void Application::ZoomPreview(int /*delta*/) {
-    // Zooming the open picture comes with the preview view.
-}
-
-// ---- The document ------------------------------------------------------------------------
-
-void Application::OpenDocument() {
-    // The open requester and the document's display come with the document's window code.
-}
-
-void Application::SaveDocument() {
-    // The save requester comes with the document's window code.
-}
-
 // ---- The tools ---------------------------------------------------------------------------
 
 void Application::ShowToolInfo(const std::string& label) {
@@ -222,14 +185,6 @@ void Application::ShowToolInfo(const std::string& label) {
                               ComposeLabel(texts_, "tool_version", kLabelSeparator) + tool->version());
     mainWindow_->SetLabelText(TextToolAuthor,
                               ComposeLabel(texts_, "tool_author", kLabelSeparator) + tool->author());
-}
-
-void Application::RunTool(const std::string& /*label*/) {
-    // Running a tool with progress comes with the tools' window code.
-}
-
-void Application::OpenToolSettings(const std::string& /*label*/) {
-    // A tool's own settings come with the tools' window code.
 }
 
 }  // namespace tavrel

@@ -11,6 +11,7 @@
 #include "platform/picture_slots.h"
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
+#include "shell/preview_view.h"
 #include "shell/text_table.h"
 #include "toolhost/tool_registry.h"
 #include "workspace/document/image_document.h"
@@ -50,6 +51,7 @@ public:
     [[nodiscard]] PictureSlots& pictures() { return pictures_; }
     [[nodiscard]] const InterfaceFonts& fonts() const { return fonts_; }
     [[nodiscard]] ImageDocument& document() { return document_; }
+    [[nodiscard]] const PreviewView& preview() const { return preview_; }
     [[nodiscard]] MainWindow& mainWindow() { return *mainWindow_; }
     [[nodiscard]] bool hasMainWindow() const { return mainWindow_ != nullptr; }
     [[nodiscard]] const std::string& buildNumber() const { return buildNumber_; }
@@ -67,18 +69,35 @@ public:
     /// Shows (1) or hides (0) the busy indicator; always 0.
     int SetBusyIndicator(int state);
     void ShowSplashScreen();
+    /// Repaints CanvasPreview with the working image, or the original with `showOriginal`,
+    /// at zoomPercent and the scroll bars' position, between busy on and off.
     void RedrawPreview(bool showOriginal);
+    /// Repaints CanvasThumbnail with ThumbnailImage (picture slot 7).
     void RedrawThumbnail();
+    /// Zooms by `delta` wheel notches (positive: in) and re-evaluates the scroll bars.
     void ZoomPreview(int delta);
+    /// Asks for a picture and opens it; a cancel or a failure leaves the document empty.
     void OpenDocument();
+    /// Asks for a file name and format and writes the working image there; a failure is
+    /// told to the user in a message.
     void SaveDocument();
     void ShowToolInfo(const std::string& label);
+    /// Runs the tool under `label` over the open picture with progress, then redraws.
+    /// User input aimed at the main window meanwhile has no effect, then or later.
     void RunTool(const std::string& label);
+    /// Calls the tool's openSettings with WindowMain's native handle, WindowMain disabled.
     void OpenToolSettings(const std::string& label);
 
 private:
     void DiscoverToolsIntoList();
     void ShowMainWindow();
+    // What the window shows of an empty and of a freshly opened document.
+    void ShowEmptyDocument();
+    void ShowOpenedDocument();
+    void ShowSaveFailure(const QString& path);
+    // The host side of the progress a running tool reports, 0..100.
+    void ShowToolProgress(int percent);
+    [[nodiscard]] ScrollPosition scrollPosition() const;
 
     EventQueue events_;
     std::string buildNumber_;
@@ -87,10 +106,12 @@ private:
     InterfaceFonts fonts_;
     PictureSlots pictures_;
     ImageDocument document_;
+    PreviewView preview_;
     QString programFolder_;
     std::unique_ptr<MainWindow> mainWindow_;
     int quitRequested_ = 0;
     bool shutDown_ = false;
+    bool toolRunning_ = false;
 };
 
 }  // namespace tavrel

@@ -39,4 +39,14 @@ void LoadDefaultTexts(TextTable& table) {
     }
 }
 
+void LoadMessageTexts(TextTable& table) {
+    static constexpr std::string_view kMessages[][2] = {
+        {"message_save_failed_title", "Enregistrement impossible"},
+        {"message_save_failed", "L'image n'a pas pu \u00eatre enregistr\u00e9e sous ce nom :"},
+    };
+    for (const auto& [key, text] : kMessages) {
+        table.Store(key, text);
+    }
+}
+
 }  // namespace tavrel

@@ -32,4 +32,8 @@ private:
 /// Stores the program's 19 French default texts in `table`, in their fixed order.
 void LoadDefaultTexts(TextTable& table);
 
+/// Stores the French texts of the program's messages to the user (a save that failed),
+/// after the defaults.
+void LoadMessageTexts(TextTable& table);
+
 }  // namespace tavrel

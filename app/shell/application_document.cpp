@@ -1,0 +1,125 @@
+// The document's window side: the open and save requesters and what the window shows of
+// an open or an empty document.
+
+#include <cstring>
+#include <filesystem>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QScrollBar>
+
+#include "shell/application.h"
+#include "shell/busy/busy_scope.h"
+#include "shell/file_requester.h"
+#include "shell/label_text.h"
+#include "workspace/codecs/picture_codecs.h"
+#include "workspace/document/first_zoom.h"
+#include "workspace/document/info_labels.h"
+#include "workspace/document/thumbnail.h"
+
+namespace tavrel {
+namespace {
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The path as the file system spells it (bytes on Linux, whatever they are).
+std::filesystem::path NativePath(const QString& path) {
+    return {QFile::encodeName(path).toStdString()};
+}
+
+QImage ImageFromPicture(const Picture& picture) {
+    if (picture.empty()) return {};
+    QImage image(picture.width(), picture.height(), QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    const auto rowBytes = static_cast<std::size_t>(picture.pitch());
+    for (int y = 0; y < picture.height(); ++y) {
+        std::memcpy(image.scanLine(y), picture.row(y), rowBytes);
+    }
+    return image;
+}
+
+}  // namespace
+
+void Application::OpenDocument() {
+    // 1. The open picture goes before the requester shows.
+    const bool wasOpen = document_.isOpen();
+    document_.Release();
+    // 2.
+    const RequesterChoice choice = ShowFileRequester(
+        &mainWindow_->window(), RequesterKind::Open, Text(texts_.LookupText("requester_open")));
+    // 3. An empty path (cancelled) loads nothing.
+    const OpenOutcome outcome =
+        document_.Open(choice.path.isEmpty() ? std::string() : NativePath(choice.path).string());
+    preview_.DocumentOpened();
+    // 4. and 5.
+    if (outcome == OpenOutcome::Opened) {
+        ShowOpenedDocument();
+    } else {
+        ShowEmptyDocument();
+    }
+    // 6. Both canvases already show the empty state when nothing was or is open.
+    if (wasOpen || document_.isOpen()) {
+        RedrawThumbnail();
+        RedrawPreview(false);
+    }
+}
+
+void Application::ShowEmptyDocument() {
+    pictures_.Set(ThumbnailImage, pictures_.at(ThumbnailPlaceholderImage));
+    mainWindow_->control(ButtonSave)->setEnabled(false);
+    mainWindow_->SetLabelText(TextImageFilename,
+                              ComposeLabel(texts_, "info_image_filename", kLabelSeparator));
+    mainWindow_->SetLabelText(TextImageDimensions,
+                              ComposeLabel(texts_, "info_image_dimensions", kLabelSeparator));
+    mainWindow_->SetLabelText(TextZoom, ComposeLabel(texts_, "info_app_zoom", kStartZoom));
+    for (const ControlId id : {ScrollHorizontal, ScrollVertical, ButtonCenterView, ButtonProcess}) {
+        mainWindow_->control(id)->setEnabled(false);
+    }
+}
+
+void Application::ShowOpenedDocument() {
+    const Picture& original = document_.originalImage();
+    pictures_.Set(ThumbnailImage, ImageFromPicture(MakeThumbnail(original)));
+    preview_.SetZoomPercent(
+        FirstZoomPercent(original.width(), original.height(), mainWindow_->previewHeight()));
+    mainWindow_->control(ButtonSave)->setEnabled(true);
+    mainWindow_->SetLabelText(
+        TextImageFilename,
+        FileNameLabel(texts_.LookupText("info_image_filename"), document_.fileName()));
+    mainWindow_->SetLabelText(TextImageDimensions,
+                              DimensionsLabel(texts_.LookupText("info_image_dimensions"),
+                                              original.width(), original.height()));
+    mainWindow_->SetLabelText(TextZoom,
+                              ZoomLabel(texts_.LookupText("info_app_zoom"), preview_.zoomPercent()));
+    for (const ControlId id : {ScrollHorizontal, ScrollVertical, ButtonCenterView, ButtonProcess}) {
+        mainWindow_->control(id)->setEnabled(true);
+    }
+    mainWindow_->scrollBar(ScrollHorizontal)->setValue(50);
+    mainWindow_->scrollBar(ScrollVertical)->setValue(50);
+}
+
+void Application::SaveDocument() {
+    // ButtonSave is enabled only while a picture is open.
+    if (!document_.isOpen()) return;
+    const RequesterChoice choice = ShowFileRequester(
+        &mainWindow_->window(), RequesterKind::Save, Text(texts_.LookupText("requester_save")));
+    if (choice.path.isEmpty()) return;
+    BusyScope busy;
+    // The format follows the chosen entry, never the typed extension.
+    const auto format = static_cast<PictureFormat>(choice.patternIndex);
+    const std::filesystem::path path = SavePathFor(NativePath(choice.path), format);
+    const bool saved = SavePicture(document_.workingImage(), format, path);
+    busy.End();
+    if (!saved) {
+        ShowSaveFailure(QFile::decodeName(path.c_str()));
+    }
+}
+
+void Application::ShowSaveFailure(const QString& path) {
+    QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_save_failed_title")),
+                        Text(texts_.LookupText("message_save_failed")) + u'\n' + path,
+                        QMessageBox::Ok, &mainWindow_->window());
+    message.exec();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,70 @@
+// The preview and the thumbnail canvases: redrawing, zooming with the wheel.
+
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "platform/canvas.h"
+#include "platform/picture_conversion.h"
+#include "shell/application.h"
+#include "shell/busy/busy_scope.h"
+#include "workspace/document/info_labels.h"
+#include "workspace/preview/preview_zoom.h"
+#include "workspace/preview/thumbnail_drawing.h"
+
+namespace tavrel {
+namespace {
+
+// The zoom rule's outcome for one scroll bar: usable, or back at the centre and unusable.
+void ApplyScrollBarRule(QScrollBar* bar, bool usable) {
+    if (bar == nullptr) return;
+    if (!usable) bar->setValue(50);
+    bar->setEnabled(usable);
+}
+
+}  // namespace
+
+ScrollPosition Application::scrollPosition() const {
+    const QScrollBar* horizontal = mainWindow_->scrollBar(ScrollHorizontal);
+    const QScrollBar* vertical = mainWindow_->scrollBar(ScrollVertical);
+    return {.horizontal = horizontal != nullptr ? horizontal->value() : 50,
+            .vertical = vertical != nullptr ? vertical->value() : 50};
+}
+
+void Application::RedrawPreview(bool showOriginal) {
+    const BusyScope busy;
+    Canvas* canvas = mainWindow_->canvas(CanvasPreview);
+    if (canvas == nullptr) return;
+    const Picture* shown = nullptr;
+    if (document_.isOpen()) {
+        shown = showOriginal ? &document_.originalImage() : &document_.workingImage();
+    }
+    preview_.Redraw(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
+                    mainWindow_->previewHeight(), shown, showOriginal, scrollPosition());
+    canvas->ShowSurface();
+}
+
+void Application::RedrawThumbnail() {
+    if (Canvas* canvas = mainWindow_->canvas(CanvasThumbnail)) {
+        DrawThumbnailCanvas(SurfaceOf(canvas->surface()),
+                            PictureFromImage(pictures_.at(ThumbnailImage)));
+        canvas->ShowSurface();
+    }
+}
+
+void Application::ZoomPreview(int delta) {
+    const Picture& working = document_.workingImage();
+    const ZoomOutcome zoom =
+        ::tavrel::ZoomPreview(preview_.zoomPercent(), delta, working.width(), working.height(),
+                              mainWindow_->previewWidth(), mainWindow_->previewHeight());
+    preview_.SetZoomPercent(zoom.zoomPercent);
+    mainWindow_->SetLabelText(TextZoom,
+                              ZoomLabel(texts_.LookupText("info_app_zoom"), zoom.zoomPercent));
+    QWidget* centre = mainWindow_->control(ButtonCenterView);
+    centre->setEnabled(false);
+    ApplyScrollBarRule(mainWindow_->scrollBar(ScrollHorizontal), zoom.horizontalEnabled);
+    ApplyScrollBarRule(mainWindow_->scrollBar(ScrollVertical), zoom.verticalEnabled);
+    centre->setEnabled(zoom.centreEnabled);
+    RedrawPreview(false);
+}
+
+}  // namespace tavrel

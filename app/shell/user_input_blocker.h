@@ -1,0 +1,35 @@
+#pragma once
+// Keeps what the user does in one window from reaching its controls for a while.
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tavrel {
+
+/// While it lives, mouse buttons, wheel, keys and context menus aimed at `window` or any
+/// control inside it are swallowed before the control sees them; the window stays
+/// enabled and looks as usual. A tool run uses it: the polls of the progress callback let
+/// the window system repaint, and input must not open the tool list, press a button or
+/// start a move meanwhile, nor leave anything behind that acts once the run is over.
+/// Other top-level windows (the busy window included) are not affected. Main thread.
+class UserInputBlocker : public QObject {
+public:
+    explicit UserInputBlocker(QWidget* window);
+    ~UserInputBlocker() override;
+    UserInputBlocker(const UserInputBlocker&) = delete;
+    UserInputBlocker& operator=(const UserInputBlocker&) = delete;
+
+    /// Input events swallowed so far.
+    [[nodiscard]] int swallowed() const { return swallowed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> window_;
+    int swallowed_ = 0;
+};
+
+}  // namespace tavrel
