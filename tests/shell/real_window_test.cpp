@@ -1,5 +1,6 @@
 // The built program on a real X server without a window manager: the main window covers
-// the screen with its rounded corner, panel and separators; restore and maximise work;
+// the screen with its rounded corner, panel and separators; restore, dragging and maximise
+// work;
 // a close request ends the program with exit code 0.
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ void ExpectChrome(const Screenshot& shot, int x, int y, int width, int height) {
     }
 }
 
-TEST(RealWindow, ComesUpMaximisedRestoresMaximisesAndClosesWithExitCodeZero) {
+TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero) {
     XSession session(kScreenWidth, kScreenHeight);
     ASSERT_TRUE(session.ok()) << "Xvfb could not be started";
     session.PaintRoot(kRoot);
@@ -73,8 +74,15 @@ TEST(RealWindow, ComesUpMaximisedRestoresMaximisesAndClosesWithExitCodeZero) {
     EXPECT_EQ(normal.at(kNormalX + kNormalWidth + 10, kNormalY + 100), kRoot);
     ExpectChrome(normal, kNormalX, kNormalY, kNormalWidth, kNormalHeight);
 
+    // A press on the background moves the window with the pointer (no window manager
+    // here: the program follows the pointer itself).
+    constexpr int kMovedX = kNormalX + 100;
+    constexpr int kMovedY = kNormalY + 60;
+    ASSERT_TRUE(session.Drag(kNormalX + 100, kNormalY + 300, kMovedX + 100, kMovedY + 300));
+    EXPECT_TRUE(session.WaitForGeometry(*window, kMovedX, kMovedY, kNormalWidth, kNormalHeight, 5.0));
+
     // ButtonMaximize, now shown at the same place of the smaller window.
-    ASSERT_TRUE(session.Click(kNormalX + kNormalWidth - 48 + 11, kNormalY + 2 + 11));
+    ASSERT_TRUE(session.Click(kMovedX + kNormalWidth - 48 + 11, kMovedY + 2 + 11));
     EXPECT_TRUE(session.WaitForGeometry(*window, 0, 0, kScreenWidth, kScreenHeight, 5.0));
     Pause(1.0);
     ExpectChrome(session.TakeScreenshot(), 0, 0, kScreenWidth, kScreenHeight);

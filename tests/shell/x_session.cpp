@@ -224,6 +224,17 @@ bool XSession::Click(int x, int y) {
     return std::system(command.c_str()) == 0;
 }
 
+bool XSession::Drag(int x0, int y0, int x1, int y1) {
+    std::string command = "DISPLAY=" + name_ + " xdotool mousemove " + std::to_string(x0) + " " +
+                          std::to_string(y0) + " mousedown 1 sleep 0.2";
+    for (int step = 1; step <= 5; ++step) {
+        command += " mousemove " + std::to_string(x0 + (x1 - x0) * step / 5) + " " +
+                   std::to_string(y0 + (y1 - y0) * step / 5) + " sleep 0.1";
+    }
+    command += " mouseup 1";
+    return std::system(command.c_str()) == 0;
+}
+
 void XSession::SendCloseRequest(Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -62,6 +62,9 @@ public:
     /// Clicks the left button at a root-window position (through the XTEST extension, via
     /// xdotool).
     bool Click(int x, int y);
+    /// Presses the left button at (x0, y0), moves the pointer in steps to (x1, y1) and
+    /// releases it there.
+    bool Drag(int x0, int y0, int x1, int y1);
     /// Sends the window the close request a window manager sends (WM_DELETE_WINDOW).
     void SendCloseRequest(Window window);
 
