@@ -180,6 +180,8 @@ TEST(Corpus, Jpeg2000) {
         // High-Throughput codestreams: decoded if the library can.
         if (e.path.starts_with("htj2k/")) return Expect::Either;
         if (FirstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
+        // Declares 97 tiles in 328 bytes: most tiles are missing, which a reader may forgive.
+        if (e.path == "nonregression/issue726.j2k") return Expect::Either;
         std::string count = Field(e.summary, "C=");
         if (count.empty()) return Expect::Either;
         return count == "3" || count == "4" ? Expect::Opens : Expect::Refused;
