@@ -1,0 +1,112 @@
+#include "modal_answer.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace tavrel::testing {
+namespace {
+
+constexpr int kPollMilliseconds = 10;
+constexpr int kGiveUpMilliseconds = 10000;
+
+template <typename Dialog>
+Dialog* VisibleTopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Polls from the event loop until a visible `Dialog` exists, then hands it to `act`; gives
+// up after a while. Afterwards, rejects the dialog if it is still up.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, act = std::move(act)] {
+        if (clock->elapsed() > kGiveUpMilliseconds) {
+            timer->deleteLater();
+            return;
+        }
+        Dialog* dialog = VisibleTopLevel<Dialog>();
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<Dialog> guard(dialog);
+        act(*dialog);
+        QTimer::singleShot(3000, qApp, [guard] {
+            if (guard != nullptr && guard->isVisible()) guard->reject();
+        });
+    });
+    timer->start(kPollMilliseconds);
+}
+
+void ChooseEntry(QFileDialog& dialog, int index) {
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (list == nullptr) return;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+}
+
+}  // namespace
+
+void AnswerNextRequester(RequesterAnswer answer, SeenRequester* seen,
+                         std::function<void()> whileShown) {
+    WhenShown<QFileDialog>([answer, seen, whileShown](QFileDialog& dialog) {
+        if (seen != nullptr) {
+            seen->shown = true;
+            seen->title = dialog.windowTitle();
+            seen->nativeDialog = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+            seen->confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            seen->workingDirectory = QDir::currentPath();
+            if (auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < list->count(); ++i) seen->entries << list->itemText(i);
+                seen->selectedEntry = list->currentIndex();
+            }
+        }
+        if (whileShown) whileShown();
+        if (answer.path.isEmpty()) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        if (answer.patternIndex >= 0) ChooseEntry(dialog, answer.patternIndex);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            dialog.reject();
+            return;
+        }
+        name->setFocus();
+        name->clear();
+        // The whole path at once, as pasted: typed key by key, the dialog's completion
+        // would take over the folder part.
+        name->setText(answer.path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+void AnswerNextMessage(SeenMessage* seen) {
+    WhenShown<QMessageBox>([seen](QMessageBox& box) {
+        if (seen != nullptr) {
+            seen->shown = true;
+            seen->title = box.windowTitle();
+            seen->text = box.text();
+        }
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+}
+
+}  // namespace tavrel::testing
