@@ -211,11 +211,41 @@ bool Convert(const opj_image_t& image, Picture& picture) {
     return true;
 }
 
+// A tile present in a codestream has at least a start-of-tile segment (12 bytes) and a
+// start-of-data marker (2 bytes). Tiles may be left out (real files do), so a few
+// thousand are allowed whatever the size: OpenJPEG's state costs about 12 KB a tile.
+constexpr std::uint64_t kLeastBytesPerTile = 14;
+constexpr std::uint64_t kTilesAlwaysAllowed = 4096;
+
+std::uint64_t LoadBe32(const std::uint8_t* p) {
+    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
+}
+
+// The size segment always follows the start of the codestream. It is checked here, before
+// OpenJPEG reads the header: OpenJPEG sets up state for every tile the header declares, and
+// 8 KB declaring 13 798 tiles cost it seconds and 160 MB before any later check could run.
+bool SizeSegmentPlausible(std::span<const std::uint8_t> data) {
+    constexpr std::size_t kFields = 4 + 38;  // markers, then the segment up to its component count
+    if (data.size() < kFields) return false;
+    const std::uint8_t* siz = data.data() + 4;
+    const std::uint64_t right = LoadBe32(siz + 4), bottom = LoadBe32(siz + 8);
+    const std::uint64_t left = LoadBe32(siz + 12), top = LoadBe32(siz + 16);
+    const std::uint64_t tileWidth = LoadBe32(siz + 20), tileHeight = LoadBe32(siz + 24);
+    const std::uint64_t tileLeft = LoadBe32(siz + 28), tileTop = LoadBe32(siz + 32);
+    if (right <= left || bottom <= top || tileWidth == 0 || tileHeight == 0) return false;
+    if (tileLeft > left || tileTop > top) return false;
+    const std::uint64_t pixels = (right - left) * (bottom - top);
+    const std::uint64_t tiles = ((right - tileLeft + tileWidth - 1) / tileWidth) *
+                                ((bottom - tileTop + tileHeight - 1) / tileHeight);
+    return pixels <= kMaxPixelsPerByte * data.size() && tiles <= kTilesAlwaysAllowed + data.size() / kLeastBytesPerTile;
+}
+
 }  // namespace
 
 std::optional<Picture> DecodeJ2k(std::span<const std::uint8_t> data) {
     static constexpr std::uint8_t kMagic[4] = {0xFF, 0x4F, 0xFF, 0x51};
     if (data.size() < 4 || !std::equal(kMagic, kMagic + 4, data.begin())) return std::nullopt;
+    if (!SizeSegmentPlausible(data)) return std::nullopt;
     CodecPtr codec = MakeDecoder();
     MemoryStream source{data.data(), data.size(), 0};
     StreamPtr stream = MakeStream(&source);
