@@ -41,7 +41,9 @@ public:
     /// unreadable file leaves its slot empty; nothing is reported.
     void LoadInterfacePictures(const QString& mediasFolder);
 
-    [[nodiscard]] const QImage& at(int slot) const { return slots_.at(static_cast<std::size_t>(slot)); }
+    [[nodiscard]] const QImage& at(int slot) const {
+        return slots_.at(static_cast<std::size_t>(slot));
+    }
     [[nodiscard]] QImage& at(int slot) { return slots_.at(static_cast<std::size_t>(slot)); }
     /// Replaces a slot's picture, converted to Format_ARGB32 (a null picture empties it).
     void Set(int slot, const QImage& picture);

@@ -42,7 +42,8 @@ void MainWindow::Open(const QRect& normalRect, const QString& iconFolder) {
     window_->setWindowTitle(QStringLiteral("Tavrel"));
     QIcon icon;
     for (const int size : {16, 32, 48, 128}) {
-        icon.addFile(QStringLiteral("%1/tavrel-%2.png").arg(iconFolder).arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral("%1/tavrel-%2.png").arg(iconFolder).arg(size),
+                     QSize(size, size));
     }
     window_->setWindowIcon(icon);
     // Child controls paint over the background themselves, so the window never erases
@@ -205,7 +206,9 @@ void MainWindow::CreateControl(ControlId id, const QRect& place) {
     case ButtonProcess:
     case ButtonStop:
     case ButtonSettings: {
-        const int slot = id == ButtonProcess ? SlotProcess : id == ButtonStop ? SlotStop : SlotSettings;
+        const int slot = id == ButtonProcess ? SlotProcess
+                         : id == ButtonStop  ? SlotStop
+                                             : SlotSettings;
         const char* tip = id == ButtonProcess ? "button_process"
                           : id == ButtonStop  ? "button_stop"
                                               : "button_settings";
@@ -271,7 +274,8 @@ void MainWindow::RelayoutMainWindow() {
     ReadClientSize();
     const int W = windowWidth_;
     const int H = windowHeight_;
-    services_.pictures.Set(SlotBackground, QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32));
+    services_.pictures.Set(SlotBackground,
+                           QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32));
     for (const ControlPlace& place : MainWindowControlPlaces(W, H)) {
         if (FollowsWindowSize(place.id)) {
             if (QWidget* widget = control(place.id)) {

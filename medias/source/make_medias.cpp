@@ -1,5 +1,6 @@
 // Draws Tavrel's interface pictures and program icon. Run it after changing a design:
-//   cmake --build <build> --target tavrel_make_medias && <build>/medias/source/tavrel_make_medias medias
+//   cmake --build <build> --target tavrel_make_medias && <build>/medias/source/tavrel_make_medias
+//   medias
 // writes the PNG files into the given folder. Everything is drawn from code here, so the set
 // stays coherent: one palette, one stroke width per size, one emblem.
 
@@ -131,7 +132,8 @@ QImage SavePicture() {
         p.setBrush(Qt::NoBrush);
         p.drawLine(QPointF(24, 13), QPointF(24, 27));
         p.drawPolyline(QPolygonF({QPointF(18.5, 22), QPointF(24, 27.5), QPointF(29.5, 22)}));
-        p.drawPolyline(QPolygonF({QPointF(14, 28), QPointF(14, 34), QPointF(34, 34), QPointF(34, 28)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(14, 28), QPointF(14, 34), QPointF(34, 34), QPointF(34, 28)}));
     });
 }
 
@@ -216,7 +218,8 @@ QImage MaximizePicture() {
 }
 
 QImage MinimizePicture() {
-    return WindowButton([](QPainter& p) { p.drawLine(QPointF(7, 14.5), QPointF(15, 14.5)); }, kPlate);
+    return WindowButton([](QPainter& p) { p.drawLine(QPointF(7, 14.5), QPointF(15, 14.5)); },
+                        kPlate);
 }
 
 QImage RestorePicture() {
@@ -237,7 +240,8 @@ QImage LogoPicture() {
     DrawEmblem(p, QPointF(70, 48), 30, QColor(246, 247, 255));
     p.setPen(kInk);
     p.setFont(Face(17));
-    p.drawText(QRectF(22, 84, 100, 24), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Tavrel"));
+    p.drawText(QRectF(22, 84, 100, 24), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("Tavrel"));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::black);
     p.drawLine(0, 0, image.width() - 1, 0);
@@ -321,7 +325,8 @@ QImage SplashPicture() {
     DrawEmblem(p, QPointF(130, 150), 70, QColor(246, 247, 255));
     p.setPen(QColor(250, 250, 255));
     p.setFont(Face(46));
-    p.drawText(QRectF(228, 100, 280, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavrel"));
+    p.drawText(QRectF(228, 100, 280, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Tavrel"));
     p.setPen(QColor(226, 229, 252));
     p.setFont(Face(16, QFont::Normal));
     p.drawText(QRectF(231, 158, 280, 26), Qt::AlignLeft | Qt::AlignVCenter,

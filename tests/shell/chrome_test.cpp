@@ -89,7 +89,8 @@ TEST_F(ChromeTest, BackgroundPictureIsComposedExactly) {
         for (int y = 0; y < logo.height(); ++y) {
             for (int x = 0; x < logo.width(); ++x) {
                 const QRgb l = logo.pixel(x, y);
-                ASSERT_EQ(bg.pixel(x, y), qRgba(qRed(l), qGreen(l), qBlue(l), 255)) << x << "," << y;
+                ASSERT_EQ(bg.pixel(x, y), qRgba(qRed(l), qGreen(l), qBlue(l), 255))
+                    << x << "," << y;
             }
         }
         // The build label: dark glyph pixels right of the logo, the panel between them, and

@@ -16,7 +16,8 @@ protected:
     void MarkPreview() { PreviewSurface().fill(qRgb(255, 0, 255)); }
     bool PreviewUntouched() {
         const QImage& s = PreviewSurface();
-        return s.pixel(0, 0) == qRgb(255, 0, 255) && s.pixel(s.width() - 1, s.height() - 1) == qRgb(255, 0, 255);
+        return s.pixel(0, 0) == qRgb(255, 0, 255) &&
+               s.pixel(s.width() - 1, s.height() - 1) == qRgb(255, 0, 255);
     }
 };
 

@@ -83,7 +83,8 @@ class MainWindowLayoutTest : public MainWindowFixture {};
 
 TEST_F(MainWindowLayoutTest, EveryControlSitsAtItsPlaceForTwoClientSizes) {
     Build(1920, 1080);
-    for (const auto& [W, H] : {std::pair{1920, 1080}, std::pair{1024, 700}, std::pair{1920, 1080}}) {
+    for (const auto& [W, H] :
+         {std::pair{1920, 1080}, std::pair{1024, 700}, std::pair{1920, 1080}}) {
         Relayout(W, H);
         EXPECT_EQ(window_->windowWidth(), W);
         EXPECT_EQ(window_->previewWidth(), W - 232);
@@ -142,7 +143,8 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirStatesWithTheirTexts) {
         EXPECT_TRUE(window_->label(id)->wordWrap());
     }
 
-    for (const QScrollBar* bar : {window_->scrollBar(ScrollVertical), window_->scrollBar(ScrollHorizontal)}) {
+    for (const QScrollBar* bar :
+         {window_->scrollBar(ScrollVertical), window_->scrollBar(ScrollHorizontal)}) {
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 100);
         EXPECT_EQ(bar->pageStep(), 1);

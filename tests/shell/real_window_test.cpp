@@ -66,7 +66,8 @@ TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero
 
     // ButtonRestore at (W − 48, 2), 22 × 22.
     ASSERT_TRUE(session.Click(kScreenWidth - 48 + 11, 2 + 11));
-    EXPECT_TRUE(session.WaitForGeometry(*window, kNormalX, kNormalY, kNormalWidth, kNormalHeight, 5.0));
+    EXPECT_TRUE(
+        session.WaitForGeometry(*window, kNormalX, kNormalY, kNormalWidth, kNormalHeight, 5.0));
     Pause(1.0);
     const Screenshot normal = session.TakeScreenshot();
     normal.SavePpm("real_window_normal.ppm");
@@ -79,7 +80,8 @@ TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero
     constexpr int kMovedX = kNormalX + 100;
     constexpr int kMovedY = kNormalY + 60;
     ASSERT_TRUE(session.Drag(kNormalX + 100, kNormalY + 300, kMovedX + 100, kMovedY + 300));
-    EXPECT_TRUE(session.WaitForGeometry(*window, kMovedX, kMovedY, kNormalWidth, kNormalHeight, 5.0));
+    EXPECT_TRUE(
+        session.WaitForGeometry(*window, kMovedX, kMovedY, kNormalWidth, kNormalHeight, 5.0));
 
     // ButtonMaximize, now shown at the same place of the smaller window.
     ASSERT_TRUE(session.Click(kMovedX + kNormalWidth - 48 + 11, kMovedY + 2 + 11));
