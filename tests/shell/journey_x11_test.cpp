@@ -1,0 +1,262 @@
+// What a person does with the built program on a real X server (Xvfb, no window manager),
+// with real key presses, clicks, wheel turns and pointer moves (xdotool): open a photo
+// through the requester, zoom, hover the thumbnail, run tools, save. The screen's preview
+// is compared pixel for pixel with the preview drawing of the expected picture, and the
+// saved files with the picture they must hold.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "toolhost/discover_tools.h"
+#include "toolhost/run_tool.h"
+#include "workspace/codecs/picture_codecs.h"
+#include "workspace/document/image_document.h"
+#include "workspace/preview/preview_renderer.h"
+#include "x_session.h"
+
+namespace tavrel::xtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+// The maximised window covers the screen: PW = W − 232, PH = H − 52, the canvas at
+// (W − PW − 24, H − PH − 24) with a 2-pixel border around its drawing surface.
+constexpr int PW = kScreenWidth - 232;
+constexpr int PH = kScreenHeight - 52;
+constexpr int kSurfaceX = kScreenWidth - PW - 24 + 2;
+constexpr int kSurfaceY = kScreenHeight - PH - 24 + 2;
+// Centres of the controls a person uses, in screen pixels.
+constexpr int kOpenX = 174, kOpenY = 160;
+constexpr int kSaveX = 174, kSaveY = 224;
+constexpr int kProcessX = 32, kProcessY = 414;
+constexpr int kComboX = 140, kComboY = 284;
+constexpr int kThumbnailX = 80, kThumbnailY = 192;
+constexpr int kPreviewX = 700, kPreviewY = 400;
+constexpr int kPanelX = 100, kPanelY = 600;
+
+class Journey : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tavrel-journey-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs xdotool on the session's display; false when it fails.
+    bool Xdo(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + session_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+    bool MoveTo(int x, int y) { return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+    bool ClickAt(int x, int y) { return MoveTo(x, y) && Xdo("click 1"); }
+
+    // Focuses the requester titled `title` and types `text` into its focused field.
+    bool TypeIntoWindow(const std::string& title, const std::string& text) {
+        if (!session_.WaitForWindow(title, 10.0)) return false;
+        return Xdo("search --sync --onlyvisible --name \"^" + title +
+                   "$\" windowfocus --sync type --delay 3 '" + text + "'");
+    }
+    bool OpenThroughRequester(const fs::path& file) {
+        return ClickAt(kOpenX, kOpenY) && TypeIntoWindow("Ouvrir une image", file.string()) &&
+               Xdo("key Return");
+    }
+    // Opens the pattern list with a click (it sits centred just above the dialog's bottom
+    // edge, the name field above it), picks the entry by its first letter, then clicks into
+    // the name field, types the name and presses Return.
+    bool SaveThroughRequester(const fs::path& typed, char entryLetter) {
+        const std::string title = "Enregistrer l'image";
+        if (!ClickAt(kSaveX, kSaveY)) return false;
+        const std::optional<Window> dialog = session_.WaitForWindow(title, 10.0);
+        if (!dialog) return false;
+        Pause(0.3);
+        int x = 0, y = 0, width = 0, height = 0;
+        session_.Geometry(*dialog, x, y, width, height);
+        return ClickAt(x + width / 2, y + height - 23) && (Pause(0.3), true) &&
+               Xdo(std::string("type ") + entryLetter) && Xdo("key Return") &&
+               ClickAt(x + width / 2, y + height - 54) && TypeIntoWindow(title, typed.string()) &&
+               Xdo("key Return");
+    }
+    bool ChooseTool(int downPresses) {
+        std::string keys = "key Home";
+        for (int i = 0; i < downPresses; ++i) keys += " Down";
+        return ClickAt(kComboX, kComboY) && (Pause(0.3), Xdo(keys + " Return"));
+    }
+
+    bool StartProgram() {
+        if (!session_.ok()) return false;
+        if (!session_.StartProgram(TAVREL_TEST_PROGRAM)) return false;
+        const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
+        return window && session_.WaitForGeometry(*window, 0, 0, kScreenWidth, kScreenHeight, 5.0);
+    }
+
+    // The preview the screen must show for `picture` at `zoom`, centred.
+    static std::vector<std::uint8_t> ExpectedPreview(const Picture& picture, int zoom) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(PW - 4) * (PH - 4) * 4);
+        PreviewRenderer renderer;
+        renderer.Redraw(Surface{pixels.data(), PW - 4, PH - 4, (PW - 4) * 4},
+                        PreviewScene{.previewWidth = PW,
+                                     .previewHeight = PH,
+                                     .picture = &picture,
+                                     .pictureVersion = 1,
+                                     .zoomPercent = zoom});
+        return pixels;
+    }
+    // Pixels of the preview on screen that differ from `expected`; the outermost ring is
+    // left out, where the focus rectangle is drawn.
+    long PreviewDifferences(const std::vector<std::uint8_t>& expected, const char* shotName) {
+        Pause(0.7);  // the busy window is gone and the canvas repainted
+        const Screenshot shot = session_.TakeScreenshot();
+        shot.SavePpm(shotName);
+        long differences = 0;
+        for (int y = 1; y < PH - 5; ++y) {
+            for (int x = 1; x < PW - 5; ++x) {
+                const std::uint8_t* e = &expected[(static_cast<std::size_t>(y) * (PW - 4) + x) * 4];
+                const Pixel p = shot.at(kSurfaceX + x, kSurfaceY + y);
+                differences += p != Pixel{e[2], e[1], e[0]};
+            }
+        }
+        return differences;
+    }
+
+    static std::optional<Picture> Read(const fs::path& file) { return LoadPictureFile(file).picture; }
+    static std::vector<char> Bytes(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static bool Same(const Picture& a, const Picture& b) {
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::equal(a.bytes().begin(), a.bytes().end(), b.bytes().begin());
+    }
+
+    // A small photo-like picture (smooth shading and a few edges), saved as JPEG.
+    fs::path MakePhoto() {
+        std::optional<Picture> picture = Picture::Create(160, 120);
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                std::uint8_t* p = picture->row(y) + 4 * x;
+                const bool disc = (x - 100) * (x - 100) + (y - 50) * (y - 50) < 900;
+                p[0] = static_cast<std::uint8_t>(disc ? 40 : 90 + y);
+                p[1] = static_cast<std::uint8_t>(disc ? 200 : 60 + x / 2);
+                p[2] = static_cast<std::uint8_t>(x < 30 ? 230 : 120 + (x + y) / 4);
+                p[3] = 255;
+            }
+        }
+        const fs::path file = folder_ / "photo.jpg";
+        const std::optional<std::vector<std::uint8_t>> jpeg =
+            EncodePicture(*picture, PictureFormat::Jpeg);
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(jpeg->data()),
+                  static_cast<std::streamsize>(jpeg->size()));
+        return file;
+    }
+
+    XSession session_{kScreenWidth, kScreenHeight};
+    fs::path folder_;
+};
+
+// A 160 × 120 picture opens at 300 % in a preview 748 pixels high.
+constexpr int kFirstZoom = 300;
+
+TEST_F(Journey, OpenZoomHoverAndSaveInEachFormat) {
+    ASSERT_TRUE(StartProgram()) << "the main window did not come up";
+    const fs::path photo = MakePhoto();
+    const std::optional<Picture> opened = Read(photo);
+    ASSERT_TRUE(opened.has_value());
+
+    ASSERT_TRUE(OpenThroughRequester(photo));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_opened.ppm"), 0);
+
+    // Three notches toward the user over the preview: 270 %.
+    ASSERT_TRUE(MoveTo(kPreviewX, kPreviewY));
+    ASSERT_TRUE(Xdo("click 5 click 5 click 5"));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, 270), "journey_zoomed.ppm"), 0);
+    // With the pointer elsewhere the wheel does nothing.
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+    ASSERT_TRUE(Xdo("click 4"));
+    // Resting on the thumbnail shows the opened picture: the same, since nothing ran.
+    ASSERT_TRUE(MoveTo(kThumbnailX, kThumbnailY));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, 270), "journey_hover.ppm"), 0);
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+
+    // Names that share no beginning, so the name field's completion stays out of the way.
+    ASSERT_TRUE(SaveThroughRequester(folder_ / "bitmap", 'B'));
+    ASSERT_TRUE(SaveThroughRequester(folder_ / "network", 'P'));
+    ASSERT_TRUE(SaveThroughRequester(folder_ / "joint", 'J'));
+    Pause(1.0);
+    for (const char* name : {"bitmap.bmp", "network.png"}) {
+        const std::optional<Picture> saved = Read(folder_ / name);
+        ASSERT_TRUE(saved.has_value()) << name;
+        EXPECT_TRUE(Same(*saved, *opened)) << name;
+    }
+    const std::vector<char> jpeg = Bytes(folder_ / "joint.jpg");
+    ASSERT_GE(jpeg.size(), 2U);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+    const std::optional<Picture> jpegPicture = Read(folder_ / "joint.jpg");
+    ASSERT_TRUE(jpegPicture.has_value());
+    EXPECT_EQ(jpegPicture->width(), 160);
+}
+
+TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
+    ASSERT_TRUE(StartProgram()) << "the main window did not come up";
+    const fs::path photo = MakePhoto();
+    const std::optional<Picture> opened = Read(photo);
+    ASSERT_TRUE(opened.has_value());
+    // The Edge result, from the tool host without a window.
+    ToolRegistry registry;
+    (void)DiscoverTools(registry, fs::path(TAVREL_TEST_PROGRAM).parent_path());
+    ImageDocument direct;
+    ASSERT_EQ(direct.OpenPicture(*opened, "direct"), OpenOutcome::Opened);
+    ASSERT_EQ(::tavrel::RunTool(registry, "Edge", direct), RunOutcome::Ran);
+    const Picture edge = direct.workingImage();
+
+    ASSERT_TRUE(OpenThroughRequester(photo));
+    ASSERT_TRUE(ChooseTool(0));  // Edge
+    const Screenshot before = session_.TakeScreenshot();
+    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(edge, kFirstZoom), "journey_edge.ppm"), 0);
+    // The bar went from empty to full.
+    const Screenshot after = session_.TakeScreenshot();
+    EXPECT_NE(after.at(190, 455), before.at(190, 455));
+
+    ASSERT_TRUE(MoveTo(kThumbnailX, kThumbnailY));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_compare.ppm"), 0);
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(edge, kFirstZoom), "journey_edge_again.ppm"), 0);
+
+    ASSERT_TRUE(ChooseTool(1));  // Original
+    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_original.ppm"), 0);
+    ASSERT_TRUE(ChooseTool(0));
+    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
+    ASSERT_TRUE(SaveThroughRequester(folder_ / "journey", 'P'));
+    Pause(1.0);
+
+    const fs::path batch = folder_ / "batch.png";
+    const std::string command = "'" + fs::path(TAVREL_TEST_BATCH).string() + "' --tool Edge '" +
+                                photo.string() + "' -o '" + batch.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<char> saved = Bytes(folder_ / "journey.png");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved, Bytes(batch));
+}
+
+}  // namespace
+}  // namespace tavrel::xtest
