@@ -116,11 +116,22 @@ protected:
         return pixels;
     }
     // Pixels of the preview on screen that differ from `expected`; the outermost ring is
-    // left out, where the focus rectangle is drawn.
+    // left out, where the focus rectangle is drawn. Looks again for a few seconds while
+    // they differ, so a busy machine may take its time to repaint.
     long PreviewDifferences(const std::vector<std::uint8_t>& expected, const char* shotName) {
-        Pause(0.7);  // the busy window is gone and the canvas repainted
-        const Screenshot shot = session_.TakeScreenshot();
-        shot.SavePpm(shotName);
+        long differences = 0;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            Pause(0.25);
+            const Screenshot shot = session_.TakeScreenshot();
+            differences = CountDifferences(shot, expected);
+            if (differences == 0 || attempt == 39) {
+                shot.SavePpm(shotName);
+                break;
+            }
+        }
+        return differences;
+    }
+    static long CountDifferences(const Screenshot& shot, const std::vector<std::uint8_t>& expected) {
         long differences = 0;
         for (int y = 1; y < PH - 5; ++y) {
             for (int x = 1; x < PW - 5; ++x) {
@@ -130,6 +141,11 @@ protected:
             }
         }
         return differences;
+    }
+    // Saving renames a finished file into place: once the name exists, the file is whole.
+    static bool WaitForFile(const fs::path& file) {
+        for (int attempt = 0; attempt < 100 && !fs::exists(file); ++attempt) Pause(0.1);
+        return fs::exists(file);
     }
 
     static std::optional<Picture> Read(const fs::path& file) { return LoadPictureFile(file).picture; }
@@ -196,7 +212,9 @@ TEST_F(Journey, OpenZoomHoverAndSaveInEachFormat) {
     ASSERT_TRUE(SaveThroughRequester(folder_ / "bitmap", 'B'));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "network", 'P'));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "joint", 'J'));
-    Pause(1.0);
+    for (const char* name : {"bitmap.bmp", "network.png", "joint.jpg"}) {
+        ASSERT_TRUE(WaitForFile(folder_ / name)) << name;
+    }
     for (const char* name : {"bitmap.bmp", "network.png"}) {
         const std::optional<Picture> saved = Read(folder_ / name);
         ASSERT_TRUE(saved.has_value()) << name;
@@ -247,7 +265,7 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "journey", 'P'));
-    Pause(1.0);
+    ASSERT_TRUE(WaitForFile(folder_ / "journey.png"));
 
     const fs::path batch = folder_ / "batch.png";
     const std::string command = "'" + fs::path(TAVREL_TEST_BATCH).string() + "' --tool Edge '" +
