@@ -183,5 +183,23 @@ TEST_F(PreviewWindowTest, HoveringTheThumbnailRedrawsOnlyWithADocument) {
     }
 }
 
+TEST_F(PreviewWindowTest, ARelayoutRedrawsForTheNewSizeAndKeepsZoomAndScrollBars) {
+    OpenThroughRequester(WriteUniformPicture("wide.png", 1000, 500, kOpaque));
+    Wheel(-1);  // 50 %: both scroll bars set back to 50 and disabled
+    ASSERT_FALSE(Enabled(ScrollHorizontal));
+    QWidget& window = app_.mainWindow().window();
+    window.resize(1000, 600);
+    app_.mainWindow().RelayoutMainWindow();
+    EXPECT_EQ(app_.preview().zoomPercent(), 50);
+    EXPECT_FALSE(Enabled(ScrollHorizontal));
+    EXPECT_FALSE(Enabled(ButtonCenterView));
+    std::string where;
+    EXPECT_EQ(CountDifferentPixels(PreviewSurface(),
+                                   oracle::UniformPreview(768, 548, 1000, 500, 50, 50, 50, kOpaque),
+                                   &where),
+              0)
+        << where;
+}
+
 }  // namespace
 }  // namespace tavrel
