@@ -24,6 +24,8 @@ struct Bgra {
 
 class DocumentWindowFixture : public ApplicationFixture {
 protected:
+    void TearDown() override { testing::ForgetPendingAnswers(); }
+
     /// Client size that makes PW = 920 and PH = 596.
     static constexpr int kWindowWidth = 1152;
     static constexpr int kWindowHeight = 648;

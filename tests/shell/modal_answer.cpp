@@ -19,6 +19,12 @@ namespace {
 constexpr int kPollMilliseconds = 10;
 constexpr int kGiveUpMilliseconds = 10000;
 
+// Parent of the timers waiting for a dialog, so that they can be dropped at once.
+QObject& PendingAnswers() {
+    static auto* holder = new QObject(qApp);
+    return *holder;
+}
+
 template <typename Dialog>
 Dialog* VisibleTopLevel() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -33,7 +39,7 @@ Dialog* VisibleTopLevel() {
 // up after a while. Afterwards, rejects the dialog if it is still up.
 template <typename Dialog>
 void WhenShown(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(&PendingAnswers());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, act = std::move(act)] {
@@ -96,6 +102,10 @@ void AnswerNextRequester(RequesterAnswer answer, SeenRequester* seen,
         name->setText(answer.path);
         QTest::keyClick(name, Qt::Key_Return);
     });
+}
+
+void ForgetPendingAnswers() {
+    for (QObject* timer : PendingAnswers().children()) delete timer;
 }
 
 void AnswerNextMessage(SeenMessage* seen) {

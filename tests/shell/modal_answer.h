@@ -45,4 +45,8 @@ struct SeenMessage {
 };
 void AnswerNextMessage(SeenMessage* seen);
 
+/// Drops every answer still waiting for its dialog (at the end of a test, so none acts in
+/// the next one with the state of this one).
+void ForgetPendingAnswers();
+
 }  // namespace tavrel::testing

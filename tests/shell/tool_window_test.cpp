@@ -65,7 +65,10 @@ protected:
                                      folder / "medias");
         StartSized(programFolder_.path());
     }
-    void TearDown() override { recordedCall = nullptr; }
+    void TearDown() override {
+        recordedCall = nullptr;
+        DocumentWindowFixture::TearDown();
+    }
 
     // Chooses a tool the way the user does: the list reports the choice.
     void ChooseTool(int index) {
