@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/control_id.h"
 #include "shell/application.h"
+#include "workspace/preview/preview_zoom.h"
 
 namespace tavrel {
 namespace {
@@ -35,9 +36,6 @@ constexpr std::array<Handler, kControlCount> MakeHandlerTable() {
 }
 
 constexpr std::array<Handler, kControlCount> kHandlers = MakeHandlerTable();
-
-// The wheel's notches: the rotation divided by 120, truncated toward zero.
-int WheelNotches(int rotation) { return rotation / 120; }
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void OnCanvasPreview(Application& app, const ProgramEvent& event) {
         return;
     case kCanvasWheel:
         if (!app.document().workingImage().empty()) {
-            app.ZoomPreview(WheelNotches(event.wheelRotation));
+            app.ZoomPreview(WheelDelta(event.wheelRotation));
         }
         return;
     default:

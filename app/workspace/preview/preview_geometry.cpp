@@ -2,17 +2,15 @@
 
 #include <cmath>
 
+#include "round_half_even.h"
+
 namespace tavrel {
 namespace {
 
 std::int64_t Truncated(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
+std::int64_t Rounded(double v) { return static_cast<std::int64_t>(RoundHalfEven(v)); }
 
 }  // namespace
-
-std::int64_t RoundHalfEven(double v) {
-    // nearbyint rounds in the current mode, which is to nearest with halves to even.
-    return static_cast<std::int64_t>(std::nearbyint(v));
-}
 
 PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight, int imageWidth,
                                        int imageHeight, int zoomPercent, int horizontalPosition,
@@ -26,10 +24,9 @@ PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight, int 
     g.y = previewHeight / 2.0 - g.scaledHeight / 2.0 -
           (verticalPosition - 50) / 100.0 * g.scaledHeight;
 
-    g.picture = {RoundHalfEven(g.x), RoundHalfEven(g.y), RoundHalfEven(g.scaledWidth),
-                 RoundHalfEven(g.scaledHeight)};
-    g.halo = {RoundHalfEven(g.x - 1), RoundHalfEven(g.y - 1), RoundHalfEven(g.scaledWidth + 2),
-              RoundHalfEven(g.scaledHeight + 2)};
+    g.picture = {Rounded(g.x), Rounded(g.y), Rounded(g.scaledWidth), Rounded(g.scaledHeight)};
+    g.halo = {Rounded(g.x - 1), Rounded(g.y - 1), Rounded(g.scaledWidth + 2),
+              Rounded(g.scaledHeight + 2)};
     const std::int64_t tx = Truncated(g.x);
     const std::int64_t ty = Truncated(g.y);
     const std::int64_t tw = Truncated(g.scaledWidth);

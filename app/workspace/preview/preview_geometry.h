@@ -41,7 +41,4 @@ struct PreviewGeometry {
                                                      int zoomPercent, int horizontalPosition,
                                                      int verticalPosition);
 
-/// v rounded to the nearest integer, halves to the even one.
-[[nodiscard]] std::int64_t RoundHalfEven(double v);
-
 }  // namespace tavrel
