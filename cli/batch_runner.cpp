@@ -4,29 +4,17 @@
 #include <map>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "progress_bar.h"
 #include "toolhost/run_tool.h"
+#include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 
 namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* reasonFor(OpenOutcome outcome) {
-    switch (outcome) {
-        case OpenOutcome::CannotRead:
-            return "cannot read";
-        case OpenOutcome::NotAPicture:
-            return "not a picture";
-        case OpenOutcome::OutOfMemory:
-            return "not enough memory";
-        case OpenOutcome::Opened:
-            break;
-    }
-    return "cannot open";
-}
 
 class Batch {
 public:
@@ -63,10 +51,14 @@ private:
         }
         std::string name = fs::path(item.input).filename().string();
         bar_.ShowStatus(name + " reading");
+        LoadResult loaded = LoadPictureFile(item.input);
+        if (!loaded) {
+            report(item.input, LoadProblemText(loaded));
+            return false;
+        }
         ImageDocument document;
-        OpenOutcome opened = document.Open(item.input);
-        if (opened != OpenOutcome::Opened) {
-            report(item.input, reasonFor(opened));
+        if (document.OpenPicture(std::move(*loaded), item.input) != OpenOutcome::Opened) {
+            report(item.input, "not enough memory");
             return false;
         }
         for (const std::string& tool : tools_) {
@@ -77,10 +69,10 @@ private:
             RunTool(registry_, tool, document, hooks);
         }
         bar_.ShowStatus(name + " writing " + item.output.filename().string());
-        bool saved = SavePicture(document.workingImage(), item.format, item.output);
+        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output);
         bar_.Clear();
         if (!saved) {
-            report(item.output.string(), "write failed");
+            report(item.output.string(), "write failed: " + SaveFailureText(saved));
             return false;
         }
         return true;

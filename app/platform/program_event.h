@@ -2,11 +2,15 @@
 // The program events the window system is turned into, and the numbers they carry.
 
 #include <cstdint>
+#include <string>
 
 namespace tavrel {
 
 /// Event numbers returned by EventQueue::PollEvent (0: nothing pending).
 inline constexpr int kEventNone = 0;
+/// The window's size changed (a window manager's maximise, resize or snap included);
+/// carries the window number.
+inline constexpr int kEventWindowResized = 5;
 /// A close request for a window; carries the window number. The window stays open.
 inline constexpr int kEventCloseRequest = 16;
 /// A left-button press that no control turned into another event; carries nothing.
@@ -20,6 +24,9 @@ inline constexpr int kCanvasPointerLeave = 65538;
 inline constexpr int kCanvasWheel = 65546;
 /// Event type of buttons, scroll bars and the tool list: there is only one kind each.
 inline constexpr int kControlActivated = 0;
+/// Event type of ButtonOpen for a file named from outside (the command line, a drop):
+/// opens `fileName` as if it had been chosen in the open requester.
+inline constexpr int kOpenNamedFile = 1;
 
 /// Window numbers.
 inline constexpr int kWindowMain = 0;
@@ -37,6 +44,8 @@ struct ProgramEvent {
     /// For kCanvasWheel: the signed wheel rotation in eighths of a degree, 120 per notch,
     /// positive when the wheel turns away from the user.
     int wheelRotation = 0;
+    /// For kOpenNamedFile: the file's path as the file system spells it.
+    std::string fileName{};
 };
 
 }  // namespace tavrel

@@ -3,9 +3,28 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QUrl>
 
 namespace tavrel {
+namespace {
+
+// The first local file among the dropped items, as the file system spells it; empty when
+// the drop holds none (text, a web address...).
+QString FirstLocalFile(const QMimeData* data) {
+    if (data == nullptr) return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    }
+    return {};
+}
+
+}  // namespace
 
 ProgramWindow::ProgramWindow(int windowNumber, EventQueue& queue, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), windowNumber_(windowNumber), queue_(queue) {}
@@ -51,6 +70,32 @@ void ProgramWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void ProgramWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    queue_.Post(ProgramEvent{.number = kEventWindowResized, .window = windowNumber_});
+}
+
+void ProgramWindow::AcceptFileDrops(int dropControl) {
+    dropControl_ = dropControl;
+    setAcceptDrops(true);
+}
+
+void ProgramWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ProgramWindow::dropEvent(QDropEvent* event) {
+    const QString file = FirstLocalFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    queue_.Post(ProgramEvent{.number = kEventControl,
+                             .control = dropControl_,
+                             .type = kOpenNamedFile,
+                             .fileName = QFile::encodeName(file).toStdString()});
 }
 
 }  // namespace tavrel

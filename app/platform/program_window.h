@@ -11,7 +11,9 @@ namespace tavrel {
 /// A top-level window addressed by its number. A close request (the window manager's
 /// close button, Alt+F4, a close message) does not close it: it queues kEventCloseRequest
 /// carrying the window number. A left-button press that no child control accepted queues
-/// kEventLeftButtonDown. The queue must outlive the window.
+/// kEventLeftButtonDown. A change of its size queues kEventWindowResized. Once
+/// AcceptFileDrops was called, a drop of files queues the first local file as
+/// kOpenNamedFile of `dropControl`. The queue must outlive the window.
 class ProgramWindow : public QWidget {
 public:
     ProgramWindow(int windowNumber, EventQueue& queue, Qt::WindowFlags flags = {});
@@ -22,7 +24,14 @@ public:
     /// window system cannot do it (no window manager). Call while the button is held.
     void BeginManualMove();
 
+    /// Lets files be dropped on the window (and its controls): the first local file of a
+    /// drop is posted as a kOpenNamedFile event of control `dropControl`.
+    void AcceptFileDrops(int dropControl);
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -32,6 +41,7 @@ private:
     int windowNumber_;
     EventQueue& queue_;
     bool moving_ = false;
+    int dropControl_ = kNoNumber;
     QPoint grabOffset_;  // pointer position relative to the window's top-left corner
 };
 

@@ -12,8 +12,10 @@
 #include "platform/window_system.h"
 #include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
+#include "shell/keyboard_shortcuts.h"
 #include "shell/label_text.h"
 #include "shell/splash/splash_screen.h"
+#include "shell/toolkit_translations.h"
 #include "toolhost/discover_tools.h"
 
 namespace tavrel {
@@ -51,8 +53,10 @@ Application::Application() = default;
 Application::~Application() { Shutdown(); }
 
 void Application::StartUp(const StartUpOptions& options) {
-    // 1. Platform services: the QApplication made by main; the look of its controls.
+    // 1. Platform services: the QApplication made by main; the look of its controls; the
+    // toolkit's own words (requester buttons and columns) in the interface's French.
     ApplyInterfaceStyle();
+    toolkitTexts_ = InstallToolkitTranslations();
     programFolder_ = options.programFolder.isEmpty() ? QString::fromStdString(ProgramFolder().string()) : options.programFolder;
     // 2. busyLock belongs to the busy indicator, made with it.
     // 3. The build number as text.
@@ -76,6 +80,10 @@ void Application::StartUp(const StartUpOptions& options) {
     mainWindow_->Open(QRect(display.x() + normal.x, display.y() + normal.y, normal.width,
                             normal.height),
                       medias);
+    // A window manager's resize never cuts a control or label either.
+    mainWindow_->window().setMinimumSize(std::min(kMinimumWindowWidth, display.width()),
+                                         std::min(kMinimumWindowHeight, display.height()));
+    mainWindow_->window().AcceptFileDrops(ButtonOpen);
     mainWindow_->SetRedrawPreview([this] { RedrawPreview(false); });
     // 13.
     mainWindow_->BuildControls(ControlBuildHooks{
@@ -83,6 +91,7 @@ void Application::StartUp(const StartUpOptions& options) {
         .afterCanvasThumbnail = [this] { RedrawThumbnail(); },
         .afterComboTools = [this] { DiscoverToolsIntoList(); },
     });
+    InstallShortcuts(*mainWindow_, events_);
     // 14.
     CreateBusyWindow();
     // 15.
@@ -100,6 +109,20 @@ void Application::StartUp(const StartUpOptions& options) {
     if (options.showMainWindow) {
         ShowMainWindow();
     }
+    if (!options.openAtStart.empty()) {
+        events_.Post(ProgramEvent{.number = kEventControl,
+                                  .control = ButtonOpen,
+                                  .type = kOpenNamedFile,
+                                  .fileName = options.openAtStart});
+    }
+}
+
+void Application::RelayoutIfResized() {
+    const QWidget& window = mainWindow_->window();
+    if (window.width() != mainWindow_->windowWidth() ||
+        window.height() != mainWindow_->windowHeight()) {
+        mainWindow_->RelayoutMainWindow();
+    }
 }
 
 void Application::ShowMainWindow() {
@@ -112,6 +135,7 @@ void Application::ShowMainWindow() {
     window.raise();
     window.activateWindow();
     window.setFocus();
+    FocusPreviewUnderPointer();
 }
 
 void Application::DiscoverToolsIntoList() {
@@ -125,6 +149,8 @@ void Application::DiscoverToolsIntoList() {
 void Application::RunEventLoop() {
     for (;;) {
         if (events_.PollEvent() == kEventNone) {
+            // A size change whose event a long operation's poll dropped.
+            RelayoutIfResized();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (quitRequested_ == 1) {
                 return;

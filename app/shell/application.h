@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QString>
+#include <QTranslator>
 
 #include "platform/event_queue.h"
 #include "platform/interface_fonts.h"
@@ -14,6 +15,7 @@
 #include "shell/preview_view.h"
 #include "shell/text_table.h"
 #include "toolhost/tool_registry.h"
+#include "workspace/codecs/load_result.h"
 #include "workspace/document/image_document.h"
 
 namespace tavrel {
@@ -21,9 +23,12 @@ namespace tavrel {
 /// How much of the start-up to run. The program runs all of it; tests leave out the
 /// splash and showing the window, and point at their own folders.
 struct StartUpOptions {
-    QString programFolder;        ///< holds medias/ and tools/; empty: the program's folder
+    QString programFolder{};      ///< holds medias/ and tools/; empty: the program's folder
     bool showSplash = true;       ///< ShowSplashScreen (about five seconds)
     bool showMainWindow = true;   ///< show and activate WindowMain
+    /// A picture file to open once the main window is shown, as if chosen in the open
+    /// requester (file-system bytes); empty: none.
+    std::string openAtStart{};
 };
 
 /// The whole program: every service, window and record, created by StartUp on the main
@@ -41,6 +46,9 @@ public:
     void RunEventLoop();
     /// Handles one program event by its number.
     void DispatchEvent(const ProgramEvent& event);
+    /// Runs RelayoutMainWindow when the main window's real size differs from the size of
+    /// the last relayout (a window manager maximised, resized or snapped it).
+    void RelayoutIfResized();
     /// Unloads the tools, closes the windows, frees fonts and pictures. Idempotent.
     void Shutdown();
 
@@ -76,8 +84,17 @@ public:
     void RedrawThumbnail();
     /// Zooms by `delta` wheel notches (positive: in) and re-evaluates the scroll bars.
     void ZoomPreview(int delta);
-    /// Asks for a picture and opens it; a cancel or a failure leaves the document empty.
+    /// Asks for a picture and opens it. A cancel changes nothing; so does a picture that
+    /// fails to open, apart from the message saying why.
     void OpenDocument();
+    /// Opens the picture file `fileName` (file-system bytes) as if it had been chosen in
+    /// the open requester: the open document is replaced only once the new picture has
+    /// been decoded; a failure is told in a message and changes nothing else.
+    void OpenNamedFile(const std::string& fileName);
+    /// When the pointer rests over CanvasPreview, gives it the focus as the pointer's
+    /// entering would: a requester, a message or the window's first showing left the
+    /// pointer inside without an enter.
+    void FocusPreviewUnderPointer();
     /// Asks for a file name and format and writes the working image there; a failure is
     /// told to the user in a message.
     void SaveDocument();
@@ -94,7 +111,8 @@ private:
     // What the window shows of an empty and of a freshly opened document.
     void ShowEmptyDocument();
     void ShowOpenedDocument();
-    void ShowSaveFailure(const QString& path);
+    void ShowSaveFailure(const QString& path, int error);
+    void ShowOpenFailure(const QString& path, const LoadProblem& problem);
     // The host side of the progress a running tool reports, 0..100.
     void ShowToolProgress(int percent);
     [[nodiscard]] ScrollPosition scrollPosition() const;
@@ -108,6 +126,7 @@ private:
     ImageDocument document_;
     PreviewView preview_;
     QString programFolder_;
+    std::unique_ptr<QTranslator> toolkitTexts_;
     std::unique_ptr<MainWindow> mainWindow_;
     int quitRequested_ = 0;
     bool shutDown_ = false;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <QFile>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 
 #include "shell/application.h"
 #include "shell/busy/busy_scope.h"
+#include "shell/failure_texts.h"
 #include "shell/file_requester.h"
 #include "shell/label_text.h"
 #include "workspace/codecs/picture_codecs.h"
@@ -41,27 +43,52 @@ QImage ImageFromPicture(const Picture& picture) {
 }  // namespace
 
 void Application::OpenDocument() {
-    // 1. The open picture goes before the requester shows.
-    const bool wasOpen = document_.isOpen();
-    document_.Release();
-    // 2.
+    // The open picture stays as it is until a new one has been decoded: a cancel changes
+    // nothing.
     const RequesterChoice choice = ShowFileRequester(
         &mainWindow_->window(), RequesterKind::Open, Text(texts_.LookupText("requester_open")));
-    // 3. An empty path (cancelled) loads nothing.
-    const OpenOutcome outcome =
-        document_.Open(choice.path.isEmpty() ? std::string() : NativePath(choice.path).string());
+    FocusPreviewUnderPointer();
+    if (!choice.path.isEmpty()) {
+        OpenNamedFile(NativePath(choice.path).string());
+    }
+}
+
+void Application::OpenNamedFile(const std::string& fileName) {
+    BusyScope busy;
+    LoadResult loaded = LoadPictureFile(fileName);
+    if (!loaded) {
+        // A picture that fails to open changes nothing; the user is told why.
+        busy.End();
+        ShowOpenFailure(QFile::decodeName(fileName.c_str()), loaded);
+        return;
+    }
+    // Only now does the open picture go, and the new one take its place.
+    const bool wasOpen = document_.isOpen();
+    const OpenOutcome outcome = document_.OpenPicture(std::move(*loaded), fileName);
     preview_.DocumentOpened();
-    // 4. and 5.
     if (outcome == OpenOutcome::Opened) {
         ShowOpenedDocument();
     } else {
         ShowEmptyDocument();
     }
-    // 6. Both canvases already show the empty state when nothing was or is open.
     if (wasOpen || document_.isOpen()) {
         RedrawThumbnail();
         RedrawPreview(false);
     }
+    busy.End();
+    if (outcome == OpenOutcome::OutOfMemory) {
+        ShowOpenFailure(QFile::decodeName(fileName.c_str()),
+                        LoadProblem::Of(LoadFailure::OutOfMemory));
+    }
+}
+
+void Application::ShowOpenFailure(const QString& path, const LoadProblem& problem) {
+    QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_open_failed_title")),
+                        Text(texts_.LookupText("message_open_failed")) + u'\n' + path + u'\n' +
+                            Text(OpenFailureReason(texts_, problem)),
+                        QMessageBox::Ok, &mainWindow_->window());
+    message.exec();
+    FocusPreviewUnderPointer();
 }
 
 void Application::ShowEmptyDocument() {
@@ -103,23 +130,26 @@ void Application::SaveDocument() {
     if (!document_.isOpen()) return;
     const RequesterChoice choice = ShowFileRequester(
         &mainWindow_->window(), RequesterKind::Save, Text(texts_.LookupText("requester_save")));
+    FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return;
     BusyScope busy;
     // The format follows the chosen entry, never the typed extension.
     const auto format = static_cast<PictureFormat>(choice.patternIndex);
     const std::filesystem::path path = SavePathFor(NativePath(choice.path), format);
-    const bool saved = SavePicture(document_.workingImage(), format, path);
+    const SaveResult saved = SavePicture(document_.workingImage(), format, path);
     busy.End();
     if (!saved) {
-        ShowSaveFailure(QFile::decodeName(path.c_str()));
+        ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);
     }
 }
 
-void Application::ShowSaveFailure(const QString& path) {
+void Application::ShowSaveFailure(const QString& path, int error) {
     QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_save_failed_title")),
-                        Text(texts_.LookupText("message_save_failed")) + u'\n' + path,
+                        Text(texts_.LookupText("message_save_failed")) + u'\n' + path + u'\n' +
+                            Text(SaveFailureReason(texts_, error)),
                         QMessageBox::Ok, &mainWindow_->window());
     message.exec();
+    FocusPreviewUnderPointer();
 }
 
 }  // namespace tavrel

@@ -1,5 +1,7 @@
 // The preview and the thumbnail canvases: redrawing, zooming with the wheel.
 
+#include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -65,6 +67,18 @@ void Application::ZoomPreview(int delta) {
     ApplyScrollBarRule(mainWindow_->scrollBar(ScrollVertical), zoom.verticalEnabled);
     centre->setEnabled(zoom.centreEnabled);
     RedrawPreview(false);
+}
+
+void Application::FocusPreviewUnderPointer() {
+    const Canvas* canvas = mainWindow_->canvas(CanvasPreview);
+    if (canvas == nullptr || !canvas->isVisible() || QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    if (canvas->rect().contains(canvas->mapFromGlobal(QCursor::pos()))) {
+        events_.Post(ProgramEvent{.number = kEventControl,
+                                  .control = CanvasPreview,
+                                  .type = kCanvasPointerEnter});
+    }
 }
 
 }  // namespace tavrel

@@ -106,7 +106,13 @@ void OnCanvasThumbnail(Application& app, const ProgramEvent& event) {
     }
 }
 
-void OnButtonOpen(Application& app, const ProgramEvent&) { app.OpenDocument(); }
+void OnButtonOpen(Application& app, const ProgramEvent& event) {
+    if (event.type == kOpenNamedFile) {
+        app.OpenNamedFile(event.fileName);  // from the command line or a drop
+    } else {
+        app.OpenDocument();
+    }
+}
 
 void OnButtonSave(Application& app, const ProgramEvent&) { app.SaveDocument(); }
 

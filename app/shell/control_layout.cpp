@@ -59,9 +59,12 @@ namespace tavrel {
 
 WindowRect NormalWindowRect(int displayWidth, int displayHeight) {
     // nearbyint rounds in the default mode, to nearest with halves to even.
-    const int width = std::min(displayWidth, static_cast<int>(std::nearbyint(0.6 * displayWidth)));
-    const int height =
-        std::min(displayHeight, static_cast<int>(std::nearbyint(0.6 * displayHeight)));
+    const int width = std::min(
+        displayWidth,
+        std::max(kMinimumWindowWidth, static_cast<int>(std::nearbyint(0.6 * displayWidth))));
+    const int height = std::min(
+        displayHeight,
+        std::max(kMinimumWindowHeight, static_cast<int>(std::nearbyint(0.6 * displayHeight))));
     return {(displayWidth - width) / 2, (displayHeight - height) / 2, width, height};
 }
 

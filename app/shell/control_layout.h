@@ -49,9 +49,15 @@ struct WindowRect {
     int height;
 };
 
+/// The smallest client size at which every control and label of the main window shows:
+/// the left column's labels end at y = 560, and the window buttons stay clear of it.
+inline constexpr int kMinimumWindowWidth = 640;
+inline constexpr int kMinimumWindowHeight = 568;
+
 /// The main window's normal (restored) rectangle on a display of the given size: 60 % of
-/// each side, rounded to the nearest integer with halves to even and capped at the
-/// display, centred with integer division. Relative to the display's top-left corner.
+/// each side, rounded to the nearest integer with halves to even, raised to the minimum
+/// size and capped at the display, centred with integer division. Relative to the
+/// display's top-left corner.
 [[nodiscard]] WindowRect NormalWindowRect(int displayWidth, int displayHeight);
 
 }  // namespace tavrel

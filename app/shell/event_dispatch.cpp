@@ -12,6 +12,11 @@ void Application::DispatchEvent(const ProgramEvent& event) {
             RequestQuit();
         }
         return;
+    case kEventWindowResized:
+        if (event.window == kWindowMain) {
+            RelayoutIfResized();
+        }
+        return;
     case kEventLeftButtonDown:
         DragMainWindow(mainWindow());
         return;

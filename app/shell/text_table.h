@@ -32,8 +32,8 @@ private:
 /// Stores the program's 19 French default texts in `table`, in their fixed order.
 void LoadDefaultTexts(TextTable& table);
 
-/// Stores the French texts of the program's messages to the user (a save that failed),
-/// after the defaults.
+/// Stores the French texts of the program's messages to the user (a save or an open that
+/// failed, and why), after the defaults. "%1" and "%2" stand for the numbers a reason names.
 void LoadMessageTexts(TextTable& table);
 
 }  // namespace tavrel

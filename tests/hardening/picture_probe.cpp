@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
         if (result.picture) {
             std::printf("%s: %d x %d\n", argv[i], result.picture->width(), result.picture->height());
         } else {
-            std::printf("%s: %s\n", argv[i], tavrel::LoadFailureText(result.failure).data());
+            std::printf("%s: %s\n", argv[i], tavrel::LoadProblemText(result).c_str());
         }
     }
     return 0;

@@ -67,8 +67,16 @@ TEST_F(DocumentWindowTest, RequestersShowTheirTitlesAndPatternListAndLeaveTheFol
     EXPECT_TRUE(QFile::exists(PathInTestFolder("b.png")));  // the preselected PNG entry
 }
 
-TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingEmptiesIt) {
+TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingChangesNothing) {
+    // With nothing open, a failed open redraws nothing and leaves the empty state.
     const QImage startThumbnail = ThumbnailSurface().copy();
+    PreviewSurface().fill(Qt::magenta);
+    testing::AnswerNextMessage(nullptr);
+    OpenThroughRequester(PathInTestFolder("missing.png"));
+    ExpectEmptyState();
+    EXPECT_EQ(PreviewSurface().pixel(5, 5), qRgb(255, 0, 255));
+    EXPECT_EQ(CountDifferentPixels(ThumbnailSurface(), startThumbnail), 0);
+
     OpenThroughRequester(WriteUniformPicture("wide.png", 1000, 500, kColour));
     ASSERT_TRUE(app_.document().isOpen());
     EXPECT_EQ(LabelText(TextImageFilename), "Image : wide.png");
@@ -83,26 +91,19 @@ TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingEmptiesIt) {
     EXPECT_EQ(CountDifferentPixels(ThumbnailSurface(), oracle::UniformThumbnail(128, 64, kColour)),
               0);
 
-    // The document is released before the requester shows; cancelling leaves it empty.
-    bool openWhileAsking = true;
+    // The picture stays open while the requester shows; cancelling keeps it.
+    bool openWhileAsking = false;
     testing::AnswerNextRequester({}, nullptr,
                                  [&] { openWhileAsking = app_.document().isOpen(); });
     Post(ButtonOpen);
     HandlePending();
-    EXPECT_FALSE(openWhileAsking);
-    ExpectEmptyState();
-    EXPECT_EQ(app_.preview().zoomPercent(), 60);  // kept, meaningless while empty
-    EXPECT_EQ(CountDifferentPixels(ThumbnailSurface(), startThumbnail), 0);
-    EXPECT_EQ(CountDifferentPixels(PreviewSurface(), oracle::BackgroundOnly(920, 596)), 0);
-
-    // With nothing open before, a failed open redraws nothing.
-    PreviewSurface().fill(Qt::magenta);
-    OpenThroughRequester(PathInTestFolder("missing.png"));
-    ExpectEmptyState();
-    EXPECT_EQ(PreviewSurface().pixel(5, 5), qRgb(255, 0, 255));
+    EXPECT_TRUE(openWhileAsking);
+    EXPECT_TRUE(app_.document().isOpen());
+    EXPECT_EQ(LabelText(TextImageFilename), "Image : wide.png");
+    EXPECT_EQ(app_.preview().zoomPercent(), 60);
 }
 
-TEST_F(DocumentWindowTest, ASecondPictureReplacesTheFirstAndUnreadableFilesLeaveItEmpty) {
+TEST_F(DocumentWindowTest, ASecondPictureReplacesTheFirstAndUnreadableFilesLeaveIt) {
     OpenThroughRequester(WriteUniformPicture("first.png", 1000, 500, kColour));
     app_.mainWindow().scrollBar(ScrollHorizontal)->setValue(10);
     Post(CanvasPreview, kCanvasWheel, 360);
@@ -124,8 +125,9 @@ TEST_F(DocumentWindowTest, ASecondPictureReplacesTheFirstAndUnreadableFilesLeave
         std::ofstream text(QFile::encodeName(PathInTestFolder("notes.png")).toStdString());
         text << "not a picture\n";
     }
+    testing::AnswerNextMessage(nullptr);
     OpenThroughRequester(PathInTestFolder("notes.png"));
-    ExpectEmptyState();
+    EXPECT_EQ(LabelText(TextImageFilename), "Image : second.png");
     const QString disguised = WriteUniformPicture("real.png", 8, 8, kColour);
     ASSERT_TRUE(QFile::rename(disguised, PathInTestFolder("real.txt")));
     OpenThroughRequester(PathInTestFolder("real.txt"));
@@ -213,7 +215,9 @@ TEST_F(DocumentWindowTest, AFailedSaveIsToldInFrench) {
     EXPECT_TRUE(message.text.startsWith(
         QString::fromUtf8("L'image n'a pas pu \u00eatre enregistr\u00e9e sous ce nom :")))
         << message.text.toStdString();
-    EXPECT_TRUE(message.text.endsWith(PathInTestFolder("taken.png")));
+    EXPECT_TRUE(message.text.endsWith(PathInTestFolder("taken.png") + u'\n' +
+                                      QString::fromUtf8("Un dossier porte d\u00e9j\u00e0 ce nom.")))
+        << message.text.toStdString();
     EXPECT_TRUE(QFileInfo(PathInTestFolder("taken.png")).isDir());
     EXPECT_TRUE(app_.document().isOpen());
     EXPECT_TRUE(Enabled(ButtonSave));

@@ -68,15 +68,18 @@ TEST(ControlLayout, TableIsInCreationOrderWithItsPlaces) {
     }
 }
 
-TEST(ControlLayout, NormalRectangleIsSixtyPercentCentred) {
+TEST(ControlLayout, NormalRectangleIsSixtyPercentCentredAndNeverCutsAControl) {
     const WindowRect fullHd = NormalWindowRect(1920, 1080);
     EXPECT_EQ(QRect(fullHd.x, fullHd.y, fullHd.width, fullHd.height), QRect(384, 216, 1152, 648));
-    // 0.6 × 1366 = 819.6 and 0.6 × 768 = 460.8 round up; the rest is integer division.
+    // 0.6 × 1366 = 819.6 rounds up; 0.6 × 768 = 460.8 would cut the lowest labels (they end
+    // at y = 560), so the height is the minimum; the rest is integer division.
     const WindowRect laptop = NormalWindowRect(1366, 768);
-    EXPECT_EQ(QRect(laptop.x, laptop.y, laptop.width, laptop.height), QRect(273, 153, 820, 461));
-    // 0.6 × 1005 = 603 exactly; 0.6 × 5 = 3.
-    const WindowRect odd = NormalWindowRect(1005, 5);
-    EXPECT_EQ(QRect(odd.x, odd.y, odd.width, odd.height), QRect(201, 1, 603, 3));
+    EXPECT_EQ(QRect(laptop.x, laptop.y, laptop.width, laptop.height), QRect(273, 100, 820, 568));
+    const WindowRect small = NormalWindowRect(1024, 768);
+    EXPECT_EQ(QRect(small.x, small.y, small.width, small.height), QRect(192, 100, 640, 568));
+    // 0.6 × 2000 = 1200 exactly; a display smaller than the minimum caps it.
+    const WindowRect odd = NormalWindowRect(2000, 5);
+    EXPECT_EQ(QRect(odd.x, odd.y, odd.width, odd.height), QRect(400, 0, 1200, 5));
 }
 
 class MainWindowLayoutTest : public MainWindowFixture {};

@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-// 60 % of the screen, centred.
+// 60 % of the screen, centred; the height raised to the 568 pixels every label needs.
 constexpr int kNormalX = 256;
-constexpr int kNormalY = 160;
+constexpr int kNormalY = 116;
 constexpr int kNormalWidth = 768;
-constexpr int kNormalHeight = 480;
+constexpr int kNormalHeight = 568;
 
 constexpr Pixel kRoot{0, 200, 0};
 constexpr Pixel kPanel{126, 132, 194};

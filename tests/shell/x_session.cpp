@@ -87,9 +87,11 @@ XSession::XSession(int width, int height) {
 }
 
 XSession::~XSession() {
-    if (program_ > 0) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
+    for (const pid_t child : {program_, windowManager_}) {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
     }
     if (display_ != nullptr) {
         XCloseDisplay(display_);
@@ -109,7 +111,7 @@ void XSession::PaintRoot(Pixel colour) {
     XSync(display_, False);
 }
 
-bool XSession::StartProgram(const std::string& program) {
+bool XSession::StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     program_ = fork();
     if (program_ == 0) {
         setenv("DISPLAY", name_.c_str(), 1);
@@ -117,10 +119,42 @@ bool XSession::StartProgram(const std::string& program) {
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, STDOUT_FILENO);
         dup2(devNull, STDERR_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     return program_ > 0;
+}
+
+bool XSession::StartWindowManager() {
+    windowManager_ = fork();
+    if (windowManager_ == 0) {
+        setenv("DISPLAY", name_.c_str(), 1);
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (windowManager_ <= 0) return false;
+    // The manager has taken over once it owns the screen's window-manager selection.
+    const Atom selection = XInternAtom(display_, "WM_S0", False);
+    const auto start = Clock::now();
+    while (SecondsSince(start) < 10.0) {
+        if (XGetSelectionOwner(display_, selection) != None) return true;
+        if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) break;
+        Pause(0.05);
+    }
+    return false;
+}
+
+bool XSession::Xdotool(const std::string& arguments) {
+    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments;
+    return std::system(command.c_str()) == 0;
 }
 
 std::optional<int> XSession::WaitForExit(double seconds) {
@@ -142,30 +176,41 @@ std::optional<int> XSession::WaitForExit(double seconds) {
 std::optional<Window> XSession::WaitForWindow(const std::string& title, double seconds) {
     const auto start = Clock::now();
     while (SecondsSince(start) < seconds) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        std::optional<Window> found;
-        if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display_, children[i], &attributes) &&
-                    attributes.map_state == IsViewable &&
-                    WindowTitle(display_, children[i]) == title) {
-                    found = children[i];
-                }
-            }
-            if (children != nullptr) {
-                XFree(children);
-            }
-        }
-        if (found) {
+        if (const std::optional<Window> found = FindViewable(DefaultRootWindow(display_), title, 2)) {
             return found;
         }
         Pause(0.1);
     }
     return std::nullopt;
+}
+
+// A window manager puts each top-level window into a frame of its own, so the program's
+// window is a child of a child of the root there.
+std::optional<Window> XSession::FindViewable(Window parentWindow, const std::string& title,
+                                             int depth) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (XQueryTree(display_, parentWindow, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+                attributes.map_state != IsViewable) {
+                continue;
+            }
+            if (WindowTitle(display_, children[i]) == title) {
+                found = children[i];
+            } else if (depth > 1) {
+                found = FindViewable(children[i], title, depth - 1);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    return found;
 }
 
 void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) {
@@ -233,6 +278,21 @@ bool XSession::Drag(int x0, int y0, int x1, int y1) {
     }
     command += " mouseup 1";
     return std::system(command.c_str()) == 0;
+}
+
+void XSession::AskManagerToMaximise(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // a normal application asks
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
 }
 
 void XSession::SendCloseRequest(Window window) {

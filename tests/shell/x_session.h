@@ -47,8 +47,14 @@ public:
 
     /// Paints the root window in one colour, so that what lies outside a window shows.
     void PaintRoot(Pixel colour);
-    /// Starts `program` on this display. Returns false when it cannot be started.
-    bool StartProgram(const std::string& program);
+    /// Starts `program` with `arguments` on this display. Returns false when it cannot be
+    /// started.
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments = {});
+    /// Starts a window manager (openbox) on this display and waits until it manages the
+    /// screen. Returns false when it could not be started.
+    bool StartWindowManager();
+    /// Runs xdotool with `arguments` on this display; true when it succeeded.
+    bool Xdotool(const std::string& arguments);
     /// Waits up to `seconds` for the program to end; its exit code, or nothing.
     std::optional<int> WaitForExit(double seconds);
 
@@ -65,12 +71,18 @@ public:
     /// Presses the left button at (x0, y0), moves the pointer in steps to (x1, y1) and
     /// releases it there.
     bool Drag(int x0, int y0, int x1, int y1);
+    /// Asks the window manager to maximise the window, as its title bar's button or a
+    /// keyboard shortcut of the manager would (_NET_WM_STATE).
+    void AskManagerToMaximise(Window window);
     /// Sends the window the close request a window manager sends (WM_DELETE_WINDOW).
     void SendCloseRequest(Window window);
 
 private:
+    std::optional<Window> FindViewable(Window parent, const std::string& title, int depth);
+
     pid_t server_ = -1;
     pid_t program_ = -1;
+    pid_t windowManager_ = -1;
     Display* display_ = nullptr;
     std::string name_;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -57,22 +58,25 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    if (path.empty() || !path.has_filename()) return false;
+int WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    if (path.empty() || !path.has_filename()) return EISDIR;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
+    // The name alone can be too long even where the temporary name fits.
+    if (path.filename().string().size() > NAME_MAX) return ENAMETOOLONG;
     std::string temp = (folder / ".tavrel-save-XXXXXX").string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, ModeFor(path)) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (fd < 0) return errno;
+    int error = 0;
+    if (!WriteAll(fd, bytes) || ::fchmod(fd, ModeFor(path)) != 0 || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
     SyncFolder(folder);
-    return true;
+    return 0;
 }
 
 }  // namespace tavrel

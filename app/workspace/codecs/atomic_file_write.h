@@ -11,8 +11,9 @@ namespace tavrel {
 /// flushes it to disk and renames it over `path`. On any failure the temporary file is
 /// removed and `path` is left as it was. An existing file keeps its permission bits; a
 /// new one gets 0666 less the process's umask. `path` itself is replaced, never written
-/// through when it is a symbolic link.
-[[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path,
+/// through when it is a symbolic link. Returns 0 on success, else the errno of the step
+/// that failed.
+[[nodiscard]] int WriteFileAtomically(const std::filesystem::path& path,
                                        std::span<const std::uint8_t> bytes);
 
 }  // namespace tavrel

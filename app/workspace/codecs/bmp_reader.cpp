@@ -93,6 +93,12 @@ bool ReadPalette(std::span<const std::uint8_t> data, std::size_t at, std::uint32
     return true;
 }
 
+// Embedded JPEG (4) and PNG (5) and the rest are variants the reader does not take.
+bool KnownCompression(std::uint32_t compression) {
+    return compression == kRgb || compression == kRle8 || compression == kRle4 ||
+           compression == kBitFields || compression == kAlphaBitFields;
+}
+
 bool BitCountAllowed(int bitCount, std::uint32_t compression) {
     switch (compression) {
         case kRgb:
@@ -106,7 +112,9 @@ bool BitCountAllowed(int bitCount, std::uint32_t compression) {
     }
 }
 
-std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data) {
+// A header the reader cannot follow gives nothing; `problem` names a refused variant, and
+// stays "damaged" for everything else.
+std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data, LoadProblem& problem) {
     if (data.size() < kFileHeaderSize + 12) return std::nullopt;
     const std::uint8_t* d = data.data();
     BmpLayout layout;
@@ -135,13 +143,21 @@ std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data) {
         }
         // OS/2 2.x numbers its Huffman and RLE24 compressions 3 and 4: refused.
         if ((headerSize == 16 || headerSize == 64) && layout.compression >= 3) {
+            problem = LoadProblem::Unsupported(PictureVariant::BmpCompression, layout.compression);
             return std::nullopt;
         }
     } else {
         return std::nullopt;
     }
     if (planes != 1) return std::nullopt;
-    if (!BitCountAllowed(layout.bitCount, layout.compression)) return std::nullopt;
+    if (!BitCountAllowed(layout.bitCount, layout.compression)) {
+        if (!KnownCompression(layout.compression)) {
+            problem = LoadProblem::Unsupported(PictureVariant::BmpCompression, layout.compression);
+        } else if (layout.compression == kRgb && layout.bitCount > 32) {
+            problem = LoadProblem::Unsupported(PictureVariant::BmpDepth, layout.bitCount);
+        }
+        return std::nullopt;
+    }
     if (layout.width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
     layout.topDown = height < 0;
     layout.height = static_cast<std::int32_t>(height < 0 ? -height : height);
@@ -221,7 +237,7 @@ void DecodeRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* d
     }
 }
 
-std::optional<Picture> DecodeUncompressed(std::span<const std::uint8_t> data,
+LoadResult DecodeUncompressed(std::span<const std::uint8_t> data,
                                           const BmpLayout& layout) {
     std::size_t stride = RowStride(layout);
     std::size_t lastRowBytes = (static_cast<std::size_t>(layout.width) * layout.bitCount + 7) / 8;
@@ -230,8 +246,8 @@ std::optional<Picture> DecodeUncompressed(std::span<const std::uint8_t> data,
     if (stride * (static_cast<std::size_t>(layout.height) - 1) + lastRowBytes > available) {
         return std::nullopt;
     }
-    auto picture = Picture::Create(layout.width, layout.height);
-    if (!picture) return std::nullopt;
+    auto picture = CreateDecodedPicture(layout.width, layout.height);
+    if (!picture) return picture;
     const std::uint8_t* pixels = data.data() + layout.pixelOffset;
     for (std::int64_t y = 0; y < layout.height; ++y) {
         DecodeRow(layout, pixels + y * stride, picture->row(TargetRow(layout, y)));
@@ -287,13 +303,13 @@ bool DecodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Pict
     return true;
 }
 
-std::optional<Picture> DecodeRunLength(std::span<const std::uint8_t> data,
+LoadResult DecodeRunLength(std::span<const std::uint8_t> data,
                                        const BmpLayout& layout) {
     std::int64_t pixels = std::int64_t{layout.width} * layout.height;
     std::int64_t available = static_cast<std::int64_t>(data.size() - layout.pixelOffset);
     if (pixels > available * kMaxRlePixelsPerByte) return std::nullopt;
-    auto picture = Picture::Create(layout.width, layout.height);
-    if (!picture) return std::nullopt;
+    auto picture = CreateDecodedPicture(layout.width, layout.height);
+    if (!picture) return picture;
     auto bytes = picture->bytes();
     for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
     if (!DecodeRle(data, layout, *picture)) return std::nullopt;
@@ -311,10 +327,12 @@ void OpaqueWhenAlphaAllZero(Picture& picture) {
 
 }  // namespace
 
-std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> data) {
+LoadResult DecodeBmp(std::span<const std::uint8_t> data) {
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
-    auto layout = ParseHeaders(data);
-    if (!layout || !Picture::SizeAllowed(layout->width, layout->height)) return std::nullopt;
+    LoadProblem problem;
+    auto layout = ParseHeaders(data, problem);
+    if (!layout) return problem;
+    if (auto tooLarge = SizeProblem(layout->width, layout->height)) return *tooLarge;
     bool rle = layout->compression == kRle8 || layout->compression == kRle4;
     auto picture = rle ? DecodeRunLength(data, *layout) : DecodeUncompressed(data, *layout);
     if (picture && layout->bitCount == 32) OpaqueWhenAlphaAllZero(*picture);

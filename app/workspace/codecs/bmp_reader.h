@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "workspace/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
@@ -13,7 +13,7 @@ namespace tavrel {
 /// 32 bits per pixel, bottom-up or top-down rows, RLE4 and RLE8. Pictures of fewer than
 /// 32 bits come out opaque; a 32-bit picture keeps its fourth byte as alpha unless every
 /// such byte is 0, in which case it opens opaque. Anything truncated, inconsistent or
-/// unsupported (embedded JPEG/PNG, Huffman, RLE24, 64 bits) gives nothing.
-[[nodiscard]] std::optional<Picture> DecodeBmp(std::span<const std::uint8_t> data);
+/// unsupported (embedded JPEG/PNG, Huffman, RLE24, 64 bits) gives no picture and says why.
+[[nodiscard]] LoadResult DecodeBmp(std::span<const std::uint8_t> data);
 
 }  // namespace tavrel

@@ -242,7 +242,7 @@ bool SizeSegmentPlausible(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-std::optional<Picture> DecodeJ2k(std::span<const std::uint8_t> data) {
+LoadResult DecodeJ2k(std::span<const std::uint8_t> data) {
     static constexpr std::uint8_t kMagic[4] = {0xFF, 0x4F, 0xFF, 0x51};
     if (data.size() < 4 || !std::equal(kMagic, kMagic + 4, data.begin())) return std::nullopt;
     if (!SizeSegmentPlausible(data)) return std::nullopt;
@@ -254,20 +254,23 @@ std::optional<Picture> DecodeJ2k(std::span<const std::uint8_t> data) {
     bool headerRead = opj_read_header(stream.get(), codec.get(), &raw);
     ImagePtr image(raw);
     if (!headerRead || !image) return std::nullopt;
-    if (image->numcomps != 3 && image->numcomps != 4) return std::nullopt;
+    if (image->numcomps != 3 && image->numcomps != 4) {
+        return LoadProblem::Unsupported(PictureVariant::J2kComponents, image->numcomps);
+    }
     if (image->x1 <= image->x0 || image->y1 <= image->y0) return std::nullopt;
     std::uint64_t width = image->x1 - image->x0;
     std::uint64_t height = image->y1 - image->y0;
-    if (!Picture::SizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) ||
-        width * height > kMaxPixelsPerByte * data.size()) {
-        return std::nullopt;
+    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+        return *tooLarge;
     }
+    if (width * height > kMaxPixelsPerByte * data.size()) return std::nullopt;
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {
         return std::nullopt;
     }
-    auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
-    if (!picture || !Convert(*image, *picture)) return std::nullopt;
+    auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
+    if (!picture) return picture;
+    if (!Convert(*image, *picture)) return std::nullopt;
     return picture;
 }
 

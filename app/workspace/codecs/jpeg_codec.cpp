@@ -188,20 +188,26 @@ void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint
     }
 }
 
-std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data) {
+LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
     if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
     Decompressor d;
-    if (!ReadHeader(&d, data)) return std::nullopt;
-    std::uint64_t width = d.cinfo.image_width;
-    std::uint64_t height = d.cinfo.image_height;
-    if (!Picture::SizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) ||
-        !Plausible(width, height, data.size())) {
+    if (!ReadHeader(&d, data)) {
+        // The frame header was read, but this libjpeg takes 8-bit samples only.
+        if (d.created && d.cinfo.data_precision != 0 && d.cinfo.data_precision != 8) {
+            return LoadProblem::Unsupported(PictureVariant::JpegPrecision, d.cinfo.data_precision);
+        }
         return std::nullopt;
     }
+    std::uint64_t width = d.cinfo.image_width;
+    std::uint64_t height = d.cinfo.image_height;
+    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+        return *tooLarge;
+    }
+    if (!Plausible(width, height, data.size())) return std::nullopt;
     if (!Start(&d)) return std::nullopt;
     if (d.cinfo.output_width != width || d.cinfo.output_height != height) return std::nullopt;
-    auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
-    if (!picture) return std::nullopt;
+    auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
+    if (!picture) return picture;
     if (!ReadRows(&d, &*picture)) return std::nullopt;
     return picture;
 }

@@ -6,14 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
 /// Decodes an 8-bit JPEG held whole in memory: grey, YCbCr, RGB, CMYK and YCCK (Adobe's
 /// inverted CMYK understood), baseline, progressive or arithmetic-coded. The result is
-/// opaque. A truncated stream gives nothing rather than a partly grey picture.
-[[nodiscard]] std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> data);
+/// opaque. A truncated stream gives no picture rather than a partly grey one; a JPEG of
+/// other than 8 bits per sample is refused as a variant.
+[[nodiscard]] LoadResult DecodeJpeg(std::span<const std::uint8_t> data);
 
 /// The JPEG quality the writer uses (libjpeg's 1..100 scale).
 inline constexpr int kJpegQuality = 90;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <new>
+#include <system_error>
 
 #include "atomic_file_write.h"
 #include "bmp_reader.h"
@@ -55,7 +56,7 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-std::optional<Picture> DecodePicture(std::span<const std::uint8_t> data) {
+LoadResult DecodePicture(std::span<const std::uint8_t> data) {
     switch (SniffPictureFormat(data)) {
         case SourceFormat::Bmp: return DecodeBmp(data);
         case SourceFormat::Png: return DecodePng(data);
@@ -63,41 +64,31 @@ std::optional<Picture> DecodePicture(std::span<const std::uint8_t> data) {
         case SourceFormat::J2k: return DecodeJ2k(data);
         case SourceFormat::Tiff: return DecodeTiff(data);
         case SourceFormat::Tga: return DecodeTga(data);
+        case SourceFormat::Jp2Container:
+            return LoadProblem::Unsupported(PictureVariant::Jp2Container);
         case SourceFormat::Unknown: break;
     }
-    return std::nullopt;
+    return LoadProblem::Of(LoadFailure::NotAPicture);
 }
 
 LoadResult LoadPictureFile(const std::filesystem::path& path) {
-    LoadResult result;
-    result.failure = LoadFailure::CannotRead;
+    const LoadResult result = LoadProblem::Of(LoadFailure::CannotRead);
     if (path.empty()) return result;
     // Non-blocking, so that a named pipe cannot hold the open; only regular files are read.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
     if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
-        result.failure = LoadFailure::NotAPicture;
-        return result;
+        return LoadProblem::Of(LoadFailure::NotAPicture);
     }
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(static_cast<std::size_t>(info.st_size));
     } catch (const std::bad_alloc&) {
-        return result;
+        return LoadProblem::Of(LoadFailure::OutOfMemory);
     }
     if (!ReadAll(fd.get(), bytes)) return result;
-    result.picture = DecodePicture(bytes);
-    result.failure = LoadFailure::NotAPicture;
-    return result;
-}
-
-std::string_view LoadFailureText(LoadFailure failure) {
-    switch (failure) {
-        case LoadFailure::CannotRead: return "cannot be read";
-        case LoadFailure::NotAPicture: return "is not a picture that can be opened";
-    }
-    return "cannot be opened";
+    return DecodePicture(bytes);
 }
 
 std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format) {
@@ -109,9 +100,17 @@ std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, P
     return std::nullopt;
 }
 
-bool SavePicture(const Picture& picture, PictureFormat format, const std::filesystem::path& path) {
+SaveResult SavePicture(const Picture& picture, PictureFormat format,
+                       const std::filesystem::path& path) {
     auto bytes = EncodePicture(picture, format);
-    return bytes && WriteFileAtomically(path, *bytes);
+    if (!bytes) return {};
+    const int error = WriteFileAtomically(path, *bytes);
+    return {error == 0, error};
+}
+
+std::string SaveFailureText(const SaveResult& result) {
+    if (result.error == 0) return "cannot encode the picture";
+    return std::generic_category().message(result.error);
 }
 
 }  // namespace tavrel

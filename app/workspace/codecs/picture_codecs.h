@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
+#include "workspace/codecs/load_result.h"
 #include "workspace/picture.h"
 
 namespace tavrel {
@@ -16,24 +17,16 @@ namespace tavrel {
 /// pattern list.
 enum class PictureFormat { Bmp = 0, Png = 1, Jpeg = 2 };
 
-/// Why a file gave no picture.
-enum class LoadFailure { CannotRead, NotAPicture };
-
 /// Recognises the bytes by content (never by file name) and decodes them: BMP, PNG, JPEG,
 /// JPEG 2000 codestream, TIFF, TGA, tried in that order. The result is converted to the
 /// program's 32-bit format: sources with an alpha channel keep it, others get alpha 255.
-/// Truncated, corrupt, hostile or oversized input gives nothing.
-[[nodiscard]] std::optional<Picture> DecodePicture(std::span<const std::uint8_t> data);
+/// Truncated, corrupt, hostile or oversized input gives no picture and says why: bytes no
+/// reader recognises are NotAPicture, a JP2 container is an Unsupported variant.
+[[nodiscard]] LoadResult DecodePicture(std::span<const std::uint8_t> data);
 
-/// Reads the whole file and decodes it. On failure says why.
-struct LoadResult {
-    std::optional<Picture> picture;
-    LoadFailure failure = LoadFailure::NotAPicture;  // meaningful only without a picture
-};
+/// Reads the whole file and decodes it. On failure says why: a file that cannot be opened
+/// or read (missing, no permission, a folder) is CannotRead.
 [[nodiscard]] LoadResult LoadPictureFile(const std::filesystem::path& path);
-
-/// A short English phrase for a command-line message about a file, e.g. "cannot be read".
-[[nodiscard]] std::string_view LoadFailureText(LoadFailure failure);
 
 /// The file bytes of `picture` in `format`, or nothing when the encoder fails.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
@@ -45,10 +38,22 @@ struct LoadResult {
 [[nodiscard]] std::filesystem::path SavePathFor(const std::filesystem::path& chosen,
                                                 PictureFormat format);
 
+/// How a save ended: true when written; otherwise `error` holds the system's error number
+/// (errno) of the step that failed, or 0 when the picture could not be encoded.
+struct SaveResult {
+    bool saved = false;
+    int error = 0;
+    explicit operator bool() const { return saved; }
+};
+
 /// Encodes and writes `picture` to exactly `path` (no suffix rule applied here). Writes a
 /// temporary file beside it and renames it over `path` only when everything succeeded, so
 /// a failure leaves any existing file untouched and no partial file behind.
-[[nodiscard]] bool SavePicture(const Picture& picture, PictureFormat format,
-                               const std::filesystem::path& path);
+[[nodiscard]] SaveResult SavePicture(const Picture& picture, PictureFormat format,
+                                     const std::filesystem::path& path);
+
+/// The reason a save failed in a short English phrase: the system's text for `error`
+/// ("Permission denied", "No space left on device"...), or "cannot encode the picture".
+[[nodiscard]] std::string SaveFailureText(const SaveResult& result);
 
 }  // namespace tavrel

@@ -137,7 +137,7 @@ bool WriteImage(png_structp png, png_infop info, const Picture* picture, png_byt
 
 }  // namespace
 
-std::optional<Picture> DecodePng(std::span<const std::uint8_t> data) {
+LoadResult DecodePng(std::span<const std::uint8_t> data) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return std::nullopt;
     ReadHandles handles;
     if (handles.info == nullptr) return std::nullopt;
@@ -145,11 +145,11 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> data) {
     png_set_read_fn(handles.png, &reader, ReadFromMemory);
     PngHeader header;
     if (!ReadHeader(handles.png, handles.info, &header)) return std::nullopt;
-    if (!Picture::SizeAllowed(header.width, header.height) || !Plausible(header, data.size())) {
-        return std::nullopt;
-    }
-    auto picture = Picture::Create(static_cast<int>(header.width), static_cast<int>(header.height));
-    if (!picture) return std::nullopt;
+    if (auto tooLarge = SizeProblem(header.width, header.height)) return *tooLarge;
+    if (!Plausible(header, data.size())) return std::nullopt;
+    auto picture =
+        CreateDecodedPicture(static_cast<int>(header.width), static_cast<int>(header.height));
+    if (!picture) return picture;
     std::vector<png_bytep> rows(header.height);
     for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = picture->row(static_cast<int>(y));
     if (!ReadRows(handles.png, handles.info, rows.data())) return std::nullopt;

@@ -6,15 +6,15 @@
 #include <span>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
 /// Decodes a PNG held whole in memory: every colour type and depth, tRNS and Adam7
 /// interlacing. 16-bit samples keep their high byte. Pictures with an alpha channel or a
 /// tRNS chunk keep their alpha; others come out opaque. Gamma and colour-profile chunks
-/// are ignored, as the bytes stand.
-[[nodiscard]] std::optional<Picture> DecodePng(std::span<const std::uint8_t> data);
+/// are ignored, as the bytes stand. A file that cannot be read gives no picture and says why.
+[[nodiscard]] LoadResult DecodePng(std::span<const std::uint8_t> data);
 
 /// The PNG file of `picture`: 8-bit RGBA (colour type 6), no interlacing, filter None on
 /// every row, zlib level 9. Nothing for an empty picture or when libpng fails.

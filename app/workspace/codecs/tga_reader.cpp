@@ -208,18 +208,19 @@ void OpaqueWhenAlphaAllZero(Picture& picture) {
 
 bool LooksLikeTga(std::span<const std::uint8_t> data) { return ParseHeader(data).has_value(); }
 
-std::optional<Picture> DecodeTga(std::span<const std::uint8_t> data) {
+LoadResult DecodeTga(std::span<const std::uint8_t> data) {
     auto header = ParseHeader(data);
     if (!header || header->pixelOffset() > data.size()) return std::nullopt;
     const TgaHeader& h = *header;
+    if (auto tooLarge = SizeProblem(h.width, h.height)) return *tooLarge;
     const std::int64_t pixels = std::int64_t{h.width} * h.height;
     const auto available = static_cast<std::int64_t>(data.size() - h.pixelOffset());
     const auto bytes = static_cast<std::int64_t>(h.pixelBytes());
     // Raw data must all be there; a run-length packet covers at most 128 pixels.
     std::int64_t mostPixels = h.rle ? available / (1 + bytes) * 128 : available / bytes;
     if (pixels > mostPixels) return std::nullopt;
-    auto picture = Picture::Create(h.width, h.height);
-    if (!picture) return std::nullopt;
+    auto picture = CreateDecodedPicture(h.width, h.height);
+    if (!picture) return picture;
     PixelDecoder decode{h, ReadColourMap(data, h)};
     PixelCursor cursor(*picture, h);
     bool ok = h.rle ? DecodeRle(data, h, decode, cursor, pixels) : DecodeRaw(data, h, decode, cursor);

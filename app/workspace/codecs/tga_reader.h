@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "workspace/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
@@ -18,7 +18,7 @@ namespace tavrel {
 /// and grey (8 bits, or 16 with alpha), uncompressed or run-length encoded, any of the
 /// four origins. 32-bit pixels, 32-bit colour maps and grey with alpha keep their alpha
 /// unless every alpha byte is 0 (then the picture opens opaque); the rest is opaque.
-/// Truncated or inconsistent files give nothing.
-[[nodiscard]] std::optional<Picture> DecodeTga(std::span<const std::uint8_t> data);
+/// Truncated or inconsistent files give no picture and say why.
+[[nodiscard]] LoadResult DecodeTga(std::span<const std::uint8_t> data);
 
 }  // namespace tavrel

@@ -161,14 +161,17 @@ bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
 
 }  // namespace
 
-std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data) {
+LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     if (data.size() < 8) return std::nullopt;
     MemoryFile file{data.data(), data.size(), 0};
     auto tiff = OpenFromMemory(&file);
     if (!tiff) return std::nullopt;
     std::uint16_t compression = 1;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-    if (compression == kOldJpeg || compression == kOldDeflate) return std::nullopt;
+    if (compression == kOldJpeg || compression == kOldDeflate ||
+        TIFFIsCODECConfigured(compression) == 0) {
+        return LoadProblem::Unsupported(PictureVariant::TiffCompression, compression);
+    }
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff.get(), message)) return std::nullopt;
     RgbaImage rgba;
@@ -177,12 +180,12 @@ std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data) {
     rgba.image.req_orientation = ORIENTATION_TOPLEFT;
     std::uint64_t width = rgba.image.width;
     std::uint64_t height = rgba.image.height;
-    if (!Picture::SizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)) ||
-        width * height > kMaxPixelsPerByte * data.size()) {
-        return std::nullopt;
+    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+        return *tooLarge;
     }
-    auto picture = Picture::Create(static_cast<int>(width), static_cast<int>(height));
-    if (!picture) return std::nullopt;
+    if (width * height > kMaxPixelsPerByte * data.size()) return std::nullopt;
+    auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
+    if (!picture) return picture;
     if (!ReadRaster(tiff.get(), rgba.image, *picture)) return std::nullopt;
     return picture;
 }

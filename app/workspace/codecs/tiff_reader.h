@@ -5,15 +5,16 @@
 #include <optional>
 #include <span>
 
-#include "workspace/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
 /// Decodes the first page of a TIFF (or BigTIFF) held whole in memory through libtiff's
 /// RGBA reader, so every photometric interpretation libtiff knows is accepted. Pages with
 /// an alpha channel keep it (un-premultiplied); others come out opaque. Old-style JPEG
-/// (compression 6) and the old Deflate code 32946 are refused, as are damaged files.
-/// libtiff's warnings and errors are silenced.
-[[nodiscard]] std::optional<Picture> DecodeTiff(std::span<const std::uint8_t> data);
+/// (compression 6), the old Deflate code 32946 and schemes this libtiff lacks are refused
+/// as variants; damaged files give no picture either. libtiff's warnings and errors are
+/// silenced.
+[[nodiscard]] LoadResult DecodeTiff(std::span<const std::uint8_t> data);
 
 }  // namespace tavrel

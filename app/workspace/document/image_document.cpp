@@ -15,7 +15,11 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 }
 
 OpenOutcome outcomeOf(LoadFailure failure) {
-    return failure == LoadFailure::CannotRead ? OpenOutcome::CannotRead : OpenOutcome::NotAPicture;
+    switch (failure) {
+        case LoadFailure::CannotRead: return OpenOutcome::CannotRead;
+        case LoadFailure::OutOfMemory: return OpenOutcome::OutOfMemory;
+        default: return OpenOutcome::NotAPicture;
+    }
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST(FixtureData, EveryFileOpensOrIsRefusedAsListed) {
         SCOPED_TRACE(name);
         LoadResult result = LoadPictureFile(folder / name);
         ++checked;
-        if (expect == "refused") {
+        if (expect.starts_with("refused: ")) {
             EXPECT_FALSE(result.picture);
-            EXPECT_EQ(result.failure, LoadFailure::NotAPicture);
+            EXPECT_EQ("refused: " + LoadProblemText(result), expect);
             continue;
         }
         ASSERT_TRUE(result.picture);

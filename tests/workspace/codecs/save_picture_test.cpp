@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -79,10 +80,11 @@ TEST_F(SavePictureTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     struct rlimit tight = before;
     tight.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-    bool saved = SavePicture(picture_, PictureFormat::Bmp, target);
+    const SaveResult saved = SavePicture(picture_, PictureFormat::Bmp, target);
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(saved) << "write past the size limit";
+    EXPECT_EQ(saved.error, EFBIG);
 
     EXPECT_EQ(ReadFile(target), original);
     EXPECT_TRUE(fs::is_directory(folder_ / "a folder.png"));

@@ -22,7 +22,7 @@ TEST(FormatSniffing, RecognisesByContentInTheFixedOrder) {
         {{'I', 'I', 42, 0, 8, 0, 0, 0}, SourceFormat::Tiff},
         {{'M', 'M', 0, 42, 0, 0, 0, 8}, SourceFormat::Tiff},
         {{'I', 'I', 43, 0, 8, 0, 0, 0}, SourceFormat::Tiff},
-        {{0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A}, SourceFormat::Unknown},  // JP2 box
+        {{0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A}, SourceFormat::Jp2Container},
         {{'h', 'e', 'l', 'l', 'o'}, SourceFormat::Unknown},
         {{}, SourceFormat::Unknown},
         {{'B'}, SourceFormat::Unknown},
@@ -58,7 +58,7 @@ TEST(FormatSniffing, LoadsFilesAndSaysWhyNot) {
     // A named pipe with no writer must not hold the open forever.
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(LoadPictureFile(folder / "pipe").failure, LoadFailure::CannotRead);
-    EXPECT_FALSE(LoadFailureText(LoadFailure::CannotRead).empty());
+    EXPECT_EQ(LoadProblemText(LoadPictureFile(folder / "pipe")), "cannot read");
     std::filesystem::remove_all(folder);
 }
 

@@ -1,0 +1,61 @@
+#include "shell/keyboard_shortcuts.h"
+
+#include <initializer_list>
+
+#include <QKeySequence>
+#include <QShortcut>
+
+#include "platform/control_id.h"
+#include "shell/main_window.h"
+
+namespace tavrel {
+namespace {
+
+// One wheel notch, in the wheel's eighths of a degree.
+constexpr int kNotch = 120;
+
+void Bind(MainWindow& mainWindow, std::initializer_list<QKeySequence> keys,
+          std::function<void()> action) {
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, &mainWindow.window());  // owned by the window
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut, action);
+    }
+}
+
+void BindControl(MainWindow& mainWindow, EventQueue& events, ControlId id,
+                 std::initializer_list<QKeySequence> keys) {
+    Bind(mainWindow, keys, [&mainWindow, &events, id] {
+        const QWidget* control = mainWindow.control(id);
+        if (control == nullptr || !control->isEnabled() || !control->isVisible()) return;
+        events.Post(ProgramEvent{.number = kEventControl, .control = id, .type = kControlActivated});
+    });
+}
+
+void BindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
+               std::initializer_list<QKeySequence> keys) {
+    Bind(mainWindow, keys, [&events, rotation] {
+        events.Post(ProgramEvent{.number = kEventControl,
+                                 .control = CanvasPreview,
+                                 .type = kCanvasWheel,
+                                 .wheelRotation = rotation});
+    });
+}
+
+}  // namespace
+
+void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
+    BindControl(mainWindow, events, ButtonOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    BindControl(mainWindow, events, ButtonSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    BindControl(mainWindow, events, ButtonClose,
+                {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    BindControl(mainWindow, events, ButtonProcess,
+                {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    BindControl(mainWindow, events, ButtonCenterView, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    BindWheel(mainWindow, events, kNotch,
+              {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
+    BindWheel(mainWindow, events, -kNotch,
+              {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+}
+
+}  // namespace tavrel

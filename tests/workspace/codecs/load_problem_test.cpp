@@ -1,0 +1,115 @@
+// Each way a file can fail to give a picture is reported as its own case, with the
+// variant or the size it names.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixture_builders.h"
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel {
+namespace {
+
+using test::Bytes;
+
+// A JPEG whose frame header declares `precision` bits per sample.
+Bytes JpegWithPrecision(int precision) {
+    Bytes jpeg = test::JpegBytes({4, 4, 3, false, 90, Bytes(4 * 4 * 3, 128)});
+    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 4] = static_cast<std::uint8_t>(precision);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+Bytes J2kOf(int components, bool container) {
+    test::J2kSpec spec{8, 6, 8, container, {}};
+    spec.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
+    return test::J2kBytes(spec);
+}
+
+// A BMP header claiming width × height at 24 bits, followed by a few bytes of pixels.
+Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::uint16_t bits = 24,
+                  std::uint32_t compression = 0) {
+    return test::BmpBytes({width, height, bits, compression, 40, 0, {}, {}, Bytes(64, 7)});
+}
+
+Bytes TgaClaiming(std::uint16_t width, std::uint16_t height) {
+    Bytes tga(18 + 64, 0);
+    tga[2] = 2;  // true colour, uncompressed
+    tga[12] = static_cast<std::uint8_t>(width);
+    tga[13] = static_cast<std::uint8_t>(width >> 8);
+    tga[14] = static_cast<std::uint8_t>(height);
+    tga[15] = static_cast<std::uint8_t>(height >> 8);
+    tga[16] = 24;
+    return tga;
+}
+
+Bytes Cut(Bytes bytes) {
+    bytes.resize(bytes.size() * 2 / 3);
+    return bytes;
+}
+
+TEST(LoadProblem, EachFailureNamesItsCase) {
+    const Bytes tiffRgb(4 * 4 * 3, 90);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        LoadFailure failure;
+        std::string text;
+    } cases[] = {
+        {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, LoadFailure::NotAPicture, "not a picture"},
+        {"12-bit JPEG", JpegWithPrecision(12), LoadFailure::Unsupported,
+         "unsupported variant: 12-bit JPEG"},
+        {"JP2 container", J2kOf(3, true), LoadFailure::Unsupported,
+         "unsupported variant: JPEG 2000 file container"},
+        {"grey codestream", J2kOf(1, false), LoadFailure::Unsupported,
+         "unsupported variant: single-component codestream"},
+        {"two-component codestream", J2kOf(2, false), LoadFailure::Unsupported,
+         "unsupported variant: 2-component codestream"},
+        {"old-style JPEG TIFF",
+         test::WithTiffCompressionTag(test::TiffBytes({4, 4, 3, 1, false, tiffRgb}), 6),
+         LoadFailure::Unsupported, "unsupported variant: TIFF compression 6"},
+        {"TIFF scheme not built in",
+         test::WithTiffCompressionTag(test::TiffBytes({4, 4, 3, 1, false, tiffRgb}), 34712),
+         LoadFailure::Unsupported, "unsupported variant: TIFF compression 34712"},
+        {"BMP holding a JPEG", BmpClaiming(4, 4, 0, 4), LoadFailure::Unsupported,
+         "unsupported variant: BMP compression 4"},
+        {"64-bit BMP", BmpClaiming(4, 4, 64), LoadFailure::Unsupported,
+         "unsupported variant: 64-bit BMP"},
+        {"truncated JPEG", Cut(test::JpegBytes({16, 12, 3, false, 90, Bytes(16 * 12 * 3, 50)})),
+         LoadFailure::Damaged, "damaged or truncated"},
+        {"truncated PNG", Cut(test::PngBytes({16, 12, 2, 8, false, Bytes(12 * (1 + 48), 3), {}, {}})),
+         LoadFailure::Damaged, "damaged or truncated"},
+        {"BMP of zero width", BmpClaiming(0, 4), LoadFailure::Damaged, "damaged or truncated"},
+        {"huge BMP", BmpClaiming(70000, 70000), LoadFailure::TooLarge, "too large (70000 x 70000)"},
+        {"huge TGA", TgaClaiming(65535, 65535), LoadFailure::TooLarge, "too large (65535 x 65535)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadResult result = DecodePicture(c.bytes);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(LoadProblemText(result), c.text);
+    }
+}
+
+TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
+    const auto folder = std::filesystem::path(testing::TempDir()) / "tavrel_load_problem";
+    std::filesystem::create_directories(folder / "a folder.png");
+    ASSERT_TRUE(test::WriteBytes((folder / "locked.png").string(), {'x'}));
+    std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::none);
+    for (const char* name : {"missing.png", "a folder.png", "locked.png"}) {
+        if (std::string(name) == "locked.png" && ::geteuid() == 0) continue;  // root reads all
+        EXPECT_EQ(LoadPictureFile(folder / name).failure, LoadFailure::CannotRead) << name;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tavrel
