@@ -91,9 +91,9 @@ public:
     /// the open requester: the open document is replaced only once the new picture has
     /// been decoded; a failure is told in a message and changes nothing else.
     void OpenNamedFile(const std::string& fileName);
-    /// When the pointer rests over CanvasPreview, gives it the focus as the pointer's
-    /// entering would: a requester, a message or the window's first showing left the
-    /// pointer inside without an enter.
+    /// After a requester or a message closed, or the window was shown: makes the main
+    /// window active again and, when the pointer rests over CanvasPreview, gives it the
+    /// focus as the pointer's entering would (the pointer came to be inside without one).
     void FocusPreviewUnderPointer();
     /// Asks for a file name and format and writes the working image there; a failure is
     /// told to the user in a message.

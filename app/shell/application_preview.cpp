@@ -74,6 +74,12 @@ void Application::FocusPreviewUnderPointer() {
     if (canvas == nullptr || !canvas->isVisible() || QApplication::activeModalWidget() != nullptr) {
         return;
     }
+    // Without a window manager nobody hands the activation back when a dialog closes, and
+    // a control of an inactive window never has the keyboard focus.
+    ProgramWindow& window = mainWindow_->window();
+    if (!window.isActiveWindow()) {
+        window.activateWindow();
+    }
     if (canvas->rect().contains(canvas->mapFromGlobal(QCursor::pos()))) {
         events_.Post(ProgramEvent{.number = kEventControl,
                                   .control = CanvasPreview,

@@ -167,7 +167,10 @@ TEST_F(EverydayWindowTest, TheWheelZoomsRightAfterARequesterClosesOverThePreview
     PointAtPreviewCentre();
     canvas->clearFocus();  // no enter comes while the pointer rests inside
     CancelOpenRequester();
-    ShowActive();  // the window system gives the window back its activation
+    // The canvas has the window's focus, which becomes the keyboard focus as soon as the
+    // window system hands the window its activation back.
+    EXPECT_EQ(app_.mainWindow().window().focusWidget(), canvas);
+    ShowActive();
     EXPECT_TRUE(canvas->hasFocus());
 
     QWheelEvent wheel(canvas->rect().center(), canvas->mapToGlobal(canvas->rect().center()),
@@ -181,8 +184,7 @@ TEST_F(EverydayWindowTest, TheWheelZoomsRightAfterARequesterClosesOverThePreview
     QCursor::setPos(app_.mainWindow().window().mapToGlobal(QPoint(100, 300)));
     canvas->clearFocus();
     CancelOpenRequester();
-    ShowActive();
-    EXPECT_FALSE(canvas->hasFocus());
+    EXPECT_NE(app_.mainWindow().window().focusWidget(), canvas);
 }
 
 TEST_F(EverydayWindowTest, EachKeyPostsItsControlsEventOnlyWhileTheControlIsEnabled) {

@@ -95,6 +95,35 @@ TEST_F(EverydayX11, TheFileNamedOnTheCommandLineIsShownOnceTheSplashIsGone) {
     std::filesystem::remove(picture);
 }
 
+// The pointer rests over the preview while a requester opens and closes above it: no enter
+// comes afterwards, yet the wheel must zoom at once.
+TEST_F(EverydayX11, TheWheelZoomsRightAfterARequesterClosesOverThePreview) {
+    const std::string picture =
+        (std::filesystem::path(testing::TempDir()) / "tavrel wheel.bmp").string();
+    WriteUniformBmp(picture, 64, 48, kPicture);
+    ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM, {picture}));
+    const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
+    ASSERT_TRUE(window.has_value()) << "no main window appeared";
+    ASSERT_TRUE(session_.WaitForGeometry(*window, 0, 0, kScreenWidth, kScreenHeight, 5.0));
+    Pause(1.5);
+    const int centreX = 208 + (kScreenWidth - 232) / 2;
+    const int centreY = 28 + (kScreenHeight - 52) / 2;
+    ASSERT_TRUE(session_.Xdotool("mousemove " + std::to_string(centreX) + " " +
+                                 std::to_string(centreY) + " sleep 0.5 key ctrl+o sleep 2 key Escape"));
+    Pause(1.5);
+    const Screenshot before = session_.TakeScreenshot();
+    // 64 × 48 at 300 %: 192 × 144 around the centre, its edge under the outline at 94
+    // left of it; one notch back gives 290 %, 186 wide, its outline at 91.
+    ASSERT_EQ(before.at(centreX - 93, centreY), kPicture);
+    ASSERT_TRUE(session_.Xdotool("click 5"));
+    Pause(1.5);
+    const Screenshot after = session_.TakeScreenshot();
+    after.SavePpm("everyday_wheel_after_requester.ppm");
+    EXPECT_NE(after.at(centreX - 93, centreY), kPicture) << "the wheel did not zoom out";
+    EXPECT_EQ(after.at(centreX - 88, centreY), kPicture);
+    std::filesystem::remove(picture);
+}
+
 TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
     ASSERT_TRUE(session_.StartWindowManager()) << "openbox could not be started";
     ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM));
