@@ -2,6 +2,7 @@
 // open, a failed open says why, the wheel works right after a requester, and keys, drops
 // and size changes act through the program's events.
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -281,6 +282,11 @@ TEST_F(EverydayWindowTest, ADroppedFileOpensAsIfChosenAndOtherDropsDoNothing) {
     EXPECT_EQ(LabelText(TextImageFilename), "Image : dropped.png");
     EXPECT_EQ(LabelText(TextImageDimensions), "Dimensions : 40 x 30");
     EXPECT_EQ(app_.document().fileName(), QFile::encodeName(first).toStdString());
+}
+
+TEST_F(EverydayWindowTest, TheToolkitsOwnWordsAreFrench) {
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), Utf8("Voir dans :"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), Utf8("Annuler"));
 }
 
 TEST_F(EverydayWindowTest, ASizeChangeFromOutsideRelaysTheWindowOut) {

@@ -1,0 +1,49 @@
+// The French reasons of the open and save messages, from the text table.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/failure_texts.h"
+
+namespace tavrel {
+namespace {
+
+TEST(FailureTexts, EachSaveErrorNamesItsCause) {
+    TextTable texts;
+    LoadMessageTexts(texts);
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {EACCES, "Vous n'avez pas le droit d'\u00e9crire ici."},
+        {EPERM, "Vous n'avez pas le droit d'\u00e9crire ici."},
+        {ENOSPC, "Le disque est plein."},
+        {EDQUOT, "Le disque est plein."},
+        {ENOENT, "Le dossier n'existe pas."},
+        {ENOTDIR, "Le dossier n'existe pas."},
+        {EROFS, "Le syst\u00e8me de fichiers est en lecture seule."},
+        {ENAMETOOLONG, "Le nom du fichier est trop long."},
+        {EISDIR, "Un dossier porte d\u00e9j\u00e0 ce nom."},
+        {0, "L'image n'a pas pu \u00eatre cod\u00e9e dans ce format."},
+        {EIO, "Erreur du syst\u00e8me : Input/output error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaveFailureReason(texts, c.error), c.reason) << c.error;
+}
+
+TEST(FailureTexts, OpenReasonsFillInTheVariantAndTheSize) {
+    TextTable texts;
+    LoadMessageTexts(texts);
+    EXPECT_EQ(OpenFailureReason(texts, LoadProblem::TooLarge(70000, 40000)),
+              "L'image est trop grande (70000 x 40000).");
+    EXPECT_EQ(OpenFailureReason(texts, LoadProblem::Unsupported(PictureVariant::J2kComponents, 2)),
+              "Cette image est d'une variante que Tavrel ne lit pas : flux de code \u00e0 2 "
+              "composantes.");
+    EXPECT_EQ(OpenFailureReason(texts, LoadProblem::Unsupported(PictureVariant::BmpDepth, 64)),
+              "Cette image est d'une variante que Tavrel ne lit pas : BMP 64 bits par pixel.");
+    EXPECT_EQ(OpenFailureReason(texts, LoadProblem::Of(LoadFailure::OutOfMemory)),
+              "La m\u00e9moire manque pour ouvrir cette image.");
+}
+
+}  // namespace
+}  // namespace tavrel
