@@ -22,14 +22,16 @@ std::string Fill(std::string text, std::string_view first, std::string_view seco
 std::string VariantName(TextTable& texts, PictureVariant variant, std::int64_t number) {
     const std::string n = std::to_string(number);
     switch (variant) {
-        case PictureVariant::JpegPrecision: return Fill(texts.LookupText("variant_jpeg_precision"), n);
+        case PictureVariant::JpegPrecision:
+            return Fill(texts.LookupText("variant_jpeg_precision"), n);
         case PictureVariant::Jp2Container: return texts.LookupText("variant_jp2_container");
         case PictureVariant::J2kComponents:
             return number == 1 ? texts.LookupText("variant_j2k_single_component")
                                : Fill(texts.LookupText("variant_j2k_components"), n);
         case PictureVariant::TiffCompression:
             return Fill(texts.LookupText("variant_tiff_compression"), n);
-        case PictureVariant::BmpCompression: return Fill(texts.LookupText("variant_bmp_compression"), n);
+        case PictureVariant::BmpCompression:
+            return Fill(texts.LookupText("variant_bmp_compression"), n);
         case PictureVariant::BmpDepth: return Fill(texts.LookupText("variant_bmp_depth"), n);
         case PictureVariant::None: break;
     }

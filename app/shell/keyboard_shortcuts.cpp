@@ -28,7 +28,8 @@ void BindControl(MainWindow& mainWindow, EventQueue& events, ControlId id,
     Bind(mainWindow, keys, [&mainWindow, &events, id] {
         const QWidget* control = mainWindow.control(id);
         if (control == nullptr || !control->isEnabled() || !control->isVisible()) return;
-        events.Post(ProgramEvent{.number = kEventControl, .control = id, .type = kControlActivated});
+        events.Post(
+            ProgramEvent{.number = kEventControl, .control = id, .type = kControlActivated});
     });
 }
 

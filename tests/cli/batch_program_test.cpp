@@ -191,7 +191,8 @@ TEST_F(BatchProgramTest, ReportsAWriteThatFails) {
     fs::path blocked = folder.path() / "no_such_folder" / "out.png";
     Finished run = runBatch({"in.png", "-o", blocked.string()}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tavrel-batch: " + blocked.string() + ": write failed: No such file or directory\n");
+    EXPECT_EQ(run.err, "tavrel-batch: " + blocked.string() +
+                           ": write failed: No such file or directory\n");
     EXPECT_FALSE(fs::exists(blocked));
 }
 

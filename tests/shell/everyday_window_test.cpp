@@ -218,7 +218,8 @@ TEST_F(EverydayWindowTest, EachKeyPostsItsControlsEventOnlyWhileTheControlIsEnab
             ASSERT_TRUE(app_.document().isOpen());
         }
         for (const auto& k : keys) {
-            SCOPED_TRACE(::testing::Message() << k.key << " with the document open: " << documentOpen);
+            SCOPED_TRACE(::testing::Message()
+                         << k.key << " with the document open: " << documentOpen);
             QTest::keyClick(&window, k.key, k.modifiers);
             const std::vector<ProgramEvent> queued = TakeQueued();
             if (!documentOpen && !k.enabledWhileEmpty) {

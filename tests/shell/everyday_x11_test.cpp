@@ -48,7 +48,8 @@ void WriteUniformBmp(const std::string& path, int width, int height, Pixel colou
         }
     }
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 // What a window of width × height at (x, y) must show wherever the layout reaches: the
@@ -109,7 +110,8 @@ TEST_F(EverydayX11, TheWheelZoomsRightAfterARequesterClosesOverThePreview) {
     const int centreX = 208 + (kScreenWidth - 232) / 2;
     const int centreY = 28 + (kScreenHeight - 52) / 2;
     ASSERT_TRUE(session_.Xdotool("mousemove " + std::to_string(centreX) + " " +
-                                 std::to_string(centreY) + " sleep 0.5 key ctrl+o sleep 2 key Escape"));
+                                 std::to_string(centreY) +
+                                 " sleep 0.5 key ctrl+o sleep 2 key Escape"));
     Pause(1.5);
     const Screenshot before = session_.TakeScreenshot();
     // 64 × 48 at 300 %: 192 × 144 around the centre, its edge under the outline at 94

@@ -176,7 +176,8 @@ std::optional<int> XSession::WaitForExit(double seconds) {
 std::optional<Window> XSession::WaitForWindow(const std::string& title, double seconds) {
     const auto start = Clock::now();
     while (SecondsSince(start) < seconds) {
-        if (const std::optional<Window> found = FindViewable(DefaultRootWindow(display_), title, 2)) {
+        if (const std::optional<Window> found =
+                FindViewable(DefaultRootWindow(display_), title, 2)) {
             return found;
         }
         Pause(0.1);
@@ -287,8 +288,10 @@ void XSession::AskManagerToMaximise(Window window) {
     event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // add
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1;  // a normal application asks
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);

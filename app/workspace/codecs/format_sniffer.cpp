@@ -17,7 +17,8 @@ constexpr std::array<std::uint8_t, 2> kBmpMagic{'B', 'M'};
 constexpr std::array<std::uint8_t, 8> kPngMagic{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::array<std::uint8_t, 3> kJpegMagic{0xFF, 0xD8, 0xFF};
 constexpr std::array<std::uint8_t, 4> kJ2kMagic{0xFF, 0x4F, 0xFF, 0x51};
-constexpr std::array<std::uint8_t, 12> kJp2Magic{0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+constexpr std::array<std::uint8_t, 12> kJp2Magic{0,   0,   0,    12,   'j',  'P',
+                                                 ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 constexpr std::array<std::uint8_t, 4> kTiffLittle{'I', 'I', 42, 0};
 constexpr std::array<std::uint8_t, 4> kTiffBig{'M', 'M', 0, 42};
 constexpr std::array<std::uint8_t, 4> kBigTiffLittle{'I', 'I', 43, 0};

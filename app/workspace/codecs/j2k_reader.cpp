@@ -260,7 +260,8 @@ LoadResult DecodeJ2k(std::span<const std::uint8_t> data) {
     if (image->x1 <= image->x0 || image->y1 <= image->y0) return std::nullopt;
     std::uint64_t width = image->x1 - image->x0;
     std::uint64_t height = image->y1 - image->y0;
-    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+    if (auto tooLarge =
+            SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
         return *tooLarge;
     }
     if (width * height > kMaxPixelsPerByte * data.size()) return std::nullopt;

@@ -200,7 +200,8 @@ LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
     }
     std::uint64_t width = d.cinfo.image_width;
     std::uint64_t height = d.cinfo.image_height;
-    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+    if (auto tooLarge =
+            SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
         return *tooLarge;
     }
     if (!Plausible(width, height, data.size())) return std::nullopt;

@@ -180,7 +180,8 @@ LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     rgba.image.req_orientation = ORIENTATION_TOPLEFT;
     std::uint64_t width = rgba.image.width;
     std::uint64_t height = rgba.image.height;
-    if (auto tooLarge = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
+    if (auto tooLarge =
+            SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
         return *tooLarge;
     }
     if (width * height > kMaxPixelsPerByte * data.size()) return std::nullopt;

@@ -122,10 +122,13 @@ J2kSpec J2k(const Picture& p, int components) {
 void AddJ2k(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
     out.push_back({"j2k_rgb.j2k", J2kBytes(J2k(photo, 3)), Opens(false), "3 components, lossless"});
     out.push_back({"j2k_rgba.j2k", J2kBytes(J2k(alpha, 4)), Opens(true), "4 components, the fourth alpha"});
-    out.push_back({"j2k_grey.j2k", J2kBytes(J2k(photo, 1)), "refused: unsupported variant: single-component codestream", "1 component"});
+    out.push_back({"j2k_grey.j2k", J2kBytes(J2k(photo, 1)),
+                   "refused: unsupported variant: single-component codestream", "1 component"});
     J2kSpec container = J2k(photo, 3);
     container.container = true;
-    out.push_back({"j2k_in_jp2_container.jp2", J2kBytes(container), "refused: unsupported variant: JPEG 2000 file container", "JP2 boxes, not a bare codestream"});
+    out.push_back({"j2k_in_jp2_container.jp2", J2kBytes(container),
+                   "refused: unsupported variant: JPEG 2000 file container",
+                   "JP2 boxes, not a bare codestream"});
 }
 
 void AddTiff(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
@@ -133,8 +136,11 @@ void AddTiff(std::vector<Entry>& out, const Picture& photo, const Picture& alpha
     out.push_back({"tiff_rgb_lzw.tif", TiffBytes({kW, kH, 3, 5, false, rgb}), Opens(false), "RGB, LZW"});
     out.push_back({"tiff_rgba.tif", TiffBytes({kW, kH, 4, 1, false, Interleaved(alpha, {2, 1, 0, 3})}), Opens(true), "RGBA, unassociated alpha"});
     out.push_back({"tiff_grey_deflate.tif", TiffBytes({kW, kH, 1, 8, false, Interleaved(photo, {1})}), Opens(false), "grey, Adobe Deflate"});
-    out.push_back({"tiff_old_deflate.tif", TiffBytes({kW, kH, 3, 32946, false, rgb}), "refused: unsupported variant: TIFF compression 32946", "compression 32946"});
-    out.push_back({"tiff_old_jpeg_tag.tif", WithTiffCompressionTag(TiffBytes({kW, kH, 3, 1, false, rgb}), 6), "refused: unsupported variant: TIFF compression 6", "compression tag 6"});
+    out.push_back({"tiff_old_deflate.tif", TiffBytes({kW, kH, 3, 32946, false, rgb}),
+                   "refused: unsupported variant: TIFF compression 32946", "compression 32946"});
+    out.push_back({"tiff_old_jpeg_tag.tif",
+                   WithTiffCompressionTag(TiffBytes({kW, kH, 3, 1, false, rgb}), 6),
+                   "refused: unsupported variant: TIFF compression 6", "compression tag 6"});
 }
 
 void AddTga(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
@@ -181,7 +187,8 @@ void AddDamaged(std::vector<Entry>& out) {
         std::string stem = e.name.substr(0, e.name.find('.'));
         std::string ext = e.name.substr(e.name.find('.'));
         Bytes cut(e.bytes.begin(), e.bytes.begin() + static_cast<std::ptrdiff_t>(e.bytes.size() * 2 / 3));
-        damaged.push_back({"damaged/" + stem + "_cut" + ext, cut, "refused: damaged or truncated", "cut to two thirds"});
+        damaged.push_back({"damaged/" + stem + "_cut" + ext, cut, "refused: damaged or truncated",
+                           "cut to two thirds"});
     }
     out.insert(out.end(), damaged.begin(), damaged.end());
 }
