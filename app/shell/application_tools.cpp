@@ -45,6 +45,7 @@ void Application::OpenToolSettings(const std::string& label) {
             .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
             .enableMainWindow = [&window](bool enabled) { window.setEnabled(enabled); },
         });
+    FocusPreviewUnderPointer();  // the tool's own window has closed
 }
 
 }  // namespace tavrel
