@@ -29,7 +29,9 @@
  * 2. When the tool is shown in the list: getToolName, getToolVersion, getToolAuthor.
  * 3. For every run: initialize with the job, then process.
  * 4. When the user asks for the tool's settings: openSettings, if exported.
- * 5. At program end the library is unloaded.
+ * 5. A program without a window (tavrel-batch) may instead call getToolOptions and
+ *    setToolOption, if exported, before a run; never while process runs.
+ * 6. At program end the library is unloaded.
  * A missing export is simply not called.
  *
  * Writing a tool
@@ -41,9 +43,29 @@
  * threads of its own inside process, provided progress is called from the calling thread
  * and all of them have finished before process returns.
  *
+ * Settings
+ * --------
+ * A tool's settings live in the tool's own memory for as long as it is loaded; the
+ * program stores nothing and the tool should write nothing either. A tool with settings
+ * exports openSettings, which shows a modal dialog over the program's main window and
+ * returns when it is closed, and, from version 2, getToolOptions and setToolOption, so
+ * that the command-line program can set the same values the dialog sets.
+ *
+ * For its dialog a tool may use the Qt 6 Widgets library (the program has it loaded and
+ * runs a QApplication on the thread that calls openSettings; check
+ * QApplication::instance() and return at once without one, as in a program without a
+ * window). Make the main window the dialog's transient parent: QWidget::find() on the
+ * handle finds it when the tool runs inside the program; otherwise QWindow::fromWinId()
+ * gives a stand-in. A tool that does not use Qt may use the window system directly, but
+ * must then run its own modal loop and return only when its window is closed. Either way
+ * it must not start a second QApplication or event loop thread.
+ *
  * Contract versions
  * -----------------
  * 1  The six required exports and the optional openSettings.
+ * 2  The optional getToolOptions and setToolOption, for setting options without a
+ *    window. A program of version 1 never calls them; a program of version 2 runs tools
+ *    without them exactly as version 1 does.
  * Later versions only add optional exports that the program looks up by name; no
  * signature below ever changes.
  */
@@ -52,7 +74,7 @@
 
 #include <stdint.h>
 
-#define TAVREL_TOOL_CONTRACT_VERSION 1
+#define TAVREL_TOOL_CONTRACT_VERSION 2
 
 /* The calling convention of every export and of the progress callback. */
 #if defined(_WIN32) && !defined(_WIN64)
@@ -124,6 +146,30 @@ typedef int32_t(TAVREL_CALL *ProcessFn)(void);
  */
 typedef int32_t(TAVREL_CALL *OpenSettingsFn)(void *mainWindow);
 
+/*
+ * getToolOptions (optional, version 2): describes the options setToolOption takes, one
+ * line per option, each line ending in a line feed:
+ *
+ *     name TAB default TAB minimum TAB maximum LF
+ *
+ * name is made of ASCII letters, digits and '_'; the three numbers are decimal with a
+ * '.' as the decimal point, whatever the locale. An option takes every number from
+ * minimum to maximum inclusive. Example, a blur with one option:
+ *
+ *     "radius\t2\t0.5\t100\n"
+ *
+ * The text is a text result like the others (see above); the empty text means no option.
+ */
+typedef const char *(TAVREL_CALL *GetToolOptionsFn)(void);
+
+/*
+ * setToolOption (optional, version 2): sets option `name` to `value`, a decimal number as
+ * above, for every later run, and for the settings dialog, which shows it. Returns 0 when
+ * the value is taken; non-zero, with the option left as it was, when the name is unknown
+ * or the value is not a number in the option's range. Not called while process runs.
+ */
+typedef int32_t(TAVREL_CALL *SetToolOptionFn)(const char *name, const char *value);
+
 /* The exports themselves, for tool authors. */
 TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void);
 TAVREL_EXPORT const char *TAVREL_CALL getToolName(void);
@@ -135,8 +181,10 @@ TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t *sourceBuffer, uint8_t *tar
                                              TavrelImageId workingImage,
                                              ProgressCallback progress);
 TAVREL_EXPORT int32_t TAVREL_CALL process(void);
-/* openSettings is optional; declare it in your own source if your tool has settings:
- * TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow); */
+/* The optional exports; declare those your tool has in your own source:
+ * TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow);
+ * TAVREL_EXPORT const char *TAVREL_CALL getToolOptions(void);
+ * TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char *name, const char *value); */
 
 #ifdef __cplusplus
 }

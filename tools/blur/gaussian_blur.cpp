@@ -1,0 +1,254 @@
+#include "gaussian_blur.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "clamp.h"
+#include "round_half_even.h"
+
+// The hot loops are built twice, for AVX2 and for any x86-64, and the loader picks one.
+// Both do the very same double operations: only the width of the registers differs.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define TAVREL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TAVREL_CLONES
+#endif
+
+namespace tavrel {
+namespace {
+
+constexpr double kMinSigma = 0.5;
+constexpr double kMaxSigma = 100;
+// A thread's ring of blurred rows stays about this size, so it lives in the cache.
+constexpr std::int64_t kRingBytes = std::int64_t{1} << 20;
+constexpr std::int32_t kMinTileWidth = 64;
+// Several tiles per thread, so a thread slowed down by other work holds up little.
+constexpr std::int64_t kTilesPerThread = 4;
+
+// Per pixel: the four channels of a premultiplied or blurred pixel.
+constexpr std::int64_t kChannels = 4;
+
+// out = k_0 * in, then out += k_i * (in[-i] + in[+i]) for i = 1 .. R, where in[d] is the
+// value d pixels along. n doubles; `in` must have R pixels readable on either side.
+TAVREL_CLONES void ConvolveAlongRow(const double *__restrict in, double *__restrict out,
+                                    std::int64_t n, const double *taps, std::int32_t radius) {
+  const double centre = taps[0];
+  for (std::int64_t j = 0; j < n; ++j) out[j] = centre * in[j];
+  for (std::int32_t i = 1; i <= radius; ++i) {
+    const double tap = taps[i];
+    const double *__restrict left = in - kChannels * i;
+    const double *__restrict right = in + kChannels * i;
+    for (std::int64_t j = 0; j < n; ++j) out[j] += tap * (left[j] + right[j]);
+  }
+}
+
+// The same across rows: above[i - 1] and below[i - 1] are the rows i above and below.
+TAVREL_CLONES void ConvolveAcrossRows(const double *__restrict centreRow,
+                                      const double *const *above, const double *const *below,
+                                      double *__restrict out, std::int64_t n, const double *taps,
+                                      std::int32_t radius) {
+  const double centre = taps[0];
+  for (std::int64_t j = 0; j < n; ++j) out[j] = centre * centreRow[j];
+  for (std::int32_t i = 1; i <= radius; ++i) {
+    const double tap = taps[i];
+    const double *__restrict up = above[i - 1];
+    const double *__restrict down = below[i - 1];
+    for (std::int64_t j = 0; j < n; ++j) out[j] += tap * (up[j] + down[j]);
+  }
+}
+
+// Blurred channels back to bytes: the colour divided by the alpha weight.
+TAVREL_CLONES void BlurredToBytes(const double *blurred, const std::uint8_t *input,
+                                  std::uint8_t *out, std::int32_t width) {
+  for (std::int32_t x = 0; x < width; ++x, blurred += kChannels, input += 4, out += 4) {
+    const double alpha = blurred[3];
+    if (alpha == 0) {  // nothing opaque anywhere near: the pixel keeps its colour
+      std::memcpy(out, input, 3);
+      out[3] = 0;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<std::uint8_t>(RoundHalfEven(Clamp(blurred[c] / alpha, 0, 255)));
+    }
+    out[3] = static_cast<std::uint8_t>(RoundHalfEven(Clamp(alpha, 0, 255)));
+  }
+}
+
+// How the picture is cut: vertical strips of tileWidth columns, horizontal bands of
+// bandRows rows; each tile (one strip of one band) is one work item.
+struct Tiling {
+  std::int32_t tileWidth = 1;
+  std::int32_t bandRows = 1;
+  std::int64_t strips = 1;
+  std::int64_t bands = 1;
+  [[nodiscard]] std::int64_t Tiles() const { return strips * bands; }
+};
+
+Tiling CutIntoTiles(std::int32_t width, std::int32_t height, std::int32_t radius, int threads) {
+  Tiling tiling;
+  const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+  const std::int64_t fitting = kRingBytes / (ringRows * kChannels * std::int64_t{sizeof(double)});
+  tiling.tileWidth = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(fitting, std::min(kMinTileWidth, width), width));
+  tiling.strips = (width + std::int64_t{tiling.tileWidth} - 1) / tiling.tileWidth;
+  // Each band blurs R rows above and below it again, so bands stay well taller than R.
+  std::int64_t bandRows = height;
+  const std::int64_t wantedTiles = threads * kTilesPerThread;
+  if (threads > 1 && tiling.strips < wantedTiles) {
+    const std::int64_t wantedBands = (wantedTiles + tiling.strips - 1) / tiling.strips;
+    bandRows = std::max<std::int64_t>((height + wantedBands - 1) / wantedBands, 8 * ringRows);
+    bandRows = std::min<std::int64_t>(bandRows, height);
+  }
+  tiling.bandRows = static_cast<std::int32_t>(bandRows);
+  tiling.bands = (height + bandRows - 1) / bandRows;
+  return tiling;
+}
+
+// One thread's memory: the ring of blurred rows, one padded input row, one output row
+// of doubles and the row pointers.
+struct Scratch {
+  std::unique_ptr<double[]> ring;
+  std::unique_ptr<double[]> padded;
+  std::unique_ptr<double[]> blurred;
+  std::unique_ptr<const double *[]> rowPointers;
+
+  bool Make(const Tiling &tiling, std::int32_t radius) noexcept {
+    const std::int64_t tile = kChannels * tiling.tileWidth;
+    const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+    ring.reset(new (std::nothrow) double[static_cast<std::size_t>(ringRows * tile)]);
+    padded.reset(new (std::nothrow) double[static_cast<std::size_t>(
+        tile + 2 * kChannels * std::int64_t{radius})]);
+    blurred.reset(new (std::nothrow) double[static_cast<std::size_t>(tile)]);
+    rowPointers.reset(new (std::nothrow) const double *[static_cast<std::size_t>(2 * radius)]);
+    return ring && padded && blurred && rowPointers;
+  }
+};
+
+class BlurRun {
+public:
+  BlurRun(const ImageJob &job, std::vector<double> taps, const Tiling &tiling,
+          std::uint8_t *output, PixelFinish finish) noexcept
+      : job_(job),
+        taps_(std::move(taps)),
+        radius_(static_cast<std::int32_t>(taps_.size()) - 1),
+        tiling_(tiling),
+        output_(output),
+        finish_(finish) {}
+
+  void Tile(std::int64_t tile, Scratch &scratch) const noexcept {
+    const std::int32_t x0 = static_cast<std::int32_t>(tile % tiling_.strips) * tiling_.tileWidth;
+    const std::int32_t width = std::min(tiling_.tileWidth, job_.maxX + 1 - x0);
+    const std::int32_t y0 = static_cast<std::int32_t>(tile / tiling_.strips) * tiling_.bandRows;
+    const std::int32_t yEnd = std::min(y0 + tiling_.bandRows, job_.maxY + 1);
+    const std::int32_t radius = radius_;
+    const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+    const std::int64_t n = kChannels * width;
+    const auto ringRow = [&](std::int32_t y) {
+      return scratch.ring.get() + (y % ringRows) * kChannels * tiling_.tileWidth;
+    };
+    // Rows y0 - R .. y0 + R, inside the picture, before the first output row.
+    std::int32_t nextRow = std::max(0, y0 - radius);
+    const auto blurRowsUpTo = [&](std::int32_t last) {
+      for (; nextRow <= std::min(last, job_.maxY); ++nextRow) {
+        BlurAlongRow(nextRow, x0, width, scratch.padded.get(), ringRow(nextRow));
+      }
+    };
+    blurRowsUpTo(y0 + radius - 1);
+    const double **above = scratch.rowPointers.get();
+    const double **below = above + radius;
+    for (std::int32_t y = y0; y < yEnd; ++y) {
+      blurRowsUpTo(y + radius);
+      for (std::int32_t i = 1; i <= radius; ++i) {
+        above[i - 1] = ringRow(std::max(y - i, 0));
+        below[i - 1] = ringRow(std::min(y + i, job_.maxY));
+      }
+      ConvolveAcrossRows(ringRow(y), above, below, scratch.blurred.get(), n, taps_.data(),
+                         radius);
+      const std::uint8_t *input = RowOf(job_.targetBuffer, job_, y) + std::int64_t{4} * x0;
+      std::uint8_t *out = RowOf(output_, job_, y) + std::int64_t{4} * x0;
+      BlurredToBytes(scratch.blurred.get(), input, out, width);
+      if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
+    }
+  }
+
+private:
+  // Row y of the tile, premultiplied, with R clamped columns each side, blurred along.
+  void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, double *padded,
+                    double *out) const noexcept {
+    const std::uint8_t *row = RowOf(job_.targetBuffer, job_, y);
+    double *at = padded;
+    for (std::int32_t x = x0 - radius_; x < x0 + width + radius_; ++x, at += kChannels) {
+      const std::uint8_t *pixel = row + std::int64_t{4} * std::clamp(x, 0, job_.maxX);
+      const int alpha = pixel[3];
+      at[0] = pixel[0] * alpha;
+      at[1] = pixel[1] * alpha;
+      at[2] = pixel[2] * alpha;
+      at[3] = alpha;
+    }
+    ConvolveAlongRow(padded + kChannels * radius_, out, kChannels * width, taps_.data(), radius_);
+  }
+
+  const ImageJob &job_;
+  std::vector<double> taps_;
+  std::int32_t radius_;
+  Tiling tiling_;
+  std::uint8_t *output_;
+  PixelFinish finish_;
+};
+
+}  // namespace
+
+std::vector<double> GaussianTaps(double sigma) {
+  const auto radius = static_cast<std::int32_t>(std::floor(3 * sigma));
+  std::vector<double> taps(static_cast<std::size_t>(radius) + 1);
+  const double twoSigmaSquared = (2 * sigma) * sigma;
+  double sides = 0;
+  for (std::int32_t i = 0; i <= radius; ++i) {
+    taps[i] = std::exp(-static_cast<double>(i * i) / twoSigmaSquared);
+    if (i > 0) sides += taps[i];
+  }
+  const double sum = taps[0] + 2 * sides;
+  for (double &tap : taps) tap /= sum;
+  return taps;
+}
+
+std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSettings &settings,
+                               PixelFinish finish) noexcept {
+  if (!RowsFitInBuffer(job) || !(sigma >= kMinSigma && sigma <= kMaxSigma)) return 0;
+  try {
+    std::vector<double> taps = GaussianTaps(sigma);
+    const auto radius = static_cast<std::int32_t>(taps.size()) - 1;
+    const std::int32_t width = job.maxX + 1;
+    const std::int32_t height = job.maxY + 1;
+    const std::int64_t pixels = std::int64_t{width} * height;
+    const int wanted = ThreadsWorthUsing(settings.threadCount, pixels, kMaxToolThreads,
+                                         settings.minPixelsPerThread);
+    const Tiling tiling = CutIntoTiles(width, height, radius, wanted);
+    const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
+    // The result goes to its own buffer: every tile reads unchanged input around it.
+    const std::unique_ptr<std::uint8_t[]> output(
+        new (std::nothrow) std::uint8_t[static_cast<std::size_t>(job.byteSize)]);
+    std::array<Scratch, kMaxToolThreads> scratch;
+    if (!output) return 0;
+    for (int t = 0; t < threads; ++t) {
+      if (!scratch[t].Make(tiling, radius)) return 0;
+    }
+    const BlurRun run(job, std::move(taps), tiling, output.get(), finish);
+    PacedProgress progress(job.progress, settings.tick);
+    RunWorkItems(tiling.Tiles(), threads, progress,
+                 [&](std::int64_t tile, int thread) { run.Tile(tile, scratch[thread]); });
+    const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(width);
+    for (std::int32_t y = 0; y < height; ++y) {
+      std::memcpy(RowOf(job.targetBuffer, job, y), RowOf(output.get(), job, y), rowBytes);
+    }
+  } catch (...) {
+    // Out of memory for the taps: the picture stays as it was.
+  }
+  return 0;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,51 @@
+// tool_options.h — the numeric options of a tool with settings, shared by its settings
+// dialog and by the setToolOption export, so both reach the same stored values.
+//
+// A tool with options links tavrel_tool_options (whole, like the frame) and supplies
+//
+//   std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
+//     static std::array<tavrel::ToolOption, 1> options{{{.name = "radius", ...}}};
+//     return options;
+//   }
+//
+// The library then exports getToolOptions and setToolOption on top of that table.
+#ifndef TAVREL_TOOL_OPTIONS_H
+#define TAVREL_TOOL_OPTIONS_H
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+/// One option: its description and its value, which lives in the tool's memory for as
+/// long as the library is loaded and starts at the default.
+struct ToolOption {
+  std::string_view name;     ///< as setToolOption and tavrel-batch --set spell it
+  std::string_view caption;  ///< the dialog's text for it, UTF-8, French
+  double defaultValue = 0;
+  double minimum = 0;
+  double maximum = 0;
+  int decimals = 0;  ///< digits the dialog shows after the decimal point
+  double value = defaultValue;
+};
+
+/// Supplied by the tool: its options. Main thread only, never while process runs.
+std::span<ToolOption> ToolOptions() noexcept;
+
+/// The value a text stands for: a finite decimal number with '.' as the point, read
+/// whatever the locale, nothing before or after it. Nothing otherwise.
+[[nodiscard]] std::optional<double> ParseOptionValue(std::string_view text) noexcept;
+
+/// Sets the option `name` to `value` when it is in the option's range. Returns whether it
+/// was set; the option is left as it was otherwise.
+bool SetToolOption(std::span<ToolOption> options, std::string_view name, double value) noexcept;
+
+/// The getToolOptions text: "name\tdefault\tminimum\tmaximum\n" per option, the numbers
+/// in the shortest form that reads back to the same double.
+[[nodiscard]] std::string ToolOptionsText(std::span<const ToolOption> options);
+
+}  // namespace tavrel
+
+#endif  // TAVREL_TOOL_OPTIONS_H

@@ -1,0 +1,46 @@
+// Tavrel_Sharpen: the tool frame plus an unsharp mask whose amount, radius and threshold
+// are set in its settings dialog or through setToolOption. The mask is defined exactly in
+// unsharp_mask.h.
+#include <array>
+#include <span>
+
+#include "available_cores.h"
+#include "settings_dialog.h"
+#include "tavrel_tool.h"
+#include "tool_frame.h"
+#include "tool_options.h"
+#include "unsharp_mask.h"
+
+namespace {
+
+// Kept for the session only.
+std::array<tavrel::ToolOption, 3> options{{
+    {.name = "amount", .caption = "Quantité (%)", .defaultValue = 100, .minimum = 0,
+     .maximum = 500, .decimals = 0},
+    {.name = "radius", .caption = "Rayon (pixels)", .defaultValue = 1, .minimum = 0.5,
+     .maximum = 50, .decimals = 2},
+    {.name = "threshold", .caption = "Seuil", .defaultValue = 0, .minimum = 0, .maximum = 255,
+     .decimals = 0},
+}};
+
+}  // namespace
+
+tavrel::ToolTexts tavrel::DescribeTool() noexcept {
+  return {.name = "Sharpen", .author = "Morvane", .version = "1.0", .label = "Sharpen"};
+}
+
+std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
+  return options;
+}
+
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
+  const tavrel::UnsharpMaskSettings mask{
+      .amount = options[0].value, .radius = options[1].value, .threshold = options[2].value};
+  return tavrel::RunUnsharpMask(tavrel::CurrentJob(), mask,
+                                tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
+}
+
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow) {
+  tavrel::OpenSettingsDialog(mainWindow, "Réglages de Sharpen", options);
+  return 0;
+}
