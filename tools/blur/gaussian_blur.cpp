@@ -139,7 +139,8 @@ public:
         output_(output),
         finish_(finish) {}
 
-  void Tile(std::int64_t tile, Scratch &scratch) const noexcept {
+  template <class RowsDone>
+  void Tile(std::int64_t tile, Scratch &scratch, RowsDone rowsDone) const noexcept {
     const std::int32_t x0 = static_cast<std::int32_t>(tile % tiling_.strips) * tiling_.tileWidth;
     const std::int32_t width = std::min(tiling_.tileWidth, job_.maxX + 1 - x0);
     const std::int32_t y0 = static_cast<std::int32_t>(tile / tiling_.strips) * tiling_.bandRows;
@@ -172,6 +173,7 @@ public:
       std::uint8_t *out = RowOf(output_, job_, y) + std::int64_t{4} * x0;
       BlurredToBytes(scratch.blurred.get(), input, out, width);
       if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
+      rowsDone(1);
     }
   }
 
@@ -239,8 +241,11 @@ std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSett
     }
     const BlurRun run(job, std::move(taps), tiling, output.get(), finish);
     PacedProgress progress(job.progress, settings.tick);
-    RunWorkItems(tiling.Tiles(), threads, progress,
-                 [&](std::int64_t tile, int thread) { run.Tile(tile, scratch[thread]); });
+    // Progress counts the rows of every strip.
+    RunWorkItems(tiling.Tiles(), tiling.strips * height, threads, progress,
+                 [&](std::int64_t tile, int thread, auto rowsDone) {
+                   run.Tile(tile, scratch[thread], rowsDone);
+                 });
     const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(width);
     for (std::int32_t y = 0; y < height; ++y) {
       std::memcpy(RowOf(job.targetBuffer, job, y), RowOf(output.get(), job, y), rowBytes);

@@ -51,7 +51,7 @@ struct PixelFinish {
 /// anything else leaves the picture alone), then applies `finish`, and leaves the result
 /// in job.targetBuffer. Bytes between rows are not touched. Tiles of the picture are shared
 /// out over the threads; progress (through job.progress, on the calling thread) counts
-/// finished tiles. Leaves the buffer untouched when its working memory cannot be had or
+/// finished rows of tiles. Leaves the buffer untouched when its working memory cannot be had or
 /// the job's rows do not fit in byteSize. Always returns 0.
 std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSettings &settings,
                                PixelFinish finish = {}) noexcept;

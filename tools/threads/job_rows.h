@@ -37,7 +37,7 @@ struct WorkSettings {
 }
 
 /// Calls rowWork(pixels, width) for every pixel row of job.targetBuffer, rows cut into
-/// bands shared out over the threads; progress counts finished bands. Nothing when the
+/// bands shared out over the threads; progress counts finished rows. Nothing when the
 /// rows do not fit in the buffer. The bytes between rows are not touched.
 template <class RowWork>
 void ForEachTargetRow(const ImageJob &job, const WorkSettings &settings,
@@ -53,10 +53,11 @@ void ForEachTargetRow(const ImageJob &job, const WorkSettings &settings,
   const int threads =
       ThreadsWorthUsing(settings.threadCount, width * height, bands, settings.minPixelsPerThread);
   PacedProgress progress(job.progress, settings.tick);
-  RunWorkItems(bands, threads, progress, [&](std::int64_t band, int) {
+  RunWorkItems(bands, height, threads, progress, [&](std::int64_t band, int, auto rowsDone) {
     const std::int64_t end = std::min(height, (band + 1) * bandRows);
     for (std::int64_t y = band * bandRows; y < end; ++y) {
       rowWork(RowOf(job.targetBuffer, job, static_cast<std::int32_t>(y)), width);
+      rowsDone(1);
     }
   });
 }

@@ -28,23 +28,26 @@ inline constexpr int kMaxToolThreads = 8;
   return static_cast<int>(std::max<std::int64_t>(threads, 1));
 }
 
-/// Calls work(item, thread) once for every item in 0 .. itemCount - 1, on threadCount
-/// threads (the calling one included, numbered 0) that take the items in turn, and
-/// returns when all are done. Only the calling thread reports, through progress, the
-/// share of finished items; it keeps reporting while the others finish. A thread that
-/// cannot be started leaves its share to the others. work must not throw.
+/// Calls work(item, thread, unitsDone) once for every item in 0 .. itemCount - 1, on
+/// threadCount threads (the calling one included, numbered 0) that take the items in
+/// turn, and returns when all are done. The work calls unitsDone(n) whenever it has
+/// finished n more of the run's unitCount units (rows, say); only the calling thread
+/// reports, through progress, the share of finished units, and it keeps reporting while
+/// the others finish. A thread that cannot be started leaves its share to the others.
+/// work must not throw.
 template <class Work>
-void RunWorkItems(std::int64_t itemCount, int threadCount, PacedProgress &progress,
-                  Work work) noexcept {
+void RunWorkItems(std::int64_t itemCount, std::int64_t unitCount, int threadCount,
+                  PacedProgress &progress, Work work) noexcept {
   std::atomic<std::int64_t> nextItem{0};
-  std::atomic<std::int64_t> itemsDone{0};
-  const auto takeItems = [&](int thread, auto itemFinished) {
-    for (std::int64_t item = nextItem.fetch_add(1); item < itemCount;
-         item = nextItem.fetch_add(1)) {
-      work(item, thread);
-      itemFinished();
+  std::atomic<std::int64_t> unitsDone{0};
+  const auto takeItems = [&](std::int64_t first, int thread, auto finished) {
+    for (std::int64_t item = first; item < itemCount; item = nextItem.fetch_add(1)) {
+      work(item, thread, finished);
     }
   };
+  // The calling thread claims the first item before any worker starts, so progress is
+  // reported from the start however the threads happen to be scheduled.
+  const std::int64_t callerFirst = nextItem.fetch_add(1);
   std::mutex mutex;
   std::condition_variable workerFinished;
   int workersLeft = 0;
@@ -53,7 +56,9 @@ void RunWorkItems(std::int64_t itemCount, int threadCount, PacedProgress &progre
   for (int t = 1; t < std::min(threadCount, kMaxToolThreads); ++t) {
     try {
       workers[t - 1] = std::jthread([&, t] {
-        takeItems(t, [&] { itemsDone.fetch_add(1, std::memory_order_relaxed); });
+        takeItems(nextItem.fetch_add(1), t, [&](std::int64_t units) {
+          unitsDone.fetch_add(units, std::memory_order_relaxed);
+        });
         {
           const std::lock_guard lock(mutex);
           --workersLeft;
@@ -66,8 +71,8 @@ void RunWorkItems(std::int64_t itemCount, int threadCount, PacedProgress &progre
       // No thread to be had: the others do its share.
     }
   }
-  takeItems(0, [&] {
-    progress.Done(itemsDone.fetch_add(1, std::memory_order_relaxed) + 1, itemCount);
+  takeItems(callerFirst, 0, [&](std::int64_t units) {
+    progress.Done(unitsDone.fetch_add(units, std::memory_order_relaxed) + units, unitCount);
   });
   for (;;) {
     {
@@ -77,7 +82,7 @@ void RunWorkItems(std::int64_t itemCount, int threadCount, PacedProgress &progre
         return;
       }
     }
-    progress.Done(itemsDone.load(std::memory_order_relaxed), itemCount);
+    progress.Done(unitsDone.load(std::memory_order_relaxed), unitCount);
   }
 }
 

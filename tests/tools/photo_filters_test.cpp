@@ -1,0 +1,275 @@
+// The Grey, Invert, Blur and Sharpen filters driven directly, with their thread count and
+// a clock the test controls, against their literal formulations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gaussian_blur.h"
+#include "grey_filter.h"
+#include "invert_filter.h"
+#include "literal_filters.h"
+#include "picture_assertions.h"
+#include "progress_recorder.h"
+#include "test_picture.h"
+#include "unsharp_mask.h"
+
+namespace tavrel {
+namespace {
+
+using testing::LiteralBlur;
+using testing::LiteralGrey;
+using testing::LiteralInvert;
+using testing::LiteralSharpen;
+using testing::NoisePicture;
+using testing::PhotoLikePicture;
+using testing::ProgressRecorder;
+using testing::SamePicture;
+using testing::TestPicture;
+using testing::UniformPicture;
+
+ImageJob JobFor(TestPicture &picture, ProgressCallback progress = nullptr) {
+  return ImageJob{nullptr, picture.bytes.data(), picture.width - 1, picture.height - 1,
+                  picture.pitch(), picture.byteSize(), 0, 0, progress};
+}
+
+std::uint32_t StoppedTick() noexcept {
+  return 1000;
+}
+
+WorkSettings Settings(int threads, TickSource tick = &StoppedTick) {
+  return WorkSettings{.tick = tick, .threadCount = threads, .minPixelsPerThread = 1};
+}
+
+TestPicture WithAlpha(TestPicture picture, std::uint8_t alpha) {
+  for (std::size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = alpha;
+  return picture;
+}
+
+// Opaque colour on the left, fully transparent green on the right: what must not bleed.
+TestPicture HalfTransparent() {
+  TestPicture picture(24, 9);
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      if (x < 12) {
+        picture.Set(x, y, 200, 0, static_cast<std::uint8_t>(10 * x), 255);
+      } else {
+        picture.Set(x, y, 0, 255, 0, 0);
+      }
+    }
+  }
+  return picture;
+}
+
+struct NamedPicture {
+  std::string name;
+  TestPicture picture;
+};
+
+// Photo-like and adversarial pictures.
+std::vector<NamedPicture> Pictures() {
+  return {
+      {"photo 203x97", PhotoLikePicture(203, 97, 7)},
+      {"noise with random alpha 64x48", NoisePicture(64, 48, 3)},
+      {"1x1", PhotoLikePicture(1, 1, 5)},
+      {"1x57", PhotoLikePicture(1, 57, 6)},
+      {"61x1", PhotoLikePicture(61, 1, 8)},
+      {"alpha 0", WithAlpha(PhotoLikePicture(40, 30, 9), 0)},
+      {"alpha 128", WithAlpha(PhotoLikePicture(40, 30, 10), 128)},
+      {"alpha 255", WithAlpha(NoisePicture(40, 30, 11), 255)},
+      {"uniform", UniformPicture(33, 17, 12, 200, 77, 255)},
+      {"uniform half transparent", UniformPicture(17, 33, 250, 3, 128, 128)},
+      {"half transparent", HalfTransparent()},
+  };
+}
+
+using Filter = std::function<void(const ImageJob &, const WorkSettings &)>;
+using Literal = std::function<TestPicture(const TestPicture &)>;
+
+struct FilterCase {
+  std::string name;
+  Filter filter;
+  Literal literal;
+};
+
+std::vector<FilterCase> Filters() {
+  std::vector<FilterCase> cases{
+      {"grey", [](auto &job, auto &s) { RunGreyFilter(job, s); }, &LiteralGrey},
+      {"invert", [](auto &job, auto &s) { RunInvertFilter(job, s); }, &LiteralInvert},
+  };
+  for (const double sigma : {0.5, 2.0, 3.7}) {
+    cases.push_back({"blur " + std::to_string(sigma),
+                     [sigma](auto &job, auto &s) { RunGaussianFilter(job, sigma, s); },
+                     [sigma](const TestPicture &p) { return LiteralBlur(p, sigma); }});
+  }
+  for (const UnsharpMaskSettings mask :
+       {UnsharpMaskSettings{100, 1, 0}, UnsharpMaskSettings{250, 2.5, 8},
+        UnsharpMaskSettings{37, 0.5, 2.5}, UnsharpMaskSettings{500, 1.3, 255}}) {
+    cases.push_back(
+        {"sharpen " + std::to_string(mask.amount) + " " + std::to_string(mask.radius) + " " +
+             std::to_string(mask.threshold),
+         [mask](auto &job, auto &s) { RunUnsharpMask(job, mask, s); },
+         [mask](const TestPicture &p) {
+           return LiteralSharpen(p, mask.amount, mask.radius, mask.threshold);
+         }});
+  }
+  return cases;
+}
+
+TEST(PhotoFiltersTest, EveryThreadCountGivesTheLiteralResultOnEveryPicture) {
+  for (const NamedPicture &input : Pictures()) {
+    for (const FilterCase &filter : Filters()) {
+      const TestPicture expected = filter.literal(input.picture);
+      for (const int threads : {1, 2, 3, 8}) {
+        TestPicture picture = input.picture;
+        filter.filter(JobFor(picture), Settings(threads));
+        EXPECT_TRUE(SamePicture(picture, expected))
+            << filter.name << " on " << input.name << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST(PhotoFiltersTest, LargeRadiiCutWidePicturesIntoStripsAndStillMatch) {
+  // Radii so large that a thread's rows no longer fit its cache share: the picture is cut
+  // into strips as well as bands, each blurring its neighbours' columns again.
+  const TestPicture input = PhotoLikePicture(300, 70, 21);
+  for (const double sigma : {30.0, 100.0}) {
+    const TestPicture expected = LiteralBlur(input, sigma);
+    for (const int threads : {1, 3}) {
+      TestPicture picture = input;
+      RunGaussianFilter(JobFor(picture), sigma, Settings(threads));
+      EXPECT_TRUE(SamePicture(picture, expected)) << sigma << ", " << threads << " threads";
+    }
+  }
+}
+
+TEST(PhotoFiltersTest, BlurKeepsTransparentColourOutOfOpaquePixels) {
+  TestPicture picture = HalfTransparent();
+  RunGaussianFilter(JobFor(picture), 3, Settings(1));
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      const std::uint8_t *pixel = picture.At(x, y);
+      if (pixel[3] != 0) {
+        EXPECT_EQ(pixel[1], 0) << x << "," << y << ": green bled in";
+      }
+    }
+  }
+  // Far from anything opaque a transparent pixel keeps its own colour.
+  EXPECT_EQ(picture.At(23, 4)[1], 255);
+  EXPECT_EQ(picture.At(23, 4)[3], 0);
+}
+
+TEST(PhotoFiltersTest, UniformPicturesStayUniform) {
+  for (const std::uint8_t alpha : {0, 1, 128, 255}) {
+    const TestPicture input = UniformPicture(29, 31, 17, 130, 254, alpha);
+    for (const double sigma : {0.5, 7.0}) {
+      TestPicture blurred = input;
+      RunGaussianFilter(JobFor(blurred), sigma, Settings(2));
+      EXPECT_TRUE(SamePicture(blurred, input)) << "blur alpha " << int{alpha};
+      TestPicture sharpened = input;
+      RunUnsharpMask(JobFor(sharpened), {500, sigma, 0}, Settings(2));
+      EXPECT_TRUE(SamePicture(sharpened, input)) << "sharpen alpha " << int{alpha};
+    }
+  }
+}
+
+TEST(PhotoFiltersTest, BadLayoutsAndRadiiLeaveTheBufferUntouched) {
+  TestPicture picture = PhotoLikePicture(8, 6, 3);
+  const TestPicture before = picture;
+  std::vector<ImageJob> jobs(5, JobFor(picture));
+  jobs[0].byteSize -= 1;           // the last pixel would lie outside
+  jobs[1].pitch = 4 * 8 - 4;       // rows overlap
+  jobs[2].maxX = -1;               // no pixel
+  jobs[3].maxY = 6;                // one row too many
+  jobs[4].targetBuffer = nullptr;  // no buffer
+  for (const ImageJob &job : jobs) {
+    for (const FilterCase &filter : Filters()) {
+      filter.filter(job, Settings(2));
+      EXPECT_TRUE(SamePicture(picture, before)) << filter.name;
+    }
+  }
+  for (const double sigma : {0.0, 0.49, 100.01, -1.0, std::nan("")}) {
+    RunGaussianFilter(JobFor(picture), sigma, Settings(1));
+    EXPECT_TRUE(SamePicture(picture, before)) << sigma;
+  }
+}
+
+TEST(PhotoFiltersTest, BytesBetweenRowsAreLeftAlone) {
+  const TestPicture input = NoisePicture(21, 13, 5);
+  constexpr std::int32_t kPadding = 12;
+  const std::int32_t pitch = input.pitch() + kPadding;
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(pitch) * input.height, 0xEE);
+  for (std::int32_t row = 0; row < input.height; ++row) {
+    std::copy_n(input.bytes.data() + static_cast<std::size_t>(row) * input.pitch(), input.pitch(),
+                buffer.data() + static_cast<std::size_t>(row) * pitch);
+  }
+  for (const FilterCase &filter : Filters()) {
+    const TestPicture expected = filter.literal(input);
+    std::vector<std::uint8_t> picture = buffer;
+    const ImageJob job{nullptr, picture.data(), input.width - 1, input.height - 1, pitch,
+                       static_cast<std::int32_t>(picture.size()), 0, 0, nullptr};
+    filter.filter(job, Settings(2));
+    for (std::int32_t row = 0; row < input.height; ++row) {
+      const std::uint8_t *start = picture.data() + static_cast<std::size_t>(row) * pitch;
+      EXPECT_TRUE(std::equal(start, start + input.pitch(),
+                             expected.bytes.data() + static_cast<std::size_t>(row) * input.pitch()))
+          << filter.name << " row " << row;
+      EXPECT_EQ(std::count(start + input.pitch(), start + pitch, 0xEE), kPadding)
+          << filter.name << " row " << row;
+    }
+  }
+}
+
+// A clock that moves a fixed step at every reading.
+std::uint32_t clockNow = 0;
+std::uint32_t clockStep = 0;
+std::uint32_t SteppingTick() noexcept {
+  const std::uint32_t now = clockNow;
+  clockNow += clockStep;
+  return now;
+}
+
+// Reads the start, then 249 ms later for ever.
+std::uint32_t clockReadings = 0;
+std::uint32_t StuckBelowInterval() noexcept {
+  return clockReadings++ == 0 ? clockNow : clockNow + 249;
+}
+
+TEST(PhotoFiltersTest, ProgressWaits250MillisecondsThenGrowsFromTheCallingThread) {
+  for (const FilterCase &filter : Filters()) {
+    for (const std::uint32_t start : {0u, 0xFFFFFF80u}) {  // also across the tick's wrap
+      TestPicture picture = PhotoLikePicture(300, 700, 1);
+      clockNow = start;
+      clockReadings = 0;
+      const ProgressRecorder quiet;
+      filter.filter(JobFor(picture, ProgressRecorder::Callback()),
+                    Settings(1, &StuckBelowInterval));
+      EXPECT_TRUE(quiet.Reports().empty()) << filter.name;
+    }
+    for (const int threads : {1, 4}) {
+      TestPicture picture = PhotoLikePicture(300, 700, 1);
+      clockNow = 0xFFFFFF00u;
+      clockStep = 250;
+      const ProgressRecorder recorder;
+      filter.filter(JobFor(picture, ProgressRecorder::Callback()),
+                    Settings(threads, &SteppingTick));
+      const std::vector<std::int32_t> &reports = recorder.Reports();
+      // The calling thread filters at least its first share and reports it.
+      ASSERT_GE(reports.size(), threads == 1 ? 2u : 1u) << filter.name << ", " << threads;
+      EXPECT_TRUE(recorder.AllFromOwnThread()) << filter.name;
+      EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << filter.name;
+      if (threads == 1) {
+        EXPECT_LT(reports.front(), reports.back()) << filter.name;
+      }
+      EXPECT_GE(reports.front(), 0) << filter.name;
+      EXPECT_LE(reports.back(), 100) << filter.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrel
