@@ -37,6 +37,9 @@ private:
             options_.listTools = true;
         } else if (std::optional<std::string> label = valueOf(argument, "--tool", "")) {
             options_.tools.push_back(*label);
+            options_.toolSettings.emplace_back();
+        } else if (std::optional<std::string> setting = valueOf(argument, "--set", "")) {
+            readSetting(*setting);
         } else if (std::optional<std::string> name = valueOf(argument, "--format", "")) {
             options_.format = FormatNamed(*name);
             if (!options_.format) fail("unknown format '" + *name + "' (bmp, png or jpeg)");
@@ -45,6 +48,18 @@ private:
             options_.output = *output;
         } else if (error_.empty()) {
             fail("unknown option '" + argument + "'");
+        }
+    }
+
+    void readSetting(const std::string& setting) {
+        const std::size_t equals = setting.find('=');
+        if (equals == 0 || equals == std::string::npos || equals + 1 == setting.size()) {
+            fail("--set needs NAME=VALUE, not '" + setting + "'");
+        } else if (options_.tools.empty()) {
+            fail("--set " + setting + " comes before any --tool");
+        } else {
+            options_.toolSettings.back().push_back(
+                {setting.substr(0, equals), setting.substr(equals + 1)});
         }
     }
 
@@ -108,7 +123,8 @@ std::optional<PictureFormat> FormatNamed(std::string_view name) {
 }
 
 std::string BatchUsage() {
-    return R"(Usage: tavrel-batch [--tool LABEL]... [--format bmp|png|jpeg] INPUT... -o OUTPUT
+    return R"(Usage: tavrel-batch [--tool LABEL [--set NAME=VALUE]...]... [--format bmp|png|jpeg]
+                    INPUT... -o OUTPUT
        tavrel-batch --list-tools
        tavrel-batch --help
 
@@ -117,11 +133,15 @@ the results.
 
   --tool LABEL     run the tool listed under LABEL; give it several times to run
                    several tools, in that order (none: the picture is only converted)
+  --set NAME=VALUE give option NAME of the --tool before it the value VALUE (a number
+                   with '.' as the point); its other options keep their defaults.
+                   The values are those of the tool's settings dialog in the window
   --format FORMAT  save as bmp, png or jpeg
   -o, --output OUTPUT
                    with one input: the file to write, or a folder to write into;
                    with several inputs: the folder to write into (made if missing)
-  --list-tools     list the tools beside the program: label, name, version, author
+  --list-tools     list the tools beside the program: label, name, version, author,
+                   and the options of each with their defaults and ranges
   -h, --help       show this text
   --               every later argument is an input
 
@@ -133,7 +153,8 @@ format's suffix is appended when the output's extension is not the format's own.
 
 A file that fails is reported on standard error and the others are still processed.
 Exit status: 0 when every file was written, 1 when some file failed, 2 when the
-command line is wrong or names an unknown tool.
+command line is wrong, names an unknown tool or gives a value a tool refuses (then no
+file is read).
 )";
 }
 

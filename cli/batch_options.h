@@ -11,9 +11,19 @@
 
 namespace tavrel {
 
+/// One --set: an option of a tool and the value to give it, both as typed.
+struct OptionSetting {
+    std::string name;
+    std::string value;
+    bool operator==(const OptionSetting&) const = default;
+};
+
 /// What the user asked tavrel-batch to do.
 struct BatchOptions {
     std::vector<std::string> tools;       ///< labels, run in this order on every input
+    /// The --set values of each entry of tools, same length: a --set applies to the
+    /// --tool before it.
+    std::vector<std::vector<OptionSetting>> toolSettings;
     std::optional<PictureFormat> format;  ///< --format, when given
     std::vector<std::string> inputs;      ///< picture files, in the order given
     std::string output;                   ///< -o: a file (one input) or a folder
@@ -28,8 +38,9 @@ struct ParsedArguments {
 };
 
 /// Reads the arguments that follow the program name. Options and inputs may come in any
-/// order; "--" makes every later argument an input. --tool, --format and -o take the next
-/// argument or a "=value" (--tool=Edge, --format=png, --output=out.png, -oout.png).
+/// order; "--" makes every later argument an input. --tool, --set, --format and -o take the
+/// next argument or a "=value" (--tool=Edge, --format=png, --output=out.png, -oout.png).
+/// --set NAME=VALUE belongs to the --tool before it; one without a --tool is an error.
 /// Without --help or --list-tools, at least one input and -o are required.
 [[nodiscard]] ParsedArguments ParseBatchArguments(std::span<const std::string> arguments);
 

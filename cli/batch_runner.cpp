@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "progress_bar.h"
+#include "tool_settings.h"
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
@@ -18,8 +19,14 @@ namespace fs = std::filesystem;
 
 class Batch {
 public:
-    Batch(const std::vector<std::string>& tools, const ToolRegistry& registry, std::FILE* errors)
-        : tools_(tools), registry_(registry), errors_(errors), bar_(errors) {}
+    Batch(const std::vector<std::string>& tools,
+          const std::vector<std::vector<OptionSetting>>& toolSettings,
+          const ToolRegistry& registry, std::FILE* errors)
+        : tools_(tools),
+          toolSettings_(toolSettings),
+          registry_(registry),
+          errors_(errors),
+          bar_(errors) {}
 
     int Run(const BatchPlan& plan) {
         if (!plan.folder.empty() && !makeFolder(plan.folder)) {
@@ -61,7 +68,9 @@ private:
             report(item.input, "not enough memory");
             return false;
         }
-        for (const std::string& tool : tools_) {
+        for (std::size_t step = 0; step < tools_.size(); ++step) {
+            const std::string& tool = tools_[step];
+            giveSettings(step);
             RunHooks hooks;
             hooks.showProgress = [this, caption = name + " " + tool](int percent) {
                 bar_.Show(caption, percent);
@@ -78,6 +87,16 @@ private:
         return true;
     }
 
+    // The options of a step's tool, set afresh before every run: other steps may run
+    // the same tool with other values. They were checked before any file was read.
+    void giveSettings(std::size_t step) {
+        const ToolLibrary* library = registry_.Find(tools_[step]);
+        if (library == nullptr || !library->hasOptions()) return;
+        static const std::vector<OptionSetting> none;
+        (void)ApplyToolSettings(*library,
+                                step < toolSettings_.size() ? toolSettings_[step] : none);
+    }
+
     void report(const std::string& file, std::string_view reason) {
         bar_.Clear();
         std::fprintf(errors_, "tavrel-batch: %s: %.*s\n", file.c_str(),
@@ -86,6 +105,7 @@ private:
     }
 
     const std::vector<std::string>& tools_;
+    const std::vector<std::vector<OptionSetting>>& toolSettings_;
     const ToolRegistry& registry_;
     std::FILE* errors_;
     ProgressBar bar_;
@@ -95,8 +115,9 @@ private:
 }  // namespace
 
 int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
-             const ToolRegistry& registry, std::FILE* errors) {
-    return Batch(tools, registry, errors).Run(plan);
+             const ToolRegistry& registry, std::FILE* errors,
+             const std::vector<std::vector<OptionSetting>>& toolSettings) {
+    return Batch(tools, toolSettings, registry, errors).Run(plan);
 }
 
 }  // namespace tavrel

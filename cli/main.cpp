@@ -8,6 +8,7 @@
 #include "batch_plan.h"
 #include "batch_runner.h"
 #include "tool_list.h"
+#include "tool_settings.h"
 #include "toolhost/discover_tools.h"
 
 namespace {
@@ -50,9 +51,19 @@ int main(int argc, char** argv) {
             return usageError(tool + ": unknown tool (see --list-tools)");
         }
     }
+    // Every value is tried on its tool before any file is read.
+    for (std::size_t step = 0; step < options.tools.size(); ++step) {
+        const std::vector<OptionSetting>& settings = options.toolSettings[step];
+        if (settings.empty()) continue;
+        std::string refused = ApplyToolSettings(*registry.Find(options.tools[step]), settings);
+        if (!refused.empty()) {
+            return usageError(options.tools[step] + ": --set " + refused +
+                              " refused (see --list-tools)");
+        }
+    }
 
     BatchPlan plan = PlanBatch(options);
     if (!plan.error.empty()) return usageError(plan.error);
-    int failures = RunBatch(plan, options.tools, registry, stderr);
+    int failures = RunBatch(plan, options.tools, registry, stderr, options.toolSettings);
     return failures == 0 ? kAllWritten : kSomeFailed;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "toolhost/tool_options_text.h"
 #include "workspace/document/info_labels.h"
 
 namespace tavrel {
@@ -20,15 +21,27 @@ std::string alignedLine(const Row& row, const std::array<std::size_t, 4>& widths
     return line + "\n";
 }
 
+// The lines under a tool's row, one per option it describes, for --set.
+std::string optionLines(const ToolLibrary& tool) {
+    std::string lines;
+    for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
+        lines += "    --set " + option.name + "=" + option.defaultValue + "  (default; from " +
+                 option.minimum + " to " + option.maximum + ")\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string ToolListText(const ToolRegistry& registry, const std::vector<std::string>& labels) {
     if (labels.empty()) return {};
     std::vector<Row> rows{{"LABEL", "NAME", "VERSION", "AUTHOR"}};
+    std::vector<std::string> options{""};
     for (const std::string& label : labels) {
         const ToolLibrary* tool = registry.Find(label);
         if (tool == nullptr) continue;
         rows.push_back({label, tool->name(), tool->version(), tool->author()});
+        options.push_back(optionLines(*tool));
     }
     std::array<std::size_t, 4> widths{};
     for (const Row& row : rows) {
@@ -37,7 +50,9 @@ std::string ToolListText(const ToolRegistry& registry, const std::vector<std::st
         }
     }
     std::string text;
-    for (const Row& row : rows) text += alignedLine(row, widths);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        text += alignedLine(rows[row], widths) + options[row];
+    }
     return text;
 }
 

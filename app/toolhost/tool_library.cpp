@@ -30,7 +30,9 @@ ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
       getToolAuthor_(lookUp<GetToolTextFn>(library_, "getToolAuthor")),
       initialize_(lookUp<InitializeFn>(library_, "initialize")),
       process_(lookUp<ProcessFn>(library_, "process")),
-      openSettings_(lookUp<OpenSettingsFn>(library_, "openSettings")) {}
+      openSettings_(lookUp<OpenSettingsFn>(library_, "openSettings")),
+      getToolOptions_(lookUp<GetToolOptionsFn>(library_, "getToolOptions")),
+      setToolOption_(lookUp<SetToolOptionFn>(library_, "setToolOption")) {}
 
 std::string ToolLibrary::text(GetToolTextFn export_) {
     if (export_ == nullptr) return {};
@@ -57,11 +59,24 @@ bool ToolLibrary::OpenSettings(void* mainWindow) const {
     return true;
 }
 
+std::string ToolLibrary::optionsText() const {
+    if (!hasOptions()) return {};
+    const char* text = getToolOptions_();
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+bool ToolLibrary::SetOption(const std::string& name, const std::string& value) const {
+    if (!hasOptions()) return false;
+    return setToolOption_(name.c_str(), value.c_str()) == 0;
+}
+
 void ToolLibrary::Unload() {
     getToolLabel_ = getToolName_ = getToolVersion_ = getToolAuthor_ = nullptr;
     initialize_ = nullptr;
     process_ = nullptr;
     openSettings_ = nullptr;
+    getToolOptions_ = nullptr;
+    setToolOption_ = nullptr;
     library_.Unload();
 }
 

@@ -25,6 +25,10 @@ public:
     /// Whether the library answers getToolLabel, which makes it a tool.
     [[nodiscard]] bool isTool() const { return getToolLabel_ != nullptr; }
     [[nodiscard]] bool hasSettings() const { return openSettings_ != nullptr; }
+    /// Whether the library has the optional getToolOptions and setToolOption exports.
+    [[nodiscard]] bool hasOptions() const {
+        return getToolOptions_ != nullptr && setToolOption_ != nullptr;
+    }
 
     [[nodiscard]] std::string label() const { return text(getToolLabel_); }
     [[nodiscard]] std::string name() const { return text(getToolName_); }
@@ -38,6 +42,13 @@ public:
     /// Calls openSettings with the main window's native handle, if exported, and waits
     /// until the tool's settings are closed. Returns whether it was called.
     bool OpenSettings(void* mainWindow) const;
+
+    /// The tool's description of its options (getToolOptions, taken as it is, not
+    /// decoded); empty without the exports.
+    [[nodiscard]] std::string optionsText() const;
+    /// Calls setToolOption(name, value). Returns whether the tool took the value; false
+    /// without the exports.
+    bool SetOption(const std::string& name, const std::string& value) const;
 
     /// Unloads the library; every export is skipped afterwards.
     void Unload();
@@ -55,6 +66,8 @@ private:
     InitializeFn initialize_ = nullptr;
     ProcessFn process_ = nullptr;
     OpenSettingsFn openSettings_ = nullptr;
+    GetToolOptionsFn getToolOptions_ = nullptr;
+    SetToolOptionFn setToolOption_ = nullptr;
 };
 
 }  // namespace tavrel
