@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,14 +237,23 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     ASSERT_TRUE(opened.has_value());
     // The Edge result, from the tool host without a window.
     ToolRegistry registry;
-    (void)DiscoverTools(registry, fs::path(TAVREL_TEST_PROGRAM).parent_path());
+    const std::vector<std::string> labels =
+        DiscoverTools(registry, fs::path(TAVREL_TEST_PROGRAM).parent_path());
+    // Where the list shows each tool: every tool beside the program is listed.
+    const auto place = [&](const std::string& label) {
+        return static_cast<int>(std::find(labels.begin(), labels.end(), label) - labels.begin());
+    };
+    const int edgePlace = place("Edge");
+    const int originalPlace = place("Original");
+    ASSERT_LT(edgePlace, static_cast<int>(labels.size()));
+    ASSERT_LT(originalPlace, static_cast<int>(labels.size()));
     ImageDocument direct;
     ASSERT_EQ(direct.OpenPicture(*opened, "direct"), OpenOutcome::Opened);
     ASSERT_EQ(::tavrel::RunTool(registry, "Edge", direct), RunOutcome::Ran);
     const Picture edge = direct.workingImage();
 
     ASSERT_TRUE(OpenThroughRequester(photo));
-    ASSERT_TRUE(ChooseTool(0));  // Edge
+    ASSERT_TRUE(ChooseTool(edgePlace));
     const Screenshot before = session_.TakeScreenshot();
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
@@ -257,11 +267,11 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(edge, kFirstZoom), "journey_edge_again.ppm"), 0);
 
-    ASSERT_TRUE(ChooseTool(1));  // Original
+    ASSERT_TRUE(ChooseTool(originalPlace));
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_original.ppm"), 0);
-    ASSERT_TRUE(ChooseTool(0));
+    ASSERT_TRUE(ChooseTool(edgePlace));
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "journey", 'P'));
