@@ -62,6 +62,35 @@ TEST(BatchOptionsTest, ExplainsWhatIsWrong) {
     }
 }
 
+TEST(BatchOptionsTest, GivesEachSetToTheToolBeforeIt) {
+    ParsedArguments parsed =
+        parse({"--tool", "Blur", "--set", "radius=3.5", "in.png", "--tool=Edge", "--tool",
+               "Sharpen", "--set=amount=250", "--set", "threshold=1=2", "-o", "out.png"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->tools, (std::vector<std::string>{"Blur", "Edge", "Sharpen"}));
+    using Settings = std::vector<OptionSetting>;
+    EXPECT_EQ(parsed.options->toolSettings,
+              (std::vector<Settings>{{{"radius", "3.5"}},
+                                     {},
+                                     {{"amount", "250"}, {"threshold", "1=2"}}}));
+    EXPECT_EQ(parsed.options->inputs, (std::vector<std::string>{"in.png"}));
+
+    const std::pair<std::vector<std::string>, std::string> wrong[] = {
+        {{"--set", "radius=3", "--tool", "Blur"}, "--set radius=3 comes before any --tool"},
+        {{"--tool", "Blur", "--set", "radius"}, "--set needs NAME=VALUE, not 'radius'"},
+        {{"--tool", "Blur", "--set", "=3"}, "--set needs NAME=VALUE, not '=3'"},
+        {{"--tool", "Blur", "--set", "radius="}, "--set needs NAME=VALUE, not 'radius='"},
+        {{"--tool", "Blur", "--set"}, "--set needs a value"},
+    };
+    for (const auto& [arguments, error] : wrong) {
+        std::vector<std::string> full{"in.png", "-o", "out.png"};
+        full.insert(full.end(), arguments.begin(), arguments.end());
+        ParsedArguments refused = parse(full);
+        EXPECT_FALSE(refused.options);
+        EXPECT_EQ(refused.error, error);
+    }
+}
+
 TEST(BatchOptionsTest, NeedsNoFilesToListToolsOrHelp) {
     ParsedArguments list = parse({"--list-tools"});
     ASSERT_TRUE(list.options);

@@ -207,5 +207,84 @@ TEST_F(BatchProgramTest, ExplainsAWrongCommandLine) {
     EXPECT_EQ(help.out.rfind("Usage: tavrel-batch", 0), 0u);
 }
 
+// The tools with options, beside the program.
+bool toolsWithOptionsBuilt() {
+    return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /
+                      (std::string("Tavrel_Blur") + std::string(kToolLibrarySuffix)));
+}
+
+TEST_F(BatchProgramTest, ListsTheOptionsOfEachTool) {
+    if (!toolsWithOptionsBuilt()) GTEST_SKIP() << "the tools are not built in " TAVREL_BIN_DIR;
+    Finished run = runBatch({"--list-tools"}, folder.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Blur      Blur      1.0      Morvane\n"
+                           "    --set radius=2  (default; from 0.5 to 100)\n"
+                           "Edge      Edge      1.0      Morvane\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Sharpen   Sharpen   1.0      Morvane\n"
+                           "    --set amount=100  (default; from 0 to 500)\n"
+                           "    --set radius=1  (default; from 0.5 to 50)\n"
+                           "    --set threshold=0  (default; from 0 to 255)\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(BatchProgramTest, SetGivesTheBytesOfTheSameValuesInTheWindowsToolHost) {
+    if (!toolsWithOptionsBuilt()) GTEST_SKIP() << "the tools are not built in " TAVREL_BIN_DIR;
+    writeTestPicture(folder.path() / "in.png", 61, 37);
+
+    // The window's tool host with the values its settings dialog stores: Blur at 3.5, then
+    // Edge, which has no options, then Sharpen, then Blur again at its default.
+    ToolRegistry registry;
+    DiscoverTools(registry, TAVREL_BIN_DIR);
+    const ToolLibrary* blur = registry.Find("Blur");
+    const ToolLibrary* sharpen = registry.Find("Sharpen");
+    ASSERT_TRUE(blur && sharpen);
+    ImageDocument document;
+    ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
+    ASSERT_TRUE(blur->SetOption("radius", "3.5"));
+    ASSERT_EQ(RunTool(registry, "Blur", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, "Edge", document), RunOutcome::Ran);
+    ASSERT_TRUE(sharpen->SetOption("amount", "250"));
+    ASSERT_TRUE(sharpen->SetOption("threshold", "3"));
+    ASSERT_EQ(RunTool(registry, "Sharpen", document), RunOutcome::Ran);
+    ASSERT_TRUE(blur->SetOption("radius", "2"));
+    ASSERT_EQ(RunTool(registry, "Blur", document), RunOutcome::Ran);
+    ASSERT_TRUE(
+        SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
+
+    Finished run = runBatch({"--tool", "Blur", "--set", "radius=3.5", "--tool", "Edge", "--tool",
+                             "Sharpen", "--set", "amount=250", "--set=threshold=3", "--tool",
+                             "Blur", "in.png", "-o", "batch.png"},
+                            folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected = contentsOf(folder.path() / "window.png");
+    EXPECT_EQ(contentsOf(folder.path() / "batch.png"), expected);
+    EXPECT_NE(contentsOf(folder.path() / "in.png"), expected);
+}
+
+TEST_F(BatchProgramTest, RefusesAValueBeforeReadingAnyFile) {
+    if (!toolsWithOptionsBuilt()) GTEST_SKIP() << "the tools are not built in " TAVREL_BIN_DIR;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--tool", "Blur", "--set", "radius=0.1"}, "Blur: --set radius=0.1 refused"},
+        {{"--tool", "Blur", "--set", "radius=3,5"}, "Blur: --set radius=3,5 refused"},
+        {{"--tool", "Sharpen", "--set", "radius=2", "--set", "size=3"},
+         "Sharpen: --set size=3 refused"},
+        {{"--tool", "Blur", "--tool", "Edge", "--set", "radius=2"},
+         "Edge: --set radius=2 refused"},
+    };
+    for (const auto& [arguments, refusal] : cases) {
+        std::vector<std::string> full = arguments;
+        full.insert(full.end(), {"missing.png", "-o", "out.png"});
+        Finished run = runBatch(full, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        // Only the refusal: the missing input was never looked at.
+        EXPECT_EQ(run.err, "tavrel-batch: " + refusal +
+                               " (see --list-tools)\nTry 'tavrel-batch --help'.\n");
+        EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
+    }
+}
+
 }  // namespace
 }  // namespace tavrel
