@@ -49,6 +49,21 @@ protected:
         }
         return pixels;
     }
+    // Where a top-level window lies in the stacking order, bottom first.
+    int StackingPlace(Window window) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        int place = -1;
+        if (XQueryTree(session_.display(), DefaultRootWindow(session_.display()), &root, &parent,
+                       &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                if (children[i] == window) place = static_cast<int>(i);
+            }
+            XFree(children);
+        }
+        return place;
+    }
     bool WaitUntilGone(const std::string& title, double seconds) {
         for (double waited = 0; waited < seconds; waited += 0.1) {
             if (!session_.WaitForWindow(title, 0.15)) return true;
@@ -91,6 +106,10 @@ TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     Window owner = 0;
     ASSERT_TRUE(XGetTransientForHint(session_.display(), *dialog, &owner));
     EXPECT_EQ(owner, *main);
+    // Above the busy window, which is centred too and stays up while the dialog is open.
+    const std::optional<Window> busy = session_.WaitForWindow("Tavrel : App Working...", 1.0);
+    ASSERT_TRUE(busy.has_value());
+    EXPECT_GT(StackingPlace(*dialog), StackingPlace(*busy));
 
     // The main window is disabled: a click on the tool list opens nothing.
     const std::vector<Pixel> disabled = ListArea();

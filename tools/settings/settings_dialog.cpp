@@ -99,7 +99,10 @@ void CentreOver(QDialog &dialog, const QWindow *owner) {
 bool RunDialog(void *mainWindow, std::string_view title, std::span<ToolOption> options) {
   // Not a child of the main window: the program disables that while the dialog is up,
   // and a child would be disabled with it. Owned through the window system instead.
-  QDialog dialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Kept on top: the program shows its always-on-top busy window, centred like the
+  // dialog, for as long as the dialog is up, and the dialog must not end up beneath it.
+  QDialog dialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowStaysOnTopHint);
   dialog.setWindowTitle(FromUtf8(title));
   dialog.setWindowModality(Qt::ApplicationModal);
   auto *grid = new QGridLayout(&dialog);
