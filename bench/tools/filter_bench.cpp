@@ -85,7 +85,8 @@ void RunOpenCv(benchmark::State &state, cv::Mat &output, Run run) {
 }
 
 cv::Mat PhotoMat(const TestPicture &photo) {
-  return cv::Mat(photo.height, photo.width, CV_8UC4, const_cast<std::uint8_t *>(photo.bytes.data()));
+  return cv::Mat(photo.height, photo.width, CV_8UC4,
+                 const_cast<std::uint8_t *>(photo.bytes.data()));
 }
 
 void OpenCvGaussianBlur(benchmark::State &state) {

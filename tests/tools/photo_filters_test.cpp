@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,46 @@ TEST(PhotoFiltersTest, BytesBetweenRowsAreLeftAlone) {
       EXPECT_EQ(std::count(start + input.pitch(), start + pitch, 0xEE), kPadding)
           << filter.name << " row " << row;
     }
+  }
+}
+
+TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
+  if (!gaussian_blur_detail::HasAvx2() || !unsharp_mask_detail::HasAvx2()) {
+    GTEST_SKIP() << "this processor runs the portable code only";
+  }
+  // Blurred values as the column pass leaves them: quotients on and near halves, beyond
+  // both ends of 0..255, and pixels with no alpha at all.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> anyAlpha(0, 255.4);
+  std::vector<double> blurred;
+  std::vector<std::uint8_t> input;
+  for (int pixel = 0; pixel < 4000; ++pixel) {
+    const double alpha = pixel % 97 == 0  ? 0
+                         : pixel % 5 == 0 ? 0.5 * (pixel % 511)
+                                          : anyAlpha(random);
+    for (int c = 0; c < 3; ++c) {
+      std::uniform_real_distribution<double> anyColour(-3, 258);
+      const double colour =
+          pixel % 3 == 0 ? 0.5 * static_cast<int>(random() % 514) - 1 : anyColour(random);
+      blurred.push_back(colour * alpha);
+    }
+    blurred.push_back(alpha);
+    for (int c = 0; c < 4; ++c) input.push_back(static_cast<std::uint8_t>(random()));
+  }
+  const auto width = static_cast<std::int32_t>(input.size() / 4);
+  std::vector<std::uint8_t> portable(input.size());
+  std::vector<std::uint8_t> fast(input.size());
+  gaussian_blur_detail::BlurredToBytesPortable(blurred.data(), input.data(), portable.data(),
+                                               width);
+  gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
+  EXPECT_EQ(fast, portable);
+
+  for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
+    std::vector<std::uint8_t> sharpPortable = fast;
+    std::vector<std::uint8_t> sharpFast = fast;
+    unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share, 0);
+    unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
+    EXPECT_EQ(sharpFast, sharpPortable) << share;
   }
 }
 

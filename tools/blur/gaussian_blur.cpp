@@ -7,6 +7,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "clamp.h"
 #include "round_half_even.h"
 
@@ -32,38 +36,61 @@ constexpr std::int64_t kTilesPerThread = 4;
 // Per pixel: the four channels of a premultiplied or blurred pixel.
 constexpr std::int64_t kChannels = 4;
 
-// out = k_0 * in, then out += k_i * (in[-i] + in[+i]) for i = 1 .. R, where in[d] is the
-// value d pixels along. n doubles; `in` must have R pixels readable on either side.
-TAVREL_CLONES void ConvolveAlongRow(const double *__restrict in, double *__restrict out,
-                                    std::int64_t n, const double *taps, std::int32_t radius) {
-  const double centre = taps[0];
-  for (std::int64_t j = 0; j < n; ++j) out[j] = centre * in[j];
-  for (std::int32_t i = 1; i <= radius; ++i) {
-    const double tap = taps[i];
-    const double *__restrict left = in - kChannels * i;
-    const double *__restrict right = in + kChannels * i;
-    for (std::int64_t j = 0; j < n; ++j) out[j] += tap * (left[j] + right[j]);
+// The doubles one block of a convolution keeps in registers while it goes through all the
+// taps, so each output value is loaded and stored once, not once per tap.
+constexpr std::int64_t kBlock = 16;
+
+// out[j] = k_0 * centre[j], then out[j] += k_i * (before_i[j] + after_i[j]) for i = 1 .. R,
+// for j in [0, n): the order of the formulas, for each output value on its own.
+template <class Before, class After>
+[[gnu::always_inline]] inline void Convolve(const double *__restrict centre, Before before,
+                                            After after, double *__restrict out, std::int64_t n,
+                                            const double *taps, std::int32_t radius) {
+  std::int64_t j = 0;
+  for (; j + kBlock <= n; j += kBlock) {
+    double sum[kBlock];
+    for (std::int64_t k = 0; k < kBlock; ++k) sum[k] = taps[0] * centre[j + k];
+    for (std::int32_t i = 1; i <= radius; ++i) {
+      const double tap = taps[i];
+      const double *__restrict first = before(i) + j;
+      const double *__restrict second = after(i) + j;
+      for (std::int64_t k = 0; k < kBlock; ++k) sum[k] += tap * (first[k] + second[k]);
+    }
+    for (std::int64_t k = 0; k < kBlock; ++k) out[j + k] = sum[k];
+  }
+  for (; j < n; ++j) {
+    double sum = taps[0] * centre[j];
+    for (std::int32_t i = 1; i <= radius; ++i) sum += taps[i] * (before(i)[j] + after(i)[j]);
+    out[j] = sum;
   }
 }
 
-// The same across rows: above[i - 1] and below[i - 1] are the rows i above and below.
+// Along a row: `in` has R pixels readable on either side of its n doubles.
+TAVREL_CLONES void ConvolveAlongRow(const double *__restrict in, double *__restrict out,
+                                    std::int64_t n, const double *taps, std::int32_t radius) {
+  Convolve(
+      in, [in](std::int32_t i) { return in - kChannels * i; },
+      [in](std::int32_t i) { return in + kChannels * i; }, out, n, taps, radius);
+}
+
+// Across rows: above[i - 1] and below[i - 1] are the rows i above and below.
 TAVREL_CLONES void ConvolveAcrossRows(const double *__restrict centreRow,
                                       const double *const *above, const double *const *below,
                                       double *__restrict out, std::int64_t n, const double *taps,
                                       std::int32_t radius) {
-  const double centre = taps[0];
-  for (std::int64_t j = 0; j < n; ++j) out[j] = centre * centreRow[j];
-  for (std::int32_t i = 1; i <= radius; ++i) {
-    const double tap = taps[i];
-    const double *__restrict up = above[i - 1];
-    const double *__restrict down = below[i - 1];
-    for (std::int64_t j = 0; j < n; ++j) out[j] += tap * (up[j] + down[j]);
-  }
+  Convolve(
+      centreRow, [above](std::int32_t i) { return above[i - 1]; },
+      [below](std::int32_t i) { return below[i - 1]; }, out, n, taps, radius);
 }
 
-// Blurred channels back to bytes: the colour divided by the alpha weight.
-TAVREL_CLONES void BlurredToBytes(const double *blurred, const std::uint8_t *input,
-                                  std::uint8_t *out, std::int32_t width) {
+}  // namespace
+
+namespace gaussian_blur_detail {
+
+// Blurred channels back to bytes: the colour divided by the alpha weight, clamped and
+// rounded half to even as the pixel kit does.
+void BlurredToBytesPortable(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                            std::int32_t width) noexcept {
   for (std::int32_t x = 0; x < width; ++x, blurred += kChannels, input += 4, out += 4) {
     const double alpha = blurred[3];
     if (alpha == 0) {  // nothing opaque anywhere near: the pixel keeps its colour
@@ -75,6 +102,65 @@ TAVREL_CLONES void BlurredToBytes(const double *blurred, const std::uint8_t *inp
       out[c] = static_cast<std::uint8_t>(RoundHalfEven(Clamp(blurred[c] / alpha, 0, 255)));
     }
     out[3] = static_cast<std::uint8_t>(RoundHalfEven(Clamp(alpha, 0, 255)));
+  }
+}
+
+#if defined(__x86_64__)
+// The same, one pixel's four channels at a time. The values are finite, so the minimum
+// and maximum clamp as Clamp does, and the processor's round-to-nearest-even rounds as
+// RoundHalfEven does; the tests hold both to the literal result.
+__attribute__((target("avx2"))) void BlurredToBytesAvx2(const double *blurred,
+                                                        const std::uint8_t *input,
+                                                        std::uint8_t *out,
+                                                        std::int32_t width) noexcept {
+  const __m256d low = _mm256_setzero_pd();
+  const __m256d high = _mm256_set1_pd(255);
+  for (std::int32_t x = 0; x < width; ++x, blurred += kChannels, input += 4, out += 4) {
+    const __m256d channels = _mm256_loadu_pd(blurred);
+    const double alpha = blurred[3];
+    if (alpha == 0) {
+      std::memcpy(out, input, 3);
+      out[3] = 0;
+      continue;
+    }
+    // Colour over alpha in the first three lanes, alpha itself in the fourth.
+    const __m256d divided = _mm256_blend_pd(
+        _mm256_div_pd(channels, _mm256_set1_pd(alpha)), channels, 0b1000);
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(divided, low), high);
+    const __m256d rounded =
+        _mm256_round_pd(clamped, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m128i words = _mm_packus_epi32(_mm256_cvtpd_epi32(rounded), _mm_setzero_si128());
+    const std::uint32_t bytes =
+        static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    std::memcpy(out, &bytes, 4);
+  }
+}
+
+bool HasAvx2() noexcept {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                        std::int32_t width) noexcept {
+  BlurredToBytesPortable(blurred, input, out, width);
+}
+
+bool HasAvx2() noexcept {
+  return false;
+}
+#endif
+
+}  // namespace gaussian_blur_detail
+
+namespace {
+
+void BlurredToBytes(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                    std::int32_t width) noexcept {
+  if (gaussian_blur_detail::HasAvx2()) {
+    gaussian_blur_detail::BlurredToBytesAvx2(blurred, input, out, width);
+  } else {
+    gaussian_blur_detail::BlurredToBytesPortable(blurred, input, out, width);
   }
 }
 

@@ -56,6 +56,17 @@ struct PixelFinish {
 std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSettings &settings,
                                PixelFinish finish = {}) noexcept;
 
+namespace gaussian_blur_detail {
+// The last step for one row: `width` blurred pixels (four doubles each) to bytes, `input`
+// giving the colour where the blurred alpha is 0. Exposed so that tests can hold the
+// variants to one another.
+void BlurredToBytesPortable(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                            std::int32_t width) noexcept;
+void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                        std::int32_t width) noexcept;
+bool HasAvx2() noexcept;
+}  // namespace gaussian_blur_detail
+
 }  // namespace tavrel
 
 #endif  // TAVREL_GAUSSIAN_BLUR_H

@@ -3,6 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "clamp.h"
 #include "gaussian_blur.h"
 #include "pixel_kit.h"
@@ -29,9 +35,13 @@ bool FarEnough(const std::uint8_t *original, const std::uint8_t *blurred,
   return std::abs(before - after) >= threshold;
 }
 
-void SharpenRow(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
-                const void *context) noexcept {
-  const Mask &mask = *static_cast<const Mask *>(context);
+}  // namespace
+
+namespace unsharp_mask_detail {
+
+void SharpenRowPortable(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                        double share, double threshold) noexcept {
+  const Mask mask{share, threshold};
   for (std::int32_t x = 0; x < width; ++x, input += 4, blurred += 4) {
     if (FarEnough(input, blurred, mask.threshold)) {
       for (int c = 0; c < 3; ++c) blurred[c] = Sharpened(input[c], blurred[c], mask.share);
@@ -39,6 +49,67 @@ void SharpenRow(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t w
       for (int c = 0; c < 3; ++c) blurred[c] = input[c];
     }
     blurred[3] = input[3];
+  }
+}
+
+#if defined(__x86_64__)
+// Without a threshold every pixel is sharpened: one pixel's channels at a time. The values
+// are finite, so the minimum and maximum clamp as Clamp does and the processor's
+// round-to-nearest-even rounds as RoundHalfEven does; the tests hold this to the portable
+// code.
+__attribute__((target("avx2"))) void SharpenRowAvx2(const std::uint8_t *input,
+                                                    std::uint8_t *blurred, std::int32_t width,
+                                                    double share) noexcept {
+  const __m256d low = _mm256_setzero_pd();
+  const __m256d high = _mm256_set1_pd(255);
+  const __m256d factor = _mm256_set1_pd(share);
+  for (std::int32_t x = 0; x < width; ++x, input += 4, blurred += 4) {
+    std::int32_t originalBytes;
+    std::int32_t blurredBytes;
+    std::memcpy(&originalBytes, input, 4);
+    std::memcpy(&blurredBytes, blurred, 4);
+    const __m256d original =
+        _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(originalBytes)));
+    const __m256d smooth =
+        _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(blurredBytes)));
+    const __m256d sharpened =
+        _mm256_add_pd(original, _mm256_mul_pd(factor, _mm256_sub_pd(original, smooth)));
+    const __m256d clamped = _mm256_min_pd(_mm256_max_pd(sharpened, low), high);
+    const __m256d rounded =
+        _mm256_round_pd(clamped, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m128i words = _mm_packus_epi32(_mm256_cvtpd_epi32(rounded), _mm_setzero_si128());
+    auto bytes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    bytes = (bytes & 0x00FFFFFFu) | (static_cast<std::uint32_t>(input[3]) << 24);
+    std::memcpy(blurred, &bytes, 4);
+  }
+}
+
+bool HasAvx2() noexcept {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+void SharpenRowAvx2(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                    double share) noexcept {
+  SharpenRowPortable(input, blurred, width, share, 0);
+}
+
+bool HasAvx2() noexcept {
+  return false;
+}
+#endif
+
+}  // namespace unsharp_mask_detail
+
+namespace {
+
+void SharpenRow(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                const void *context) noexcept {
+  const Mask &mask = *static_cast<const Mask *>(context);
+  if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx2()) {
+    unsharp_mask_detail::SharpenRowAvx2(input, blurred, width, mask.share);
+  } else {
+    unsharp_mask_detail::SharpenRowPortable(input, blurred, width, mask.share, mask.threshold);
   }
 }
 

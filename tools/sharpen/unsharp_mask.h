@@ -34,6 +34,16 @@ struct UnsharpMaskSettings {
 std::int32_t RunUnsharpMask(const ImageJob &job, const UnsharpMaskSettings &mask,
                             const WorkSettings &settings) noexcept;
 
+namespace unsharp_mask_detail {
+// One row of the mask over its blurred row, in place; exposed so that tests can hold the
+// variants to one another. The AVX2 one takes no threshold: it sharpens every pixel.
+void SharpenRowPortable(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                        double share, double threshold) noexcept;
+void SharpenRowAvx2(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                    double share) noexcept;
+bool HasAvx2() noexcept;
+}  // namespace unsharp_mask_detail
+
 }  // namespace tavrel
 
 #endif  // TAVREL_UNSHARP_MASK_H
