@@ -13,6 +13,7 @@ struct ToolOptionInfo {
     std::string defaultValue;
     std::string minimum;
     std::string maximum;
+    bool operator==(const ToolOptionInfo&) const = default;
 };
 
 /// The options in a getToolOptions text: lines "name TAB default TAB minimum TAB maximum".
