@@ -14,10 +14,10 @@
 #include "clamp.h"
 #include "round_half_even.h"
 
-// The hot loops are built twice, for AVX2 and for any x86-64, and the loader picks one.
+// The hot loops are built for AVX-512, AVX2 and any x86-64, and the loader picks one.
 // Both do the very same double operations: only the width of the registers differs.
 #if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define TAVREL_CLONES __attribute__((target_clones("avx2", "default")))
+#define TAVREL_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define TAVREL_CLONES
 #endif
@@ -38,7 +38,7 @@ constexpr std::int64_t kChannels = 4;
 
 // The doubles one block of a convolution keeps in registers while it goes through all the
 // taps, so each output value is loaded and stored once, not once per tap.
-constexpr std::int64_t kBlock = 16;
+constexpr std::int64_t kBlock = 32;
 
 // out[j] = k_0 * centre[j], then out[j] += k_i * (before_i[j] + after_i[j]) for i = 1 .. R,
 // for j in [0, n): the order of the formulas, for each output value on its own.
