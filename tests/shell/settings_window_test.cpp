@@ -2,6 +2,7 @@
 // offscreen platform: driven through their real widgets, their values reach the next run.
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "literal_filters.h"
 #include "picture_assertions.h"
 #include "test_picture.h"
+#include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
 namespace {
@@ -101,7 +103,8 @@ protected:
 };
 
 TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt) {
-    OpenThroughRequester(WriteRampPicture("ramp.png", 90, 60));
+    const QString ramp = WriteRampPicture("ramp.png", 90, 60);
+    OpenThroughRequester(ramp);
     ASSERT_TRUE(app_.document().isOpen());
     const TestPicture opened = Working();
     ChooseTool("Blur");
@@ -129,6 +132,16 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     Run();
     const TestPicture once = Working();
     EXPECT_TRUE(testing::SamePicture(once, testing::LiteralBlur(opened, 3.5)));
+
+    // The command-line program with the same value writes the same picture.
+    const std::string written = PathInTestFolder("batch.png").toStdString();
+    const std::string command = std::string("'") + TAVREL_TEST_BATCH_PROGRAM +
+                                "' --tool Blur --set radius=3.5 '" + ramp.toStdString() +
+                                "' -o '" + written + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const LoadResult batch = LoadPictureFile(written);
+    ASSERT_TRUE(batch.picture.has_value());
+    EXPECT_TRUE(testing::SamePicture(AsTestPicture(*batch.picture), once));
 
     // Cancel: the field showed the stored value, and what was typed is forgotten.
     const SeenDialog cancelled =
