@@ -1,5 +1,7 @@
 #include "settings_dialog.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -17,6 +19,22 @@
 
 namespace tavrel {
 namespace {
+
+// Qt does not survive being unloaded: its libraries leave memory and process-wide state
+// behind. A tool is unloaded with the program, or sooner by a test, so once a tool with a
+// dialog has brought Qt in, Qt stays for the life of the process, as it does in any program
+// that uses it. Marking Widgets so keeps Gui and Core, which it needs, as well.
+struct KeepQtLoaded {
+  KeepQtLoaded() noexcept {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&QApplication::staticMetaObject), &info) != 0 &&
+        info.dli_fname != nullptr) {
+      // A second reference that is never closed, taken on the library already loaded.
+      (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+  }
+};
+const KeepQtLoaded keepQtLoaded;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
