@@ -93,8 +93,13 @@ TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     ASSERT_TRUE(Xdo(keys + " Return"));
     Pause(0.3);
 
-    ASSERT_TRUE(ClickAt(kSettingsX, kSettingsY));
-    const std::optional<Window> dialog = session_.WaitForWindow(kDialogTitle, 10.0);
+    // A click that comes while the list is still closing only closes it: click again
+    // until the dialog comes (further clicks land on the disabled main window).
+    std::optional<Window> dialog;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        ASSERT_TRUE(ClickAt(kSettingsX, kSettingsY));
+        dialog = session_.WaitForWindow(kDialogTitle, 5.0);
+    }
     if (!dialog) session_.TakeScreenshot().SavePpm("settings_x11_no_dialog.ppm");
     ASSERT_TRUE(dialog.has_value()) << "no settings dialog appeared (settings_x11_no_dialog.ppm)";
     Pause(0.5);
