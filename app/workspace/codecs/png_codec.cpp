@@ -1,10 +1,15 @@
 #include "png_codec.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <iterator>
 #include <new>
+
+#include "parallel_deflate.h"
 
 namespace tavrel {
 namespace {
@@ -20,6 +25,10 @@ constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr png_uint_32 kMaxDimension = 1u << 20;
 // No ancillary chunk we ignore is worth more than this much memory.
 constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
+
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The compressed stream is cut into IDAT chunks of this size, a common choice of writers.
+constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
@@ -94,45 +103,88 @@ bool Plausible(const PngHeader& header, std::size_t fileSize) {
     return rawBytes <= kMaxInflateRatio * fileSize;
 }
 
-struct WriteHandles {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    WriteHandles() {
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-        if (png != nullptr) info = png_create_info_struct(png);
+// The filtered image data of `picture` as libpng would hand it to zlib: per row the
+// filter type byte 0 (None) and the pixels in red, green, blue, alpha order.
+class FilteredRows {
+public:
+    explicit FilteredRows(const Picture& picture)
+        : picture_(picture), rowBytes_(1 + static_cast<std::size_t>(picture.pitch())) {}
+
+    [[nodiscard]] std::size_t size() const {
+        return rowBytes_ * static_cast<std::size_t>(picture_.height());
     }
-    ~WriteHandles() { png_destroy_write_struct(&png, &info); }
-    WriteHandles(const WriteHandles&) = delete;
-    WriteHandles& operator=(const WriteHandles&) = delete;
+
+    // Bytes [offset, offset + out.size()) of the filtered data.
+    void Read(std::size_t offset, std::span<std::uint8_t> out) const {
+        std::size_t y = offset / rowBytes_;
+        std::size_t column = offset % rowBytes_;
+        std::size_t done = 0;
+        while (done < out.size()) {
+            if (column == 0) {
+                out[done++] = 0;
+                column = 1;
+                continue;
+            }
+            const std::size_t count = std::min(rowBytes_ - column, out.size() - done);
+            SwapRedBlue(picture_.row(static_cast<int>(y)), column - 1, out.subspan(done, count));
+            done += count;
+            column += count;
+            if (column == rowBytes_) {
+                column = 0;
+                ++y;
+            }
+        }
+    }
+
+private:
+    // out[i] = the RGBA byte at position first + i of a BGRA row.
+    static void SwapRedBlue(const std::uint8_t* bgra, std::size_t first,
+                            std::span<std::uint8_t> out) {
+        std::size_t i = 0;
+        auto byteAt = [bgra](std::size_t position) {
+            const std::size_t channel = position & 3;
+            return bgra[(position & ~std::size_t{3}) + (channel == 3 ? 3 : 2 - channel)];
+        };
+        for (; i < out.size() && ((first + i) & 3) != 0; ++i) out[i] = byteAt(first + i);
+        const std::uint8_t* pixel = bgra + first + i;
+        for (; i + 4 <= out.size(); i += 4, pixel += 4) {
+            out[i] = pixel[2];
+            out[i + 1] = pixel[1];
+            out[i + 2] = pixel[0];
+            out[i + 3] = pixel[3];
+        }
+        for (; i < out.size(); ++i) out[i] = byteAt(first + i);
+    }
+
+    const Picture& picture_;
+    std::size_t rowBytes_;
 };
 
-void WriteToVector(png_structp png, png_bytep bytes, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        out->insert(out->end(), bytes, bytes + length);
-    } catch (const std::bad_alloc&) {
-        failed = true;
+void AppendBigEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
     }
-    if (failed) png_error(png, "out of memory");
 }
 
-void FlushNothing(png_structp) {}
+void AppendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
+                 std::vector<std::uint8_t>& out) {
+    AppendBigEndian32(static_cast<std::uint32_t>(data.size()), out);
+    const auto* typeBytes = reinterpret_cast<const std::uint8_t*>(type);
+    out.insert(out.end(), typeBytes, typeBytes + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0, typeBytes, 4);
+    // Never with a null pointer: zlib then answers its initial value instead.
+    if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
+    AppendBigEndian32(static_cast<std::uint32_t>(crc), out);
+}
 
-bool WriteImage(png_structp png, png_infop info, const Picture* picture, png_bytepp rows,
-                std::vector<std::uint8_t>* out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, WriteToVector, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture->width()),
-                 static_cast<png_uint_32>(picture->height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
+std::vector<std::uint8_t> HeaderChunkData(const Picture& picture) {
+    std::vector<std::uint8_t> data;
+    AppendBigEndian32(static_cast<std::uint32_t>(picture.width()), data);
+    AppendBigEndian32(static_cast<std::uint32_t>(picture.height()), data);
+    // 8 bits per sample, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
+    data.insert(data.end(), {8, 6, 0, 0, 0});
+    return data;
 }
 
 }  // namespace
@@ -156,19 +208,31 @@ LoadResult DecodePng(std::span<const std::uint8_t> data) {
     return picture;
 }
 
-std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture) {
+std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int threads) {
     if (picture.empty()) return std::nullopt;
-    WriteHandles handles;
-    if (handles.info == nullptr) return std::nullopt;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height()));
-    for (int y = 0; y < picture.height(); ++y) {
-        // libpng's row type is not const, but it only reads rows when writing.
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(picture.row(y));
+    const FilteredRows rows(picture);
+    ParallelDeflateSettings settings;
+    settings.threads = threads;
+    std::optional<std::vector<std::uint8_t>> image = DeflateInParallel(
+        rows.size(), [&rows](std::size_t offset, std::span<std::uint8_t> out) {
+            rows.Read(offset, out);
+        },
+        settings);
+    if (!image) return std::nullopt;
+    try {
+        std::vector<std::uint8_t> out;
+        out.reserve(image->size() + image->size() / kIdatBytes * 12 + 64);
+        out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+        AppendChunk("IHDR", HeaderChunkData(picture), out);
+        const std::span<const std::uint8_t> stream(*image);
+        for (std::size_t at = 0; at < stream.size(); at += kIdatBytes) {
+            AppendChunk("IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)), out);
+        }
+        AppendChunk("IEND", {}, out);
+        return out;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(picture.byteSize()) / 4 + 1024);
-    if (!WriteImage(handles.png, handles.info, &picture, rows.data(), &out)) return std::nullopt;
-    return out;
 }
 
 }  // namespace tavrel

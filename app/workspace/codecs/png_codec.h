@@ -17,7 +17,10 @@ namespace tavrel {
 [[nodiscard]] LoadResult DecodePng(std::span<const std::uint8_t> data);
 
 /// The PNG file of `picture`: 8-bit RGBA (colour type 6), no interlacing, filter None on
-/// every row, zlib level 9. Nothing for an empty picture or when libpng fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture);
+/// every row, zlib level 9. The image data is deflated on `threads` threads (0: every
+/// core) as one zlib stream; the file is the same byte for byte whatever the thread
+/// count. Nothing for an empty picture or when zlib or memory fails.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture,
+                                                                 int threads = 0);
 
 }  // namespace tavrel

@@ -13,14 +13,14 @@
 namespace tavrel::bench {
 namespace {
 
-Picture MakePhoto(bool withAlpha) {
-    Picture p = *Picture::Create(kWidth, kHeight);
+Picture MakePhoto(int width, int height, bool withAlpha) {
+    Picture p = *Picture::Create(width, height);
     std::mt19937 random(7);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* row = p.row(y);
-        double v = static_cast<double>(y) / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
-            double u = static_cast<double>(x) / kWidth;
+        double v = static_cast<double>(y) / height;
+        for (int x = 0; x < width; ++x) {
+            double u = static_cast<double>(x) / width;
             int noise = static_cast<int>(random() % 9) - 4;
             double wave = 40 * std::sin(u * 23 + v * 7) * std::cos(v * 17);
             auto clamp = [](double c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0, 255.0)); };
@@ -164,9 +164,14 @@ Bytes MakeTga() {
 }  // namespace
 
 const Picture& PhotoPicture(bool withAlpha) {
-    static const Picture opaque = MakePhoto(false);
-    static const Picture alpha = MakePhoto(true);
+    static const Picture opaque = MakePhoto(kWidth, kHeight, false);
+    static const Picture alpha = MakePhoto(kWidth, kHeight, true);
     return withAlpha ? alpha : opaque;
+}
+
+const Picture& LargePhotoPicture() {
+    static const Picture photo = MakePhoto(kLargeWidth, kLargeHeight, false);
+    return photo;
 }
 
 const Bytes& BmpFile() {

@@ -1,5 +1,5 @@
 #pragma once
-// The 12-megapixel picture the codec benchmarks work on, and its files in every format.
+// The pictures the codec benchmarks work on, and their files in every format.
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,12 @@ inline constexpr int kHeight = 3000;
 
 /// A photo-like picture: smooth gradients, texture and noise, opaque or with alpha.
 const Picture& PhotoPicture(bool withAlpha);
+
+inline constexpr int kLargeWidth = 6000;
+inline constexpr int kLargeHeight = 4000;
+
+/// The same kind of picture at 24 megapixels, opaque, as from a camera.
+const Picture& LargePhotoPicture();
 
 /// Files of PhotoPicture, made once on first use.
 const Bytes& BmpFile();   // 32-bit, as Tavrel writes it

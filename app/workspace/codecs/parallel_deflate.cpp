@@ -1,0 +1,184 @@
+#include "parallel_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "available_cores.h"
+
+namespace tavrel {
+namespace {
+
+// Deflate looks back at most 32 KiB, so that much of the preceding input is all a chunk
+// needs to find every match a single stream would have found there.
+constexpr std::size_t kDictionaryBytes = 32768;
+constexpr int kWindowBits = 15;
+constexpr int kMemoryLevel = 8;  // zlib's default, as libpng uses it
+
+struct DeflatedChunk {
+    std::vector<std::uint8_t> bytes;
+    uLong adler = 1;
+    std::size_t inputBytes = 0;
+};
+
+class Deflater {
+public:
+    explicit Deflater(int level) {
+        // Raw deflate: the chunks are pieces of one stream, the header and check are ours.
+        ok_ = deflateInit2(&stream_, level, Z_DEFLATED, -kWindowBits, kMemoryLevel,
+                           Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater() {
+        if (ok_) deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Compresses `input` after priming with `dictionary`. A chunk that is not the last
+    // ends with a sync flush: its last block is complete, not final, and ends on a byte.
+    bool Run(std::span<const std::uint8_t> dictionary, std::span<std::uint8_t> input, bool last,
+             std::vector<std::uint8_t>& out) {
+        if (!ok_) return false;
+        if (!dictionary.empty() &&
+            deflateSetDictionary(&stream_, dictionary.data(),
+                                 static_cast<uInt>(dictionary.size())) != Z_OK) {
+            return false;
+        }
+        out.resize(deflateBound(&stream_, static_cast<uLong>(input.size())) + 64);
+        stream_.next_in = input.data();
+        stream_.avail_in = static_cast<uInt>(input.size());
+        std::size_t produced = 0;
+        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            stream_.next_out = out.data() + produced;
+            stream_.avail_out = static_cast<uInt>(out.size() - produced);
+            const int result = deflate(&stream_, flush);
+            produced = out.size() - stream_.avail_out;
+            if (result == Z_STREAM_END || (!last && result == Z_OK && stream_.avail_out != 0)) {
+                break;
+            }
+            if (result != Z_OK && result != Z_BUF_ERROR) return false;
+            out.resize(out.size() + out.size() / 2 + 64);
+        }
+        out.resize(produced);
+        return true;
+    }
+
+private:
+    z_stream stream_{};
+    bool ok_ = false;
+};
+
+class ChunkJob {
+public:
+    ChunkJob(std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings)
+        : size_(size), source_(source), settings_(settings),
+          chunks_(std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
+
+    // Takes chunks in order until none is left or one failed; run on every thread.
+    void Work() {
+        for (;;) {
+            const std::size_t index = next_.fetch_add(1);
+            if (index >= chunks_.size() || failed_.load()) return;
+            if (!Compress(index)) failed_.store(true);
+        }
+    }
+
+    [[nodiscard]] bool failed() const { return failed_.load(); }
+    [[nodiscard]] std::vector<DeflatedChunk>& chunks() { return chunks_; }
+
+private:
+    bool Compress(std::size_t index) {
+        try {
+            const std::size_t start = index * settings_.chunkBytes;
+            const std::size_t end = std::min(size_, start + settings_.chunkBytes);
+            const std::size_t primed = std::min(start, kDictionaryBytes);
+            std::vector<std::uint8_t> input(end - (start - primed));
+            source_(start - primed, input);
+            const std::span<std::uint8_t> all(input);
+            DeflatedChunk& chunk = chunks_[index];
+            chunk.inputBytes = end - start;
+            chunk.adler = adler32(1, input.data() + primed, static_cast<uInt>(chunk.inputBytes));
+            Deflater deflater(settings_.level);
+            return deflater.Run(all.first(primed), all.subspan(primed),
+                                index + 1 == chunks_.size(), chunk.bytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    std::size_t size_;
+    const DeflateSource& source_;
+    const ParallelDeflateSettings& settings_;
+    std::vector<DeflatedChunk> chunks_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> failed_{false};
+};
+
+// The two header bytes zlib itself writes for a 32 KiB window at this level.
+void AppendHeader(int level, std::vector<std::uint8_t>& out) {
+    const unsigned method = 0x78;
+    const unsigned levelFlag = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned flags = levelFlag << 6;
+    flags += 31 - (method * 256 + flags) % 31;
+    out.push_back(static_cast<std::uint8_t>(method));
+    out.push_back(static_cast<std::uint8_t>(flags));
+}
+
+void AppendBigEndian32(uLong value, std::vector<std::uint8_t>& out) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+    }
+}
+
+void RunOnThreads(int threads, ChunkJob& job) {
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back([&job] { job.Work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer helpers: the same stream, only later
+        }
+    }
+    job.Work();
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> DeflateInParallel(
+    std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings) {
+    if (settings.chunkBytes == 0 || settings.chunkBytes > (std::size_t{1} << 30)) {
+        return std::nullopt;
+    }
+    try {
+        ChunkJob job(size, source, settings);
+        const int wanted = settings.threads > 0 ? settings.threads : AvailableCores();
+        const auto threads =
+            static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted),
+                                                   job.chunks().size()));
+        RunOnThreads(threads, job);
+        if (job.failed()) return std::nullopt;
+
+        std::size_t total = 6;
+        for (const DeflatedChunk& chunk : job.chunks()) total += chunk.bytes.size();
+        std::vector<std::uint8_t> out;
+        out.reserve(total);
+        AppendHeader(settings.level, out);
+        uLong adler = 1;
+        for (DeflatedChunk& chunk : job.chunks()) {
+            out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
+            adler = adler32_combine(adler, chunk.adler, static_cast<z_off_t>(chunk.inputBytes));
+            std::vector<std::uint8_t>().swap(chunk.bytes);
+        }
+        AppendBigEndian32(adler, out);
+        return out;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,35 @@
+#pragma once
+// One zlib stream compressed on several threads at once, as parallel gzip does it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tavrel {
+
+/// Gives the bytes [offset, offset + out.size()) of the data to compress. Called from
+/// several threads at once, each time for a different range.
+using DeflateSource = std::function<void(std::size_t offset, std::span<std::uint8_t> out)>;
+
+struct ParallelDeflateSettings {
+    /// Bytes of input per chunk. Fixed, never derived from the thread count, so the
+    /// stream is the same byte for byte on any machine.
+    std::size_t chunkBytes = std::size_t{256} << 10;
+    int level = 9;
+    /// Threads that compress; 0 means every core the process may run on.
+    int threads = 0;
+};
+
+/// The zlib stream (RFC 1950: header, deflate data, Adler-32) of `size` bytes read from
+/// `source`. The input is cut into chunks that are deflated independently on a pool of
+/// threads, each primed with the 32 KiB before it as its dictionary and ended on a byte
+/// boundary (a sync flush), so the concatenation is one ordinary deflate stream that any
+/// inflater reads; the Adler-32 of the whole comes from combining the chunks' own.
+/// Nothing when zlib or memory fails.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> DeflateInParallel(
+    std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings = {});
+
+}  // namespace tavrel

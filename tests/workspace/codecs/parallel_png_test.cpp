@@ -1,0 +1,153 @@
+// The PNG writer deflates on several threads: its files must still be one valid zlib
+// stream, decode with libpng to the same pixels, not depend on the thread count, and be
+// hardly larger than a single stream.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "fixture_builders.h"
+#include "parallel_deflate.h"
+#include "png_codec.h"
+
+namespace tavrel {
+namespace {
+
+using test::Bytes;
+
+std::uint32_t Be32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The concatenated IDAT data of a PNG file, with every chunk's CRC checked on the way.
+Bytes ImageData(const Bytes& file) {
+    Bytes data;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = Be32(&file[at]);
+        EXPECT_LE(at + 12 + length, file.size());
+        const std::uint32_t crc = Be32(&file[at + 8 + length]);
+        EXPECT_EQ(crc32(0, &file[at + 4], length + 4), crc) << "chunk at " << at;
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+        }
+        at += 12 + length;
+    }
+    return data;
+}
+
+// What libpng hands zlib for a picture written with filter None: per row a 0 and RGBA.
+Bytes FilteredRows(const Picture& picture) {
+    Bytes rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        rows.push_back(0);
+        const std::uint8_t* p = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x, p += 4) rows.insert(rows.end(), {p[2], p[1], p[0], p[3]});
+    }
+    return rows;
+}
+
+// Inflates a whole zlib stream on its own; zlib checks the Adler-32 at its end.
+std::optional<Bytes> Inflate(const Bytes& stream, std::size_t expectedSize) {
+    Bytes out(expectedSize + 1);
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, stream.data(), stream.size()) != Z_OK) return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+// libpng's own simplified reader, independent of Tavrel's reader.
+std::optional<Bytes> LibpngBgra(const Bytes& file, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return std::nullopt;
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    Bytes pixels(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return std::nullopt;
+    return pixels;
+}
+
+// Photo-like pictures bigger than one 256 KiB chunk, an odd one just over a row, and ones
+// far smaller than a chunk.
+struct Size {
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {{1, 1}, {3, 2}, {1, 300}, {300, 1}, {37, 21}, {641, 241}, {700, 333}};
+
+TEST(ParallelPng, DecodesWithLibpngToTheSamePixelsAtEverySize) {
+    for (const Size size : kSizes) {
+        for (bool alpha : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                         (alpha ? " with alpha" : ""));
+            const Picture picture = test::PhotoLike(size.width, size.height, alpha);
+            const Bytes file = *EncodePng(picture);
+            const std::optional<Bytes> pixels = LibpngBgra(file, size.width, size.height);
+            ASSERT_TRUE(pixels);
+            EXPECT_TRUE(std::ranges::equal(*pixels, picture.bytes()));
+            const Bytes rows = FilteredRows(picture);
+            const std::optional<Bytes> inflated = Inflate(ImageData(file), rows.size());
+            ASSERT_TRUE(inflated) << "the IDAT data is one valid zlib stream";
+            EXPECT_EQ(*inflated, rows);
+        }
+    }
+}
+
+TEST(ParallelPng, SameFileOnAnyNumberOfThreads) {
+    const Picture picture = test::PhotoLike(700, 333, true);  // 4 chunks
+    const Bytes one = *EncodePng(picture, 1);
+    for (int threads : {2, 3, 8}) EXPECT_EQ(*EncodePng(picture, threads), one) << threads;
+}
+
+TEST(ParallelPng, WithinHalfAPercentOfOneStream) {
+    const Picture picture = test::PhotoLike(1000, 700, false);  // 11 chunks
+    const Bytes rows = FilteredRows(picture);
+    Bytes single(compressBound(rows.size()));
+    uLongf singleSize = single.size();
+    ASSERT_EQ(compress2(single.data(), &singleSize, rows.data(), rows.size(), 9), Z_OK);
+    const std::size_t parallelSize = ImageData(*EncodePng(picture)).size();
+    EXPECT_LE(static_cast<double>(parallelSize), 1.005 * static_cast<double>(singleSize));
+}
+
+// The chunking itself, with chunks small enough that the edges fall everywhere: on the
+// first and last byte, inside the dictionary's reach, and with a lone short last chunk.
+TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
+    std::mt19937 random(5);
+    Bytes data(200000);
+    // Runs and repeats a few kilobytes back, so matches cross the chunk edges.
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = i > 5000 && random() % 4 != 0 ? data[i - 1 - random() % 4000]
+                                                : static_cast<std::uint8_t>(random() % 7);
+    }
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{999}, std::size_t{1000},
+                             std::size_t{1001}, std::size_t{65537}, data.size()}) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{40000}}) {
+            if (chunk == 1 && size > 1001) continue;
+            SCOPED_TRACE("size " + std::to_string(size) + ", chunk " + std::to_string(chunk));
+            ParallelDeflateSettings settings;
+            settings.chunkBytes = chunk;
+            settings.threads = 3;
+            auto stream = DeflateInParallel(
+                size,
+                [&data](std::size_t offset, std::span<std::uint8_t> out) {
+                    std::memcpy(out.data(), data.data() + offset, out.size());
+                },
+                settings);
+            ASSERT_TRUE(stream);
+            const std::optional<Bytes> back = Inflate(*stream, size);
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(std::ranges::equal(*back, std::span(data).first(size)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavrel
