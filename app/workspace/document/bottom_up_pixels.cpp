@@ -1,7 +1,13 @@
 #include "bottom_up_pixels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "available_cores.h"
 
 namespace tavrel {
 namespace {
@@ -14,19 +20,47 @@ bool holdsAllPixels(const Picture& picture) {
                                          static_cast<std::size_t>(picture.height());
 }
 
+// Rows of a band are copied by one thread; a band of fewer rows is not worth starting one.
+constexpr std::size_t kMinBytesPerBand = std::size_t{8} << 20;
+
+void CopyRows(const Picture& picture, int top, int bottom, OpeningCopies& copies) {
+    const auto pitch = static_cast<std::size_t>(picture.pitch());
+    const int maxY = picture.height() - 1;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* row = picture.row(y);
+        const std::size_t flipped = static_cast<std::size_t>(maxY - y) * pitch;
+        std::memcpy(copies.working.row(y), row, pitch);
+        std::memcpy(copies.source.data() + flipped, row, pitch);
+        std::memcpy(copies.target.data() + flipped, row, pitch);
+    }
+}
+
 }  // namespace
 
-PixelMemory SnapshotPixels(const Picture& picture) {
-    if (!holdsAllPixels(picture)) return {};
-    PixelMemory buffer(static_cast<std::size_t>(picture.byteSize()));
-    if (buffer.data() == nullptr || buffer.size() != picture.bytes().size()) return {};
-    auto pitch = static_cast<std::size_t>(picture.pitch());
-    int maxY = picture.height() - 1;
-    for (int y = 0; y <= maxY; ++y) {
-        std::memcpy(buffer.data() + static_cast<std::size_t>(maxY - y) * pitch, picture.row(y),
-                    pitch);
+std::optional<OpeningCopies> CopyForOpening(const Picture& picture) {
+    if (!holdsAllPixels(picture)) return std::nullopt;
+    std::optional<Picture> working = Picture::Create(picture.width(), picture.height());
+    if (!working) return std::nullopt;
+    const auto size = static_cast<std::size_t>(picture.byteSize());
+    OpeningCopies copies{std::move(*working), PixelMemory(size), PixelMemory(size)};
+    if (copies.source.data() == nullptr || copies.target.data() == nullptr) return std::nullopt;
+    const int height = picture.height();
+    const auto bands = static_cast<int>(std::clamp<std::size_t>(
+        size / kMinBytesPerBand, 1, static_cast<std::size_t>(std::min(AvailableCores(), height))));
+    auto band = [&](int index) {
+        CopyRows(picture, static_cast<int>(std::int64_t{height} * index / bands),
+                 static_cast<int>(std::int64_t{height} * (index + 1) / bands), copies);
+    };
+    std::vector<std::jthread> helpers;
+    int index = 1;
+    try {
+        for (; index < bands; ++index) helpers.emplace_back(band, index);
+    } catch (const std::system_error&) {
+        for (; index < bands; ++index) band(index);  // no thread to be had: do it here
     }
-    return buffer;
+    band(0);
+    helpers.clear();
+    return copies;
 }
 
 bool CopyPixelsBack(std::span<const std::uint8_t> bottomUp, Picture& picture) {

@@ -3,6 +3,7 @@
 // the plug-in contract requires).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "workspace/picture.h"
@@ -10,10 +11,17 @@
 
 namespace tavrel {
 
-/// A fresh buffer of picture.byteSize() bytes holding the picture's rows bottom-up: the
-/// first row in memory is the picture's bottom row. Empty when the picture is empty or
-/// memory runs out.
-[[nodiscard]] PixelMemory SnapshotPixels(const Picture& picture);
+/// The three copies an open makes of the opened picture.
+struct OpeningCopies {
+    Picture working;     ///< the same pixels, rows top-down
+    PixelMemory source;  ///< the pixels bottom-up
+    PixelMemory target;  ///< the same bytes as `source`, in memory of its own
+};
+
+/// Makes the three copies in one pass over the picture's rows, each row read once and
+/// written three times, the rows shared out among the cores. Nothing when the picture is
+/// empty or memory runs out.
+[[nodiscard]] std::optional<OpeningCopies> CopyForOpening(const Picture& picture);
 
 /// Copies a bottom-up buffer of exactly picture.byteSize() bytes into `picture`, flipping
 /// the rows back. Returns false, changing nothing, when the sizes differ.

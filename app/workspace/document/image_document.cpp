@@ -50,15 +50,12 @@ OpenOutcome ImageDocument::OpenPicture(Picture picture, const std::string& fileN
 }
 
 OpenOutcome ImageDocument::adopt(Picture picture) {
-    PixelMemory source = SnapshotPixels(picture);
-    Picture working = picture;
-    PixelMemory target = SnapshotPixels(working);
-    // A snapshot is empty when memory ran out, for the copy of the picture as well.
-    if (source.data() == nullptr || target.data() == nullptr) return OpenOutcome::OutOfMemory;
+    std::optional<OpeningCopies> copies = CopyForOpening(picture);
+    if (!copies) return OpenOutcome::OutOfMemory;
     originalImage_ = std::move(picture);
-    workingImage_ = std::move(working);
-    sourceBuffer_ = std::move(source);
-    targetBuffer_ = std::move(target);
+    workingImage_ = std::move(copies->working);
+    sourceBuffer_ = std::move(copies->source);
+    targetBuffer_ = std::move(copies->target);
     pitch_ = originalImage_.pitch();
     byteSize_ = originalImage_.byteSize();
     return OpenOutcome::Opened;

@@ -1,8 +1,14 @@
 #include "workspace/resize/smooth_resize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "available_cores.h"
 
 #include "workspace/resize/axis_weights.h"
 #include "workspace/resize/resize_kernels.h"
@@ -70,26 +76,67 @@ private:
     std::vector<int> slotRow_;
 };
 
+// Destination rows [top, bottom) of the window, written into `result`.
+void ResampleBand(const Picture& source, const AxisWeights& columns, const AxisWeights& rows,
+                  ResizeWindow window, int top, int bottom, Picture& result) {
+    const int taps = rows.tapCount();
+    FilteredRowCache cache(source, columns, taps);
+    const int values = 4 * window.width();
+    std::vector<const double*> tapRows(static_cast<std::size_t>(taps));
+    std::vector<double> scratch(static_cast<std::size_t>(values));
+    for (int d = top; d < bottom; ++d) {
+        for (int k = 0; k < taps; ++k) {
+            const auto row = std::clamp<std::int64_t>(rows.firstTap(d) + k, 0, source.height() - 1);
+            tapRows[static_cast<std::size_t>(k)] = cache.get(static_cast<int>(row));
+        }
+        FilterColumns(tapRows.data(), rows.weights(d), taps, values, scratch.data(),
+                      result.row(d - window.top));
+    }
+}
+
+// Below this many source samples a band is not worth a thread of its own.
+constexpr std::int64_t kMinSamplesPerBand = std::int64_t{1} << 20;
+
+// How many bands the window's rows are cut into: one per core, fewer for little work.
+int BandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow window) {
+    const std::int64_t samples = (columns.highestTap() - columns.lowestTap() + 1) *
+                                 (rows.highestTap() - rows.lowestTap() + 1);
+    const std::int64_t byWork = std::max<std::int64_t>(1, samples / kMinSamplesPerBand);
+    return static_cast<int>(std::min<std::int64_t>(
+        {static_cast<std::int64_t>(AvailableCores()), byWork, window.height()}));
+}
+
+// Each band filters the source rows it needs itself, so the bytes never depend on how the
+// rows were cut or on how many threads ran.
 std::optional<Picture> Resample(const Picture& source, int width, int height,
                                 ResizeWindow window) {
     std::optional<Picture> result = Picture::Create(window.width(), window.height());
     if (!result) return std::nullopt;
     const AxisWeights columns(source.width(), width, window.left, window.right);
     const AxisWeights rows(source.height(), height, window.top, window.bottom);
-    const int taps = rows.tapCount();
-    FilteredRowCache cache(source, columns, taps);
-
-    const int values = 4 * window.width();
-    std::vector<const double*> tapRows(static_cast<std::size_t>(taps));
-    std::vector<double> scratch(static_cast<std::size_t>(values));
-    for (int d = window.top; d < window.bottom; ++d) {
-        for (int k = 0; k < taps; ++k) {
-            const auto row = std::clamp<std::int64_t>(rows.firstTap(d) + k, 0, source.height() - 1);
-            tapRows[static_cast<std::size_t>(k)] = cache.get(static_cast<int>(row));
+    const int bands = BandCount(columns, rows, window);
+    std::atomic<bool> failed = false;
+    auto band = [&](int index) {
+        const int top = window.top + static_cast<int>(std::int64_t{window.height()} * index / bands);
+        const int bottom =
+            window.top + static_cast<int>(std::int64_t{window.height()} * (index + 1) / bands);
+        try {
+            ResampleBand(source, columns, rows, window, top, bottom, *result);
+        } catch (const std::bad_alloc&) {
+            failed = true;
         }
-        FilterColumns(tapRows.data(), rows.weights(d), taps, values, scratch.data(),
-                      result->row(d - window.top));
+    };
+    {
+        std::vector<std::jthread> helpers;
+        int index = 1;
+        try {
+            for (; index < bands; ++index) helpers.emplace_back(band, index);
+        } catch (const std::system_error&) {
+            for (; index < bands; ++index) band(index);  // no thread to be had: do it here
+        }
+        band(0);
     }
+    if (failed) return std::nullopt;
     return result;
 }
 

@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{7, 3, 20, 3}, SizeCase{9, 9, 4, 4}, SizeCase{3, 5, 10, 1},
                       SizeCase{16, 12, 5, 17}, SizeCase{30, 20, 13, 7}, SizeCase{64, 3, 5, 2},
                       SizeCase{40, 40, 3, 120}, SizeCase{6, 6, 7, 7},
-                      SizeCase{120, 80, 41, 29}, SizeCase{12, 9, 250, 7}),
+                      SizeCase{120, 80, 41, 29}, SizeCase{12, 9, 250, 7},
+                      // Enough work to be shared out among threads in bands of rows.
+                      SizeCase{1400, 900, 128, 82}),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
         const SizeCase& c = info.param;
         return std::to_string(c.fromWidth) + "x" + std::to_string(c.fromHeight) + "_to_" +
