@@ -13,6 +13,18 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
+// The number of files to work on at once, or 0 when `text` is not a whole number from 1.
+int JobCount(const std::string& text) {
+    constexpr int kMostJobs = 4096;
+    if (text.empty() || text.size() > 4 || !std::ranges::all_of(text, [](unsigned char c) {
+            return std::isdigit(c) != 0;
+        })) {
+        return 0;
+    }
+    const int jobs = std::stoi(text);
+    return jobs <= kMostJobs ? jobs : 0;
+}
+
 // Reads the command line one argument at a time.
 class ArgumentReader {
 public:
@@ -43,6 +55,9 @@ private:
         } else if (std::optional<std::string> name = valueOf(argument, "--format", "")) {
             options_.format = FormatNamed(*name);
             if (!options_.format) fail("unknown format '" + *name + "' (bmp, png or jpeg)");
+        } else if (std::optional<std::string> jobs = valueOf(argument, "--jobs", "-j")) {
+            options_.jobs = JobCount(*jobs);
+            if (options_.jobs == 0) fail("--jobs needs a whole number from 1, not '" + *jobs + "'");
         } else if (std::optional<std::string> output = valueOf(argument, "--output", "-o")) {
             if (!options_.output.empty()) fail("-o given twice");
             options_.output = *output;
@@ -137,6 +152,8 @@ the results.
                    with '.' as the point); its other options keep their defaults.
                    The values are those of the tool's settings dialog in the window
   --format FORMAT  save as bmp, png or jpeg
+  -j, --jobs N     work on N files at once (default: one per core, never more than
+                   there are files); --jobs 1 needs the least memory
   -o, --output OUTPUT
                    with one input: the file to write, or a folder to write into;
                    with several inputs: the folder to write into (made if missing)
@@ -148,8 +165,18 @@ the results.
 Inputs may be BMP, PNG, JPEG, JPEG 2000 codestream, TIFF or TGA files, recognised by
 their content. In a folder each result is named after its input with the format's
 suffix (photo.tif -> photo.png). Without --format the format follows the output
-file's extension (.bmp, .png, .jpg or .jpeg), else PNG; as in the window, the
-format's suffix is appended when the output's extension is not the format's own.
+file's extension (.bmp, .png, .jpg or .jpeg, in any letter case), else PNG; an
+extension that names the format is kept as it is (-o k.jpeg writes k.jpeg), any
+other gets the format's suffix appended (-o k.txt writes k.txt.png). An output that
+is one of the inputs, under any name or link, is never written.
+
+Each file holds about four copies of its picture in memory while it is worked on, so
+with N jobs a run needs about N times that; lower --jobs to need less.
+
+On a terminal one line on standard error shows the file being worked on ("3 of 24"),
+the running tool's progress and the writing; otherwise standard output gets one line
+per file. A closing line on standard output counts the files written and failed and
+gives the time taken.
 
 A file that fails is reported on standard error and the others are still processed.
 Exit status: 0 when every file was written, 1 when some file failed, 2 when the

@@ -27,6 +27,7 @@ struct BatchOptions {
     std::optional<PictureFormat> format;  ///< --format, when given
     std::vector<std::string> inputs;      ///< picture files, in the order given
     std::string output;                   ///< -o: a file (one input) or a folder
+    int jobs = 0;                         ///< --jobs: files at once; 0 = one per core
     bool listTools = false;
     bool help = false;
 };
@@ -38,9 +39,10 @@ struct ParsedArguments {
 };
 
 /// Reads the arguments that follow the program name. Options and inputs may come in any
-/// order; "--" makes every later argument an input. --tool, --set, --format and -o take the
-/// next argument or a "=value" (--tool=Edge, --format=png, --output=out.png, -oout.png).
-/// --set NAME=VALUE belongs to the --tool before it; one without a --tool is an error.
+/// order; "--" makes every later argument an input. --tool, --set, --format, --jobs (also
+/// -j) and -o take the next argument or a "=value" (--tool=Edge, --format=png,
+/// --output=out.png, -oout.png). --set NAME=VALUE belongs to the --tool before it; one
+/// without a --tool is an error. --jobs is a whole number from 1.
 /// Without --help or --list-tools, at least one input and -o are required.
 [[nodiscard]] ParsedArguments ParseBatchArguments(std::span<const std::string> arguments);
 

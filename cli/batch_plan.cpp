@@ -22,6 +22,20 @@ PictureFormat formatForFile(const BatchOptions& options, const fs::path& output)
     return PictureFormat::Png;
 }
 
+// An output extension that already names the format (.jpeg or .JPG for JPEG, .PNG for PNG)
+// is the user's own spelling and is kept; any other gets the format's suffix.
+fs::path OutputPathFor(const fs::path& output, PictureFormat format) {
+    const std::string extension = output.extension().string();
+    if (extension.size() > 1 && FormatNamed(extension.substr(1)) == format) return output;
+    return SavePathFor(output, format);
+}
+
+// A name such as "results.png", not yet a folder, that names a picture file.
+bool NamesAPictureFile(const std::string& output) {
+    const std::string extension = fs::path(output).extension().string();
+    return !namesAFolder(output) && extension.size() > 1 && FormatNamed(extension.substr(1));
+}
+
 }  // namespace
 
 BatchPlan PlanBatch(const BatchOptions& options) {
@@ -29,12 +43,18 @@ BatchPlan PlanBatch(const BatchOptions& options) {
     fs::path output(options.output);
     if (options.inputs.size() == 1 && !namesAFolder(options.output)) {
         PictureFormat format = formatForFile(options, output);
-        plan.items.push_back({options.inputs.front(), SavePathFor(output, format), format});
+        plan.items.push_back({options.inputs.front(), OutputPathFor(output, format), format});
         return plan;
     }
     std::error_code error;
     if (fs::exists(output, error) && !fs::is_directory(output, error)) {
         plan.error = options.output + ": not a folder; several inputs need an output folder";
+        return plan;
+    }
+    if (NamesAPictureFile(options.output)) {
+        plan.error = options.output +
+                     ": names one picture file, but several inputs need an output folder "
+                     "(-o FOLDER or -o FOLDER/)";
         return plan;
     }
     plan.folder = output;

@@ -26,9 +26,10 @@ struct BatchPlan {
 
 /// Plans the outputs. With one input, -o names the file to write unless it is an existing
 /// folder or ends in a separator; its format is --format, else the one its extension
-/// names, else PNG, and the format's suffix is added when the extension differs (as the
-/// window's save does). Otherwise -o is a folder: each result is named after its input's
-/// stem with the suffix of --format (PNG without it).
+/// names, else PNG; an extension naming that format in any spelling (.jpeg, .JPG) is kept,
+/// any other gets the format's suffix added. Otherwise -o is a folder: each result is
+/// named after its input's stem with the suffix of --format (PNG without it); a -o that
+/// is no folder yet and ends in a picture extension ("out.png") is refused.
 [[nodiscard]] BatchPlan PlanBatch(const BatchOptions& options);
 
 }  // namespace tavrel

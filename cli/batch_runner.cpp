@@ -1,12 +1,15 @@
 #include "batch_runner.h"
 
 #include <filesystem>
-#include <map>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
-#include "progress_bar.h"
+#include "batch_progress.h"
+#include "job_pool.h"
+#include "output_checks.h"
 #include "tool_settings.h"
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
@@ -17,25 +20,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Why a file gave no result: the file the message names and the reason.
+struct Failure {
+    std::string file;
+    std::string reason;
+};
+
 class Batch {
 public:
-    Batch(const std::vector<std::string>& tools,
+    Batch(const BatchPlan& plan, const std::vector<std::string>& tools,
           const std::vector<std::vector<OptionSetting>>& toolSettings,
-          const ToolRegistry& registry, std::FILE* errors)
-        : tools_(tools),
-          toolSettings_(toolSettings),
-          registry_(registry),
-          errors_(errors),
-          bar_(errors) {}
+          const ToolRegistry& registry, BatchStreams streams)
+        : plan_(plan), tools_(tools), toolSettings_(toolSettings), registry_(registry),
+          streams_(streams), progress_(plan.items.size(), streams.errors, streams.log) {}
 
-    int Run(const BatchPlan& plan) {
-        if (!plan.folder.empty() && !makeFolder(plan.folder)) {
-            return static_cast<int>(plan.items.size());
+    int Run(int jobs) {
+        if (!plan_.folder.empty() && !makeFolder(plan_.folder)) {
+            return static_cast<int>(plan_.items.size());
         }
+        const std::vector<std::optional<std::string>> refused = RefusedOutputs(plan_);
         int failures = 0;
-        for (const BatchItem& item : plan.items) {
-            if (!process(item)) ++failures;
-        }
+        std::mutex failuresMutex;
+        RunJobs(plan_.items.size(), jobs, [&](std::size_t index) {
+            const BatchItem& item = plan_.items[index];
+            std::optional<Failure> failure;
+            if (refused[index]) {
+                failure = Failure{item.input, *refused[index]};
+            } else {
+                failure = process(index, item);
+            }
+            if (failure) {
+                progress_.Failed(index, item.input, messageFor(*failure));
+                const std::lock_guard lock(failuresMutex);
+                ++failures;
+            } else {
+                progress_.Written(index, item.input, item.output.string());
+            }
+        });
+        progress_.Finish();
         return failures;
     }
 
@@ -44,47 +66,43 @@ private:
         std::error_code error;
         fs::create_directories(folder, error);
         if (error || !fs::is_directory(folder, error)) {
-            report(folder.string(), "cannot make the output folder");
+            std::fprintf(streams_.errors, "%s\n",
+                         messageFor({folder.string(), "cannot make the output folder"}).c_str());
             return false;
         }
         return true;
     }
 
-    bool process(const BatchItem& item) {
-        auto [earlier, isNew] = written_.try_emplace(item.output, item.input);
-        if (!isNew) {
-            report(item.input, "same output " + item.output.string() + " as " + earlier->second);
-            return false;
-        }
-        std::string name = fs::path(item.input).filename().string();
-        bar_.ShowStatus(name + " reading");
+    std::optional<Failure> process(std::size_t index, const BatchItem& item) {
+        const std::string name = fs::path(item.input).filename().string();
+        progress_.Reading(index, name);
         LoadResult loaded = LoadPictureFile(item.input);
-        if (!loaded) {
-            report(item.input, LoadProblemText(loaded));
-            return false;
-        }
+        if (!loaded) return Failure{item.input, LoadProblemText(loaded)};
         ImageDocument document;
         if (document.OpenPicture(std::move(*loaded), item.input) != OpenOutcome::Opened) {
-            report(item.input, "not enough memory");
-            return false;
+            return Failure{item.input, "not enough memory"};
         }
+        runTools(index, name, document);
+        progress_.Writing(index, name, item.output.filename().string());
+        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output);
+        if (!saved) return Failure{item.output.string(), "write failed: " + SaveFailureText(saved)};
+        return std::nullopt;
+    }
+
+    // The tool contract hands a job (and its options) to a library through its globals, so
+    // one library runs one job at a time: the tools of all files take turns, while reading and
+    // writing go on meanwhile. A tool spreads its own work over the cores.
+    void runTools(std::size_t index, const std::string& name, ImageDocument& document) {
+        const std::lock_guard lock(toolMutex_);
         for (std::size_t step = 0; step < tools_.size(); ++step) {
             const std::string& tool = tools_[step];
             giveSettings(step);
             RunHooks hooks;
-            hooks.showProgress = [this, caption = name + " " + tool](int percent) {
-                bar_.Show(caption, percent);
+            hooks.showProgress = [this, index, &name, &tool](int percent) {
+                progress_.ToolProgress(index, name, tool, percent);
             };
             RunTool(registry_, tool, document, hooks);
         }
-        bar_.ShowStatus(name + " writing " + item.output.filename().string());
-        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output);
-        bar_.Clear();
-        if (!saved) {
-            report(item.output.string(), "write failed: " + SaveFailureText(saved));
-            return false;
-        }
-        return true;
     }
 
     // The options of a step's tool, set afresh before every run: other steps may run
@@ -97,27 +115,25 @@ private:
                                 step < toolSettings_.size() ? toolSettings_[step] : none);
     }
 
-    void report(const std::string& file, std::string_view reason) {
-        bar_.Clear();
-        std::fprintf(errors_, "tavrel-batch: %s: %.*s\n", file.c_str(),
-                     static_cast<int>(reason.size()), reason.data());
-        std::fflush(errors_);
+    static std::string messageFor(const Failure& failure) {
+        return "tavrel-batch: " + failure.file + ": " + failure.reason;
     }
 
+    const BatchPlan& plan_;
     const std::vector<std::string>& tools_;
     const std::vector<std::vector<OptionSetting>>& toolSettings_;
     const ToolRegistry& registry_;
-    std::FILE* errors_;
-    ProgressBar bar_;
-    std::map<fs::path, std::string> written_;
+    BatchStreams streams_;
+    BatchProgress progress_;
+    std::mutex toolMutex_;
 };
 
 }  // namespace
 
 int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
-             const ToolRegistry& registry, std::FILE* errors,
+             const ToolRegistry& registry, BatchStreams streams, int jobs,
              const std::vector<std::vector<OptionSetting>>& toolSettings) {
-    return Batch(tools, toolSettings, registry, errors).Run(plan);
+    return Batch(plan, tools, toolSettings, registry, streams).Run(jobs);
 }
 
 }  // namespace tavrel

@@ -1,5 +1,5 @@
 #pragma once
-// Processing the inputs of tavrel-batch, one file after the other.
+// Processing the inputs of tavrel-batch, several files at once.
 
 #include <cstdio>
 #include <string>
@@ -11,15 +11,25 @@
 
 namespace tavrel {
 
+/// Where tavrel-batch talks: failures (and the progress line on a terminal) on `errors`,
+/// the per-file lines and the summary on `log`.
+struct BatchStreams {
+    std::FILE* errors = stderr;
+    std::FILE* log = stdout;
+};
+
 /// Opens each input of `plan` as the window's document would, runs `tools` on it in
 /// order with the window's RunTool, each after giving it its `toolSettings` (the entry of
 /// the same index; none when the list is shorter, see ApplyToolSettings), and saves the
 /// working picture with the window's writer, so each result equals the file the window
-/// would save. A file that fails is reported on `errors` as "tavrel-batch: <file>:
-/// <reason>" and the next one is tried; the progress bar appears on `errors` when it is a
-/// terminal. Every tool label must be registered. Returns the number of inputs that failed.
+/// would save. Works on `jobs` files at
+/// once (at least 1, never more than there are files); the results do not depend on it.
+/// A file that fails is reported as "tavrel-batch: <file>: <reason>" and the others go on;
+/// an output that is an input, or the output of an earlier file, is not written. Progress
+/// and the summary as BatchProgress shows them. Every tool label must be registered.
+/// Returns the number of inputs that failed.
 int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
-             const ToolRegistry& registry, std::FILE* errors,
+             const ToolRegistry& registry, BatchStreams streams, int jobs,
              const std::vector<std::vector<OptionSetting>>& toolSettings = {});
 
 }  // namespace tavrel

@@ -1,13 +1,16 @@
 // tavrel-batch: the window program's open, tools and save, over many files at once.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_options.h"
 #include "batch_plan.h"
 #include "batch_runner.h"
+#include "available_cores.h"
 #include "tool_list.h"
+#include "tool_name_hint.h"
 #include "tool_settings.h"
 #include "toolhost/discover_tools.h"
 
@@ -47,9 +50,11 @@ int main(int argc, char** argv) {
         return kAllWritten;
     }
     for (const std::string& tool : options.tools) {
-        if (registry.Find(tool) == nullptr) {
-            return usageError(tool + ": unknown tool (see --list-tools)");
+        if (registry.Find(tool) != nullptr) continue;
+        if (std::optional<std::string> meant = LabelDifferingInCase(tool, labels)) {
+            return usageError(tool + ": unknown tool; did you mean '" + *meant + "'?");
         }
+        return usageError(tool + ": unknown tool (see --list-tools)");
     }
     // Every value is tried on its tool before any file is read.
     for (std::size_t step = 0; step < options.tools.size(); ++step) {
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
 
     BatchPlan plan = PlanBatch(options);
     if (!plan.error.empty()) return usageError(plan.error);
-    int failures = RunBatch(plan, options.tools, registry, stderr, options.toolSettings);
+    const int jobs = options.jobs > 0 ? options.jobs : AvailableCores();
+    int failures = RunBatch(plan, options.tools, registry, BatchStreams{stderr, stdout}, jobs,
+                            options.toolSettings);
     return failures == 0 ? kAllWritten : kSomeFailed;
 }

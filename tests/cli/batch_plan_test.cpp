@@ -23,7 +23,7 @@ BatchOptions optionsFor(std::vector<std::string> inputs, std::string output,
     return options;
 }
 
-TEST(BatchPlanTest, NamesTheOneOutputFileAsTheWindowsSaveWould) {
+TEST(BatchPlanTest, NamesTheOneOutputFileKeepingAnExtensionThatNamesTheFormat) {
     struct Case {
         std::string output;
         std::optional<PictureFormat> format;
@@ -34,7 +34,10 @@ TEST(BatchPlanTest, NamesTheOneOutputFileAsTheWindowsSaveWould) {
         {"out.png", std::nullopt, "out.png", PictureFormat::Png},
         {"out", std::nullopt, "out.png", PictureFormat::Png},
         {"out.JPG", std::nullopt, "out.JPG", PictureFormat::Jpeg},
-        {"out.jpeg", std::nullopt, "out.jpeg.jpg", PictureFormat::Jpeg},
+        {"out.jpeg", std::nullopt, "out.jpeg", PictureFormat::Jpeg},
+        {"out.PNG", std::nullopt, "out.PNG", PictureFormat::Png},
+        {"out.Jpeg", PictureFormat::Jpeg, "out.Jpeg", PictureFormat::Jpeg},
+        {"out.jpeg", PictureFormat::Png, "out.jpeg.png", PictureFormat::Png},
         {"out.bmp", std::nullopt, "out.bmp", PictureFormat::Bmp},
         {"out.gif", std::nullopt, "out.gif.png", PictureFormat::Png},
         {"out.png", PictureFormat::Bmp, "out.png.bmp", PictureFormat::Bmp},
@@ -89,6 +92,22 @@ TEST(BatchPlanTest, RefusesAFileAsTheFolderOfSeveralInputs) {
     BatchPlan plan = PlanBatch(optionsFor({"a.png", "b.png"}, file.string()));
     EXPECT_TRUE(plan.items.empty());
     EXPECT_EQ(plan.error, file.string() + ": not a folder; several inputs need an output folder");
+
+    // A picture file's name is refused rather than made into a folder; a name ending in a
+    // separator, or with an extension that is no picture format, is a folder to make.
+    for (const char* name : {"out.png", "out.JPEG", "out.bmp"}) {
+        const fs::path named = folder.path() / name;
+        BatchPlan refused = PlanBatch(optionsFor({"a.png", "b.png"}, named.string()));
+        EXPECT_TRUE(refused.items.empty()) << name;
+        EXPECT_EQ(refused.error, named.string() +
+                                     ": names one picture file, but several inputs need an "
+                                     "output folder (-o FOLDER or -o FOLDER/)");
+    }
+    for (const std::string name : {"out.png/", "results.v2"}) {
+        BatchPlan folderPlan = PlanBatch(optionsFor({"a.png", "b.png"}, (folder.path() / name).string()));
+        EXPECT_TRUE(folderPlan.error.empty()) << name;
+        EXPECT_EQ(folderPlan.items.size(), 2u) << name;
+    }
 }
 
 }  // namespace

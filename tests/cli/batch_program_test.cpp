@@ -1,9 +1,5 @@
 // tavrel-batch run as a program, the way a user runs it.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_program_runner.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
@@ -24,65 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Finished {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using testing::ContentsOf;
+using testing::Finished;
 
-std::string contentsOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-// Runs tavrel-batch with `arguments` from `workingFolder`; its output goes to files there.
 Finished runBatch(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
-    fs::path outFile = workingFolder / ".stdout";
-    fs::path errFile = workingFolder / ".stderr";
-    pid_t child = fork();
-    if (child == 0) {
-        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || chdir(workingFolder.c_str()) != 0) _exit(126);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(TAVREL_BATCH_PROGRAM)};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(TAVREL_BATCH_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Finished finished;
-    finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    finished.out = contentsOf(outFile);
-    finished.err = contentsOf(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return finished;
+    return testing::RunBatchProgram(arguments, workingFolder);
 }
-
-// A picture with a gradient, edges and some transparency, saved as PNG.
+std::string contentsOf(const fs::path& file) { return ContentsOf(file); }
 void writeTestPicture(const fs::path& file, int width, int height) {
-    Picture picture = *Picture::Create(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = picture.row(y) + 4 * x;
-            pixel[0] = static_cast<std::uint8_t>(x * 9);
-            pixel[1] = static_cast<std::uint8_t>(x < width / 2 ? 30 : 220);
-            pixel[2] = static_cast<std::uint8_t>(y * 13);
-            pixel[3] = static_cast<std::uint8_t>(y == 0 ? 0 : 255);
-        }
-    }
-    ASSERT_TRUE(SavePicture(picture, PictureFormat::Png, file));
+    testing::WriteTestPicture(file, width, height);
 }
-
-bool shippedToolsBuilt() {
-    return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /
-                      (std::string("Tavrel_Edge") + std::string(kToolLibrarySuffix)));
-}
+bool shippedToolsBuilt() { return testing::ShippedToolsBuilt(); }
 
 class BatchProgramTest : public ::testing::Test {
 protected:
@@ -179,10 +128,18 @@ TEST_F(BatchProgramTest, NeverWritesTwoInputsOverOneAnother) {
 
 TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
     writeTestPicture(folder.path() / "in.png", 4, 4);
-    Finished run = runBatch({"--tool", "edge", "in.png", "-o", "out.png"}, folder.path());
+    Finished run = runBatch({"--tool", "Sharpen", "in.png", "-o", "out.png"}, folder.path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "tavrel-batch: edge: unknown tool (see --list-tools)");
+              "tavrel-batch: Sharpen: unknown tool (see --list-tools)");
+    EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
+
+    if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    // Labels match exactly; one that differs only in letter case gets a hint.
+    Finished wrongCase = runBatch({"--tool", "eDGE", "in.png", "-o", "out.png"}, folder.path());
+    EXPECT_EQ(wrongCase.exitCode, 2);
+    EXPECT_EQ(wrongCase.err.substr(0, wrongCase.err.find('\n')),
+              "tavrel-batch: eDGE: unknown tool; did you mean 'Edge'?");
     EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
 }
 

@@ -95,7 +95,7 @@ void ResampleBand(const Picture& source, const AxisWeights& columns, const AxisW
 }
 
 // Below this many source samples a band is not worth a thread of its own.
-constexpr std::int64_t kMinSamplesPerBand = std::int64_t{1} << 20;
+constexpr std::int64_t kMinSamplesPerBand = std::int64_t{1} << 18;
 
 // How many bands the window's rows are cut into: one per core, fewer for little work.
 int BandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow window) {

@@ -1,0 +1,146 @@
+// tavrel-batch over many files: several at once, what it shows while it works, and the
+// outputs it must never write.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_program_runner.h"
+#include "temporary_folder.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchJobsTest : public ::testing::Test {
+protected:
+    // Inputs a.png, b.png, ... of different sizes in the test folder; returns their names.
+    std::vector<std::string> writeInputs(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back(std::string(1, static_cast<char>('a' + i)) + ".png");
+            WriteTestPicture(folder.path() / names.back(), 40 + 7 * i, 30 + 3 * i);
+        }
+        return names;
+    }
+
+    static std::vector<std::string> with(std::vector<std::string> arguments,
+                                         const std::vector<std::string>& more) {
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(BatchJobsTest, SeveralJobsWriteTheSameBytesAsOne) {
+    if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    const std::vector<std::string> inputs = writeInputs(5);
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> common{"--tool", "Edge", "--format", format};
+        Finished one = RunBatchProgram(with(with(common, {"--jobs", "1", "-o", "one/"}), inputs),
+                                       folder.path());
+        Finished three = RunBatchProgram(with(with(common, {"-j3", "-o", "three/"}), inputs),
+                                         folder.path());
+        ASSERT_EQ(one.exitCode, 0) << one.err;
+        ASSERT_EQ(three.exitCode, 0) << three.err;
+        for (const std::string& input : inputs) {
+            const std::string name = fs::path(input).stem().string() + (format[0] == 'p' ? ".png" : ".jpg");
+            const std::string expected = ContentsOf(folder.path() / "one" / name);
+            ASSERT_FALSE(expected.empty()) << name;
+            EXPECT_EQ(ContentsOf(folder.path() / "three" / name), expected) << name;
+        }
+    }
+}
+
+TEST_F(BatchJobsTest, WithoutATerminalEachFileGetsALineInOrderThenTheSummary) {
+    std::vector<std::string> inputs = writeInputs(3);
+    inputs.insert(inputs.begin() + 1, "missing.png");
+    Finished run = RunBatchProgram(with({"-j", "4", "-o", "out"}, inputs), folder.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tavrel-batch: missing.png: cannot read\n");
+    const std::string lines = run.out.substr(0, run.out.rfind("failed, "));
+    EXPECT_EQ(lines,
+              "1 of 4: a.png -> out/a.png\n"
+              "2 of 4: missing.png failed\n"
+              "3 of 4: b.png -> out/b.png\n"
+              "4 of 4: c.png -> out/c.png\n"
+              "3 written, 1 ");
+    EXPECT_TRUE(run.out.ends_with(" s\n")) << run.out;
+}
+
+TEST_F(BatchJobsTest, OnATerminalOneLineShowsTheFileTheToolAndTheWriting) {
+    if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    const std::vector<std::string> inputs = writeInputs(2);
+    Finished run = RunBatchProgramOnTerminal(with({"--tool", "Edge", "-o", "out"}, inputs),
+                                             folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* shown : {"1 of 2 a.png", "2 of 2 b.png", "Edge [", "writing a.png"}) {
+        EXPECT_NE(run.err.find(shown), std::string::npos) << shown << " in " << run.err;
+    }
+    EXPECT_EQ(run.err.find('\n'), std::string::npos) << "drawn over itself, on one line";
+    EXPECT_EQ(run.out.find(" -> "), std::string::npos) << "no per-file lines: " << run.out;
+    EXPECT_EQ(run.out.rfind("2 written, 0 failed, ", 0), 0u) << run.out;
+}
+
+TEST_F(BatchJobsTest, NeverOverwritesAnInputUnderAnyName) {
+    writeInputs(2);
+    fs::create_symlink("a.png", folder.path() / "link.png");
+    fs::create_hard_link(folder.path() / "b.png", folder.path() / "hard.png");
+    fs::create_directory(folder.path() / "sub");
+    fs::copy_file(folder.path() / "a.png", folder.path() / "sub" / "a.png");
+    const std::string before = ContentsOf(folder.path() / "a.png");
+    const std::string beforeB = ContentsOf(folder.path() / "b.png");
+    const std::string beforeSub = ContentsOf(folder.path() / "sub" / "a.png");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"a.png", "-o", "a.png"}, "tavrel-batch: a.png: would overwrite the input a.png\n"},
+        {{"a.png", "-o", "./sub/../a.png"},
+         "tavrel-batch: a.png: would overwrite the input a.png\n"},
+        {{"a.png", "-o", "link.png"}, "tavrel-batch: a.png: would overwrite the input a.png\n"},
+        {{"link.png", "-o", "a.png"},
+         "tavrel-batch: link.png: would overwrite the input link.png\n"},
+        {{"b.png", "-o", "hard.png"}, "tavrel-batch: b.png: would overwrite the input b.png\n"},
+        // Into a folder: sub/a.png would be written over the input of that name.
+        {{"a.png", "sub/a.png", "-o", "sub"},
+         "tavrel-batch: a.png: would overwrite the input sub/a.png\n"
+         "tavrel-batch: sub/a.png: would overwrite the input sub/a.png\n"},
+    };
+    for (const Case& c : cases) {
+        Finished run = RunBatchProgram(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 1) << c.arguments.back();
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(ContentsOf(folder.path() / "a.png"), before);
+    EXPECT_EQ(ContentsOf(folder.path() / "b.png"), beforeB);
+    EXPECT_EQ(ContentsOf(folder.path() / "sub" / "a.png"), beforeSub);
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "link.png"));
+}
+
+TEST_F(BatchJobsTest, KeepsAnOutputExtensionThatNamesTheFormat) {
+    writeInputs(1);
+    Finished run = RunBatchProgram({"a.png", "-o", "k.jpeg"}, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ContentsOf(folder.path() / "k.jpeg").substr(0, 2), "\xFF\xD8");
+    EXPECT_FALSE(fs::exists(folder.path() / "k.jpeg.jpg"));
+}
+
+TEST_F(BatchJobsTest, RefusesAPictureNameAsTheOutputOfSeveralInputs) {
+    const std::vector<std::string> inputs = writeInputs(2);
+    Finished run = RunBatchProgram(with({"-o", "name.png"}, inputs), folder.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "tavrel-batch: name.png: names one picture file, but several inputs need an "
+              "output folder (-o FOLDER or -o FOLDER/)");
+    EXPECT_FALSE(fs::exists(folder.path() / "name.png"));
+}
+
+}  // namespace
+}  // namespace tavrel::testing

@@ -1,0 +1,113 @@
+#include "batch_program_runner.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "toolhost/discover_tools.h"
+#include "workspace/codecs/picture_codecs.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// In the child: runs the program from `workingFolder`, never returns.
+[[noreturn]] void ExecBatch(const std::vector<std::string>& arguments,
+                            const fs::path& workingFolder) {
+    if (chdir(workingFolder.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(TAVREL_BATCH_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(TAVREL_BATCH_PROGRAM, argv.data());
+    _exit(127);
+}
+
+int ExitCodeOf(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string ContentsOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+Finished RunBatchProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
+    fs::path outFile = workingFolder / ".stdout";
+    fs::path errFile = workingFolder / ".stderr";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        ExecBatch(arguments, workingFolder);
+    }
+    Finished finished;
+    finished.exitCode = ExitCodeOf(child);
+    finished.out = ContentsOf(outFile);
+    finished.err = ContentsOf(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return finished;
+}
+
+Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
+                                   const fs::path& workingFolder) {
+    int terminal = -1;
+    int program = -1;
+    if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) return {};
+    fs::path outFile = workingFolder / ".stdout";
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0) _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(program, STDERR_FILENO);
+        close(terminal);
+        close(program);
+        ExecBatch(arguments, workingFolder);
+    }
+    close(program);
+    Finished finished;
+    // Read while the program writes, until its side of the terminal closes.
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) finished.err.append(buffer, n);
+    close(terminal);
+    finished.exitCode = ExitCodeOf(child);
+    finished.out = ContentsOf(outFile);
+    fs::remove(outFile);
+    return finished;
+}
+
+void WriteTestPicture(const fs::path& file, int width, int height) {
+    Picture picture = *Picture::Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* pixel = picture.row(y) + 4 * x;
+            pixel[0] = static_cast<std::uint8_t>(x * 9);
+            pixel[1] = static_cast<std::uint8_t>(x < width / 2 ? 30 : 220);
+            pixel[2] = static_cast<std::uint8_t>(y * 13);
+            pixel[3] = static_cast<std::uint8_t>(y == 0 ? 0 : 255);
+        }
+    }
+    ASSERT_TRUE(SavePicture(picture, PictureFormat::Png, file));
+}
+
+bool ShippedToolsBuilt() {
+    return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /
+                      (std::string("Tavrel_Edge") + std::string(kToolLibrarySuffix)));
+}
+
+}  // namespace tavrel::testing

@@ -1,0 +1,33 @@
+#pragma once
+// Running tavrel-batch as a program, the way a user runs it, and the test pictures it reads.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrel::testing {
+
+struct Finished {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+[[nodiscard]] std::string ContentsOf(const std::filesystem::path& file);
+
+/// Runs tavrel-batch with `arguments` from `workingFolder`; its output goes to files there.
+[[nodiscard]] Finished RunBatchProgram(const std::vector<std::string>& arguments,
+                                       const std::filesystem::path& workingFolder);
+
+/// The same with standard error on a pseudo-terminal, as in a terminal window; its output
+/// comes back in `err` as the terminal received it, carriage returns included.
+[[nodiscard]] Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
+                                                 const std::filesystem::path& workingFolder);
+
+/// A picture with a gradient, edges and some transparency, saved as PNG.
+void WriteTestPicture(const std::filesystem::path& file, int width, int height);
+
+/// Whether the Edge and Original tools are built beside the program.
+[[nodiscard]] bool ShippedToolsBuilt();
+
+}  // namespace tavrel::testing
