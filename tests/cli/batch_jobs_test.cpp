@@ -142,5 +142,31 @@ TEST_F(BatchJobsTest, RefusesAPictureNameAsTheOutputOfSeveralInputs) {
     EXPECT_FALSE(fs::exists(folder.path() / "name.png"));
 }
 
+// The README's command for spreading a batch over machines, with this machine (":") as the
+// only one: each file is its own tavrel-batch run, and the results are the same.
+TEST_F(BatchJobsTest, SpreadsOverMachinesWithGnuParallel) {
+    if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    if (RunProgram({"parallel", "--version"}, folder.path()).exitCode != 0) {
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/install-deps installs it)";
+    }
+    const std::vector<std::string> inputs = writeInputs(3);
+    Finished spread = RunProgram(
+        with({"parallel", "--will-cite", "--sshlogin", ":", "--transferfile", "{}", "--return",
+              "{.}-edges.png", "--cleanup", BatchProgramPath(), "--jobs", "1", "--tool", "Edge",
+              "{}", "-o", "{.}-edges.png", ":::"},
+             inputs),
+        folder.path());
+    ASSERT_EQ(spread.exitCode, 0) << spread.err;
+    Finished here = RunBatchProgram(with({"--tool", "Edge", "-o", "here"}, inputs), folder.path());
+    ASSERT_EQ(here.exitCode, 0) << here.err;
+    for (const std::string& input : inputs) {
+        const std::string stem = fs::path(input).stem().string();
+        const std::string expected = ContentsOf(folder.path() / "here" / (stem + ".png"));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ContentsOf(folder.path() / (stem + "-edges.png")), expected) << input;
+        EXPECT_TRUE(fs::exists(folder.path() / input)) << "the input stays where it was";
+    }
+}
+
 }  // namespace
 }  // namespace tavrel::testing

@@ -18,15 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// In the child: runs the program from `workingFolder`, never returns.
-[[noreturn]] void ExecBatch(const std::vector<std::string>& arguments,
-                            const fs::path& workingFolder) {
-    if (chdir(workingFolder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(TAVREL_BATCH_PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+// In the child: runs `command` (its program looked up on PATH unless it holds a "/") from
+// `workingFolder`; never returns.
+[[noreturn]] void ExecIn(const std::vector<std::string>& command, const fs::path& workingFolder) {
+    if (command.empty() || chdir(workingFolder.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(TAVREL_BATCH_PROGRAM, argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
+}
+
+std::vector<std::string> BatchCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{TAVREL_BATCH_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 int ExitCodeOf(pid_t child) {
@@ -43,6 +49,10 @@ std::string ContentsOf(const fs::path& file) {
 }
 
 Finished RunBatchProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
+    return RunProgram(BatchCommand(arguments), workingFolder);
+}
+
+Finished RunProgram(const std::vector<std::string>& command, const fs::path& workingFolder) {
     fs::path outFile = workingFolder / ".stdout";
     fs::path errFile = workingFolder / ".stderr";
     pid_t child = fork();
@@ -52,7 +62,7 @@ Finished RunBatchProgram(const std::vector<std::string>& arguments, const fs::pa
         if (out < 0 || err < 0) _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        ExecBatch(arguments, workingFolder);
+        ExecIn(command, workingFolder);
     }
     Finished finished;
     finished.exitCode = ExitCodeOf(child);
@@ -77,7 +87,7 @@ Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
         dup2(program, STDERR_FILENO);
         close(terminal);
         close(program);
-        ExecBatch(arguments, workingFolder);
+        ExecIn(BatchCommand(arguments), workingFolder);
     }
     close(program);
     Finished finished;
@@ -104,6 +114,8 @@ void WriteTestPicture(const fs::path& file, int width, int height) {
     }
     ASSERT_TRUE(SavePicture(picture, PictureFormat::Png, file));
 }
+
+std::string BatchProgramPath() { return TAVREL_BATCH_PROGRAM; }
 
 bool ShippedToolsBuilt() {
     return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /

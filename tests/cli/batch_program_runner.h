@@ -19,6 +19,10 @@ struct Finished {
 [[nodiscard]] Finished RunBatchProgram(const std::vector<std::string>& arguments,
                                        const std::filesystem::path& workingFolder);
 
+/// Runs any `command`, its program looked up on PATH, the same way.
+[[nodiscard]] Finished RunProgram(const std::vector<std::string>& command,
+                                  const std::filesystem::path& workingFolder);
+
 /// The same with standard error on a pseudo-terminal, as in a terminal window; its output
 /// comes back in `err` as the terminal received it, carriage returns included.
 [[nodiscard]] Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
@@ -26,6 +30,9 @@ struct Finished {
 
 /// A picture with a gradient, edges and some transparency, saved as PNG.
 void WriteTestPicture(const std::filesystem::path& file, int width, int height);
+
+/// The path of the tavrel-batch program under test.
+[[nodiscard]] std::string BatchProgramPath();
 
 /// Whether the Edge and Original tools are built beside the program.
 [[nodiscard]] bool ShippedToolsBuilt();
