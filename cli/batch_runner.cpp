@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "batch_progress.h"
-#include "job_pool.h"
 #include "output_checks.h"
 #include "tool_settings.h"
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
+#include "workspace/share_work.h"
 
 namespace tavrel {
 namespace {
@@ -41,7 +41,7 @@ public:
         const std::vector<std::optional<std::string>> refused = RefusedOutputs(plan_);
         int failures = 0;
         std::mutex failuresMutex;
-        RunJobs(plan_.items.size(), jobs, [&](std::size_t index) {
+        ShareWork(plan_.items.size(), jobs, [&](std::size_t index) {
             const BatchItem& item = plan_.items[index];
             std::optional<Failure> failure;
             if (refused[index]) {

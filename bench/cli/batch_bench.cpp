@@ -1,85 +1,41 @@
-// tavrel-batch over 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0), the Edge
-// tool, results saved as JPEG, with --jobs 1 and --jobs 2: the program as a user runs it,
-// as a child process. Time is the wall time of the whole run; counters give the child's
+// tavrel-batch over 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0; one
+// photo-like picture under 24 names), the Edge tool, results saved as JPEG, with --jobs 1
+// and --jobs 2: the program as a user runs it, as a child process. Time is the wall time of the whole run; counters give the child's
 // CPU time (user + system, every thread) and its peak resident memory.
 //
 // Results are saved as JPEG: as PNG at level 9 the Edge results take the writer over ten
 // seconds of CPU each, which would measure the PNG writer (png_write_bench) instead.
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "bench_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tavrel::bench::Bytes;
+using tavrel::bench::CameraJpeg;
+using tavrel::bench::PhotoPicture;
 
 constexpr int kFiles = 24;
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
 
-// A photo-like picture (gradients, waves, noise) as a 4:2:0 JPEG of quality 92.
-std::vector<unsigned char> CameraJpeg(unsigned seed) {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    std::mt19937 random(seed);
-    for (int y = 0; y < kHeight; ++y) {
-        const double v = static_cast<double>(y) / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
-            const double u = static_cast<double>(x) / kWidth;
-            const double wave = 40 * std::sin(u * (20 + seed) + v * 7) * std::cos(v * 17);
-            const int noise = static_cast<int>(random() % 9) - 4;
-            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
-            p[0] = static_cast<unsigned char>(std::clamp(60 + 180 * u - wave + noise, 0.0, 255.0));
-            p[1] = static_cast<unsigned char>(std::clamp(90 + 120 * u * v + wave / 2 + noise, 0.0, 255.0));
-            p[2] = static_cast<unsigned char>(std::clamp(200 * (1 - v) + wave + noise, 0.0, 255.0));
-        }
-    }
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 3];
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
-
-// The folder of the 24 inputs, written once.
+// The folder of the 24 inputs, written once per run.
 const fs::path& InputFolder() {
     static const fs::path folder = [] {
         fs::path path = fs::temp_directory_path() / "tavrel-batch-bench";
         fs::create_directories(path);
         for (int i = 0; i < kFiles; ++i) {
             const fs::path file = path / ("photo" + std::to_string(i) + ".jpg");
-            if (fs::exists(file)) continue;
-            const std::vector<unsigned char> bytes = CameraJpeg(static_cast<unsigned>(i));
+            static const Bytes bytes = CameraJpeg(PhotoPicture(false));
             std::ofstream(file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<std::streamsize>(bytes.size()));

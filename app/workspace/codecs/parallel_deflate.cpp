@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "available_cores.h"
+#include "workspace/share_work.h"
 
 namespace tavrel {
 namespace {
@@ -79,13 +78,9 @@ public:
         : size_(size), source_(source), settings_(settings),
           chunks_(std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
 
-    // Takes chunks in order until none is left or one failed; run on every thread.
-    void Work() {
-        for (;;) {
-            const std::size_t index = next_.fetch_add(1);
-            if (index >= chunks_.size() || failed_.load()) return;
-            if (!Compress(index)) failed_.store(true);
-        }
+    // Compresses chunk `index` unless an earlier one failed; called on every thread.
+    void Work(std::size_t index) {
+        if (!failed_.load() && !Compress(index)) failed_.store(true);
     }
 
     [[nodiscard]] bool failed() const { return failed_.load(); }
@@ -115,7 +110,6 @@ private:
     const DeflateSource& source_;
     const ParallelDeflateSettings& settings_;
     std::vector<DeflatedChunk> chunks_;
-    std::atomic<std::size_t> next_{0};
     std::atomic<bool> failed_{false};
 };
 
@@ -135,18 +129,6 @@ void AppendBigEndian32(uLong value, std::vector<std::uint8_t>& out) {
     }
 }
 
-void RunOnThreads(int threads, ChunkJob& job) {
-    std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back([&job] { job.Work(); });
-        } catch (const std::system_error&) {
-            break;  // fewer helpers: the same stream, only later
-        }
-    }
-    job.Work();
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> DeflateInParallel(
@@ -156,11 +138,8 @@ std::optional<std::vector<std::uint8_t>> DeflateInParallel(
     }
     try {
         ChunkJob job(size, source, settings);
-        const int wanted = settings.threads > 0 ? settings.threads : AvailableCores();
-        const auto threads =
-            static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted),
-                                                   job.chunks().size()));
-        RunOnThreads(threads, job);
+        const int threads = settings.threads > 0 ? settings.threads : AvailableCores();
+        ShareWork(job.chunks().size(), threads, [&job](std::size_t index) { job.Work(index); });
         if (job.failed()) return std::nullopt;
 
         std::size_t total = 6;

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "available_cores.h"
+#include "workspace/share_work.h"
 
 namespace tavrel {
 namespace {
@@ -51,15 +49,8 @@ std::optional<OpeningCopies> CopyForOpening(const Picture& picture) {
         CopyRows(picture, static_cast<int>(std::int64_t{height} * index / bands),
                  static_cast<int>(std::int64_t{height} * (index + 1) / bands), copies);
     };
-    std::vector<std::jthread> helpers;
-    int index = 1;
-    try {
-        for (; index < bands; ++index) helpers.emplace_back(band, index);
-    } catch (const std::system_error&) {
-        for (; index < bands; ++index) band(index);  // no thread to be had: do it here
-    }
-    band(0);
-    helpers.clear();
+    ShareWork(static_cast<std::size_t>(bands), bands,
+              [&band](std::size_t index) { band(static_cast<int>(index)); });
     return copies;
 }
 

@@ -4,11 +4,10 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "available_cores.h"
+#include "workspace/share_work.h"
 
 #include "workspace/resize/axis_weights.h"
 #include "workspace/resize/resize_kernels.h"
@@ -126,16 +125,8 @@ std::optional<Picture> Resample(const Picture& source, int width, int height,
             failed = true;
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        int index = 1;
-        try {
-            for (; index < bands; ++index) helpers.emplace_back(band, index);
-        } catch (const std::system_error&) {
-            for (; index < bands; ++index) band(index);  // no thread to be had: do it here
-        }
-        band(0);
-    }
+    ShareWork(static_cast<std::size_t>(bands), bands,
+              [&band](std::size_t index) { band(static_cast<int>(index)); });
     if (failed) return std::nullopt;
     return result;
 }

@@ -22,6 +22,9 @@ inline constexpr int kLargeHeight = 4000;
 /// The same kind of picture at 24 megapixels, opaque, as from a camera.
 const Picture& LargePhotoPicture();
 
+/// `picture` as a camera writes it: libjpeg's defaults (4:2:0 chroma), quality 92.
+Bytes CameraJpeg(const Picture& picture);
+
 /// Files of PhotoPicture, made once on first use.
 const Bytes& BmpFile();   // 32-bit, as Tavrel writes it
 const Bytes& PngFile();   // RGBA, as Tavrel writes it

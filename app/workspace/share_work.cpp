@@ -1,4 +1,4 @@
-#include "job_pool.h"
+#include "share_work.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,21 +8,21 @@
 
 namespace tavrel {
 
-void RunJobs(std::size_t count, int jobs, const std::function<void(std::size_t)>& work) {
+void ShareWork(std::size_t count, int threads, const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next = 0;
-    auto takeItems = [&] {
+    auto takePieces = [&] {
         for (std::size_t i = next++; i < count; i = next++) work(i);
     };
-    const std::size_t threads = std::min(count, static_cast<std::size_t>(std::max(jobs, 1)));
+    const std::size_t wanted = std::min(count, static_cast<std::size_t>(std::max(threads, 1)));
     std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < threads; ++i) {
+    for (std::size_t i = 1; i < wanted; ++i) {
         try {
-            helpers.emplace_back(takeItems);
+            helpers.emplace_back(takePieces);
         } catch (const std::system_error&) {
             break;  // fewer threads: the same results, only later
         }
     }
-    takeItems();
+    takePieces();
 }
 
 }  // namespace tavrel
