@@ -78,7 +78,7 @@ public:
         : size_(size), source_(source), settings_(settings),
           chunks_(std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
 
-    // Compresses chunk `index` unless an earlier one failed; called on every thread.
+    // Compresses chunk `index` unless some chunk already failed; called on every thread.
     void Work(std::size_t index) {
         if (!failed_.load() && !Compress(index)) failed_.store(true);
     }
