@@ -54,6 +54,10 @@ TEST(BatchOptionsTest, ExplainsWhatIsWrong) {
         {{"in.png", "-o", "x", "--fromat=png"}, "unknown option '--fromat=png'"},
         {{"in.png", "-o", "x", "--tool"}, "--tool needs a value"},
         {{"in.png", "-o", "x", "-o", "y"}, "-o given twice"},
+        {{"in.png", "-o", "x", "--jobs", "0"}, "--jobs needs a whole number from 1, not '0'"},
+        {{"in.png", "-o", "x", "-j-2"}, "--jobs needs a whole number from 1, not '-2'"},
+        {{"in.png", "-o", "x", "--jobs=two"}, "--jobs needs a whole number from 1, not 'two'"},
+        {{"in.png", "-o", "x", "-j"}, "-j needs a value"},
     };
     for (const Case& c : cases) {
         ParsedArguments parsed = ParseBatchArguments(c.arguments);
@@ -89,6 +93,13 @@ TEST(BatchOptionsTest, GivesEachSetToTheToolBeforeIt) {
         EXPECT_FALSE(refused.options);
         EXPECT_EQ(refused.error, error);
     }
+}
+
+TEST(BatchOptionsTest, ReadsTheJobCount) {
+    EXPECT_EQ(parse({"in.png", "-o", "x"}).options->jobs, 0) << "0: one job per core";
+    EXPECT_EQ(parse({"in.png", "-o", "x", "--jobs", "3"}).options->jobs, 3);
+    EXPECT_EQ(parse({"in.png", "-o", "x", "--jobs=12"}).options->jobs, 12);
+    EXPECT_EQ(parse({"-j2", "in.png", "-o", "x"}).options->jobs, 2);
 }
 
 TEST(BatchOptionsTest, NeedsNoFilesToListToolsOrHelp) {
