@@ -1,5 +1,6 @@
 #include "batch_runner.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -39,8 +40,7 @@ public:
             return static_cast<int>(plan_.items.size());
         }
         const std::vector<std::optional<std::string>> refused = RefusedOutputs(plan_);
-        int failures = 0;
-        std::mutex failuresMutex;
+        std::atomic<int> failures = 0;
         ShareWork(plan_.items.size(), jobs, [&](std::size_t index) {
             const BatchItem& item = plan_.items[index];
             std::optional<Failure> failure;
@@ -51,7 +51,6 @@ public:
             }
             if (failure) {
                 progress_.Failed(index, item.input, messageFor(*failure));
-                const std::lock_guard lock(failuresMutex);
                 ++failures;
             } else {
                 progress_.Written(index, item.input, item.output.string());
