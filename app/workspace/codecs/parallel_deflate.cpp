@@ -93,7 +93,7 @@ private:
             const std::size_t end = std::min(size_, start + settings_.chunkBytes);
             const std::size_t primed = std::min(start, kDictionaryBytes);
             std::vector<std::uint8_t> input(end - (start - primed));
-            source_(start - primed, input);
+            if (!input.empty()) source_(start - primed, input);  // empty only for no data
             const std::span<std::uint8_t> all(input);
             DeflatedChunk& chunk = chunks_[index];
             chunk.inputBytes = end - start;

@@ -10,8 +10,8 @@
 
 namespace tavrel {
 
-/// Gives the bytes [offset, offset + out.size()) of the data to compress. Called from
-/// several threads at once, each time for a different range.
+/// Gives the bytes [offset, offset + out.size()) of the data to compress; `out` is never
+/// empty. Called from several threads at once, each time for a different range.
 using DeflateSource = std::function<void(std::size_t offset, std::span<std::uint8_t> out)>;
 
 struct ParallelDeflateSettings {
