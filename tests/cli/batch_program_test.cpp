@@ -128,10 +128,10 @@ TEST_F(BatchProgramTest, NeverWritesTwoInputsOverOneAnother) {
 
 TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
     writeTestPicture(folder.path() / "in.png", 4, 4);
-    Finished run = runBatch({"--tool", "Sharpen", "in.png", "-o", "out.png"}, folder.path());
+    Finished run = runBatch({"--tool", "NoSuchTool", "in.png", "-o", "out.png"}, folder.path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "tavrel-batch: Sharpen: unknown tool (see --list-tools)");
+              "tavrel-batch: NoSuchTool: unknown tool (see --list-tools)");
     EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
 
     if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
