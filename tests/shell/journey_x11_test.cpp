@@ -45,12 +45,12 @@ constexpr int kThumbnailX = 80, kThumbnailY = 192;
 constexpr int kPreviewX = 700, kPreviewY = 400;
 constexpr int kPanelX = 100, kPanelY = 600;
 
-class Journey : public testing::Test {
+class Journey : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
                   ("tavrel-journey-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -65,6 +65,28 @@ protected:
     bool MoveTo(int x, int y) { return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
     bool ClickAt(int x, int y) { return MoveTo(x, y) && Xdo("click 1"); }
 
+    // The program drops the input that reaches it while it is busy (a redraw, a save, a
+    // tool run; its busy window is up meanwhile), as a person's impatient clicks would be.
+    // A person waits for the work to end; so does the test, however slow the machine.
+    bool WaitUntilIdle() {
+        const std::string busy = "Tavrel : App Working...";
+        if (!session_.WaitForWindowGone(busy, 60.0)) return false;
+        Pause(0.3);  // the hide's own look at the events comes just after the window goes
+        return session_.WaitForWindowGone(busy, 60.0);
+    }
+    // Clicks at (x, y) once the program is idle, again if the click was dropped all the
+    // same, until the window titled `title` comes up. A second click while a slow machine
+    // still builds the window lands on the blocked main window and does nothing.
+    std::optional<Window> ClickForWindow(int x, int y, const std::string& title) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!WaitUntilIdle() || !ClickAt(x, y)) return std::nullopt;
+            if (const std::optional<Window> window = session_.WaitForWindow(title, 10.0)) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
     // Focuses the requester titled `title` and types `text` into its focused field.
     bool TypeIntoWindow(const std::string& title, const std::string& text) {
         if (!session_.WaitForWindow(title, 10.0)) return false;
@@ -72,7 +94,8 @@ protected:
                    "$\" windowfocus --sync type --delay 3 '" + text + "'");
     }
     bool OpenThroughRequester(const fs::path& file) {
-        return ClickAt(kOpenX, kOpenY) && TypeIntoWindow("Ouvrir une image", file.string()) &&
+        const std::string title = "Ouvrir une image";
+        return ClickForWindow(kOpenX, kOpenY, title) && TypeIntoWindow(title, file.string()) &&
                Xdo("key Return");
     }
     // Opens the pattern list with a click (it sits centred just above the dialog's bottom
@@ -80,8 +103,7 @@ protected:
     // the name field, types the name and presses Return.
     bool SaveThroughRequester(const fs::path& typed, char entryLetter) {
         const std::string title = "Enregistrer l'image";
-        if (!ClickAt(kSaveX, kSaveY)) return false;
-        const std::optional<Window> dialog = session_.WaitForWindow(title, 10.0);
+        const std::optional<Window> dialog = ClickForWindow(kSaveX, kSaveY, title);
         if (!dialog) return false;
         Pause(0.3);
         int x = 0, y = 0, width = 0, height = 0;
@@ -94,7 +116,7 @@ protected:
     bool ChooseTool(int downPresses) {
         std::string keys = "key Home";
         for (int i = 0; i < downPresses; ++i) keys += " Down";
-        return ClickAt(kComboX, kComboY) && (Pause(0.3), Xdo(keys + " Return"));
+        return WaitUntilIdle() && ClickAt(kComboX, kComboY) && (Pause(0.3), Xdo(keys + " Return"));
     }
 
     bool StartProgram() {
@@ -197,11 +219,16 @@ TEST_F(Journey, OpenZoomHoverAndSaveInEachFormat) {
     ASSERT_TRUE(OpenThroughRequester(photo));
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_opened.ppm"), 0);
 
-    // Three notches toward the user over the preview: 270 %.
+    // Three notches toward the user over the preview, 10 % each, one redraw each.
     ASSERT_TRUE(MoveTo(kPreviewX, kPreviewY));
-    ASSERT_TRUE(Xdo("click 5 click 5 click 5"));
-    EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, 270), "journey_zoomed.ppm"), 0);
+    for (const int zoom : {290, 280, 270}) {
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_TRUE(Xdo("click 5"));
+        EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, zoom), "journey_zoomed.ppm"), 0)
+            << zoom << " %";
+    }
     // With the pointer elsewhere the wheel does nothing.
+    ASSERT_TRUE(WaitUntilIdle());
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     ASSERT_TRUE(Xdo("click 4"));
     // Resting on the thumbnail shows the opened picture: the same, since nothing ran.
@@ -255,7 +282,7 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     ASSERT_TRUE(OpenThroughRequester(photo));
     ASSERT_TRUE(ChooseTool(edgePlace));
     const Screenshot before = session_.TakeScreenshot();
-    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(WaitUntilIdle() && ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(edge, kFirstZoom), "journey_edge.ppm"), 0);
     // The bar went from empty to full.
@@ -268,11 +295,11 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(edge, kFirstZoom), "journey_edge_again.ppm"), 0);
 
     ASSERT_TRUE(ChooseTool(originalPlace));
-    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(WaitUntilIdle() && ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     EXPECT_EQ(PreviewDifferences(ExpectedPreview(*opened, kFirstZoom), "journey_original.ppm"), 0);
     ASSERT_TRUE(ChooseTool(edgePlace));
-    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(WaitUntilIdle() && ClickAt(kProcessX, kProcessY));
     ASSERT_TRUE(MoveTo(kPanelX, kPanelY));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "journey", 'P'));
     ASSERT_TRUE(WaitForFile(folder_ / "journey.png"));

@@ -173,11 +173,14 @@ std::optional<int> XSession::WaitForExit(double seconds) {
     return std::nullopt;
 }
 
+std::optional<Window> XSession::FindWindow(const std::string& title) {
+    return FindViewable(DefaultRootWindow(display_), title, 2);
+}
+
 std::optional<Window> XSession::WaitForWindow(const std::string& title, double seconds) {
     const auto start = Clock::now();
     while (SecondsSince(start) < seconds) {
-        if (const std::optional<Window> found =
-                FindViewable(DefaultRootWindow(display_), title, 2)) {
+        if (const std::optional<Window> found = FindWindow(title)) {
             return found;
         }
         Pause(0.1);
@@ -212,6 +215,17 @@ std::optional<Window> XSession::FindViewable(Window parentWindow, const std::str
         }
     }
     return found;
+}
+
+bool XSession::WaitForWindowGone(const std::string& title, double seconds) {
+    const auto start = Clock::now();
+    while (SecondsSince(start) < seconds) {
+        if (!FindWindow(title)) {
+            return true;
+        }
+        Pause(0.05);
+    }
+    return false;
 }
 
 void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) {

@@ -60,6 +60,10 @@ public:
 
     /// The viewable top-level window titled exactly `title`, waiting up to `seconds`.
     std::optional<Window> WaitForWindow(const std::string& title, double seconds);
+    /// The viewable top-level window titled exactly `title`, if there is one now.
+    std::optional<Window> FindWindow(const std::string& title);
+    /// Waits up to `seconds` until no viewable top-level window is titled `title`.
+    bool WaitForWindowGone(const std::string& title, double seconds);
     /// Waits until the window has the given geometry (up to `seconds`); false otherwise.
     bool WaitForGeometry(Window window, int x, int y, int width, int height, double seconds);
     /// The window's position and size on the root window.

@@ -3,8 +3,10 @@
 // gives. Another process photographs the screen meanwhile.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +79,11 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     EXPECT_EQ(at, QPoint((testing::kXvfbWidth - 256) / 2, (testing::kXvfbHeight - 256) / 2));
 
     // From here on the main thread handles no event until the photographs are taken.
+    // Until the thread's first frame (16 ms after it starts, later on a loaded machine)
+    // the window shows its bare background, so the photographs wait for that frame.
+    for (int wait = 0; wait < 1000 && indicator.window()->animation().drawnFrames() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(indicator.window()->animation().drawnFrames(), 0) << "no frame in 10 s";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     constexpr int kShots = 6;
