@@ -1,9 +1,6 @@
 #include "x_session.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +10,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include "child_process.h"
+#include "xvfb_display.h"
 
 namespace tavrel::xtest {
 namespace {
@@ -54,51 +54,25 @@ bool Screenshot::SavePpm(const std::string& path) const {
     return std::fclose(file) == 0;
 }
 
-XSession::XSession(int width, int height) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
+struct XSession::Server {
+    std::unique_ptr<testing::XvfbDisplay> xvfb;
+};
+
+XSession::XSession(int width, int height) : server_(std::make_unique<Server>()) {
+    std::string whyNot;
+    server_->xvfb = testing::XvfbDisplay::Start(width, height, whyNot);
+    if (server_->xvfb == nullptr) {
         return;
     }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    server_ = fork();
-    if (server_ == 0) {
-        close(pipeFds[0]);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        const std::string fd = std::to_string(pipeFds[1]);
-        // -displayfd: the server picks a free display and writes its number to the pipe.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipeFds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(pipeFds[0]);
-    if (number.empty()) {
-        return;
-    }
-    name_ = ":" + number;
+    name_ = server_->xvfb->name();
     display_ = XOpenDisplay(name_.c_str());
 }
 
 XSession::~XSession() {
-    for (const pid_t child : {program_, windowManager_}) {
-        if (child > 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-    }
+    testing::EndBoundChild(program_);
+    testing::EndBoundChild(windowManager_);
     if (display_ != nullptr) {
         XCloseDisplay(display_);
-    }
-    if (server_ > 0) {
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
     }
 }
 
@@ -112,41 +86,26 @@ void XSession::PaintRoot(Pixel colour) {
 }
 
 bool XSession::StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    program_ = fork();
-    if (program_ == 0) {
-        setenv("DISPLAY", name_.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    program_ = testing::StartBoundChild(argv, {{"DISPLAY", name_}, {"QT_QPA_PLATFORM", "xcb"}});
     return program_ > 0;
 }
 
 bool XSession::StartWindowManager() {
-    windowManager_ = fork();
-    if (windowManager_ == 0) {
-        setenv("DISPLAY", name_.c_str(), 1);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const std::string openbox = testing::FindOnPath("openbox");
+    if (openbox.empty()) return false;
+    windowManager_ = testing::StartBoundChild({openbox, "--sm-disable"}, {{"DISPLAY", name_}});
     if (windowManager_ <= 0) return false;
     // The manager has taken over once it owns the screen's window-manager selection.
     const Atom selection = XInternAtom(display_, "WM_S0", False);
     const auto start = Clock::now();
     while (SecondsSince(start) < 10.0) {
         if (XGetSelectionOwner(display_, selection) != None) return true;
-        if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) break;
+        if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+            windowManager_ = -1;
+            break;
+        }
         Pause(0.05);
     }
     return false;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct Screenshot {
 };
 
 /// Starts Xvfb on a free display with one screen of width × height × 24 bits and no window
-/// manager, and stops it (and anything started on it) when destroyed.
+/// manager, and stops it (and anything started on it) when destroyed, or when the test
+/// program ends however it ends.
 class XSession {
 public:
     XSession(int width, int height);
@@ -84,7 +86,8 @@ public:
 private:
     std::optional<Window> FindViewable(Window parent, const std::string& title, int depth);
 
-    pid_t server_ = -1;
+    struct Server;  // the Xvfb process; kept out of this header's namespaces
+    std::unique_ptr<Server> server_;
     pid_t program_ = -1;
     pid_t windowManager_ = -1;
     Display* display_ = nullptr;

@@ -1,19 +1,14 @@
 #include "xvfb_display.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace tavrel::testing {
 namespace {
@@ -58,22 +53,11 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
     }
     const std::string displayFd = std::to_string(pipeFds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> arguments = {xvfb,     "-displayfd", displayFd, "-screen",
-                                          "0",      screen,       "-nolisten", "tcp",
-                                          "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // its chatter
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartBoundChild({xvfb, "-displayfd", displayFd, "-screen", "0", screen,
+                                       "-nolisten", "tcp", "-noreset"},
+                                      {}, pipeFds[1]);
     close(pipeFds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(pipeFds[0]);
         whyNot = "Xvfb could not be started";
         return nullptr;
@@ -81,18 +65,13 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
     const std::string number = ReadDisplayNumber(pipeFds[0]);
     close(pipeFds[0]);
     if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        EndBoundChild(pid);
         whyNot = "Xvfb did not come up";
         return nullptr;
     }
     return std::unique_ptr<XvfbDisplay>(new XvfbDisplay(pid, ":" + number));
 }
 
-XvfbDisplay::~XvfbDisplay() {
-    kill(pid_, SIGTERM);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
+XvfbDisplay::~XvfbDisplay() { EndBoundChild(pid_); }
 
 }  // namespace tavrel::testing
