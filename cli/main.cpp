@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
                          (ProgramFolder() / "tools").string().c_str());
         }
         std::fputs(ToolListText(registry, labels).c_str(), stdout);
+        std::fputs(SkippedToolsText(registry).c_str(), stderr);
         return kAllWritten;
     }
     for (const std::string& tool : options.tools) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "toolhost/shown_text.h"
 #include "toolhost/tool_options_text.h"
 #include "workspace/document/info_labels.h"
 
@@ -52,6 +53,17 @@ std::string ToolListText(const ToolRegistry& registry, const std::vector<std::st
     std::string text;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         text += alignedLine(rows[row], widths) + options[row];
+    }
+    return text;
+}
+
+std::string SkippedToolsText(const ToolRegistry& registry) {
+    std::string text;
+    for (const SkippedToolFile& skipped : registry.skipped()) {
+        // A file name is anything the file system allows: never a control character out.
+        text += "tavrel-batch: skipped " +
+                WithoutControlCharacters(skipped.file.filename().string()) + ": " +
+                skipped.reason + "\n";
     }
     return text;
 }

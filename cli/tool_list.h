@@ -1,5 +1,5 @@
 #pragma once
-// The table tavrel-batch --list-tools prints.
+// What tavrel-batch --list-tools prints: the table of tools and the files skipped.
 
 #include <string>
 #include <vector>
@@ -16,5 +16,9 @@ namespace tavrel {
 /// Empty when no tool was found.
 [[nodiscard]] std::string ToolListText(const ToolRegistry& registry,
                                        const std::vector<std::string>& labels);
+
+/// One line per file of the tools folder that discovery skipped, with the reason:
+/// "tavrel-batch: skipped NAME: REASON". Empty when none was skipped.
+[[nodiscard]] std::string SkippedToolsText(const ToolRegistry& registry);
 
 }  // namespace tavrel

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "shown_text.h"
+#include "unloadable_reason.h"
+
 namespace tavrel {
 namespace {
 
@@ -48,10 +51,18 @@ std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& p
     std::vector<std::string> labels;
     for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {
         std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
-        if (!loaded) continue;
+        if (!loaded) {
+            registry.NoteSkipped({file, WhyNotLoadable(file)});
+            continue;
+        }
         const ToolLibrary& library = registry.Keep(std::move(*loaded));
-        if (!library.isTool()) continue;
+        if (!library.isTool()) {
+            registry.NoteSkipped({file, "no getToolLabel export"});
+            continue;
+        }
+        // A tool without a label to show is listed under its file name, never as a blank.
         std::string label = library.label();
+        if (label.empty()) label = WithoutControlCharacters(file.filename().string());
         registry.Register(label, library);
         labels.push_back(std::move(label));
     }

@@ -25,10 +25,12 @@ inline constexpr std::string_view kToolLibrarySuffix = ".so";
 
 /// Loads every library `<programFolder>/tools/*<suffix>` into `registry`, in the order of
 /// their file names (byte order, so the result does not depend on the file system).
-/// Folders and files that do not load are skipped. A library without getToolLabel stays
-/// loaded but is not listed. Every other library is listed under its label and registered
-/// under it, so with two libraries of the same label both are listed and the later one is
-/// registered. Returns the listed labels in that order. A missing folder lists nothing.
+/// Folders are left out. Files that do not load are skipped, and a library without
+/// getToolLabel stays loaded but is not listed; the registry notes both with the reason.
+/// Every other library is listed under its label (its file name when the label is empty)
+/// and registered under it, so with two libraries of the same label both are listed and
+/// the later one is registered. Returns the listed labels in that order. A missing folder
+/// lists nothing.
 std::vector<std::string> DiscoverTools(ToolRegistry& registry,
                                        const std::filesystem::path& programFolder);
 

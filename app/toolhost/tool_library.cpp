@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shown_text.h"
 #include "windows1252.h"
 
 namespace tavrel {
@@ -37,7 +38,9 @@ ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
 std::string ToolLibrary::text(GetToolTextFn export_) {
     if (export_ == nullptr) return {};
     // The tool's copy lives only until the next call into the library: copy it now.
-    return CopyToolText(export_());
+    // Tool texts are shown as they are, in the window and on a terminal: no control
+    // characters.
+    return WithoutControlCharacters(CopyToolText(export_()));
 }
 
 bool ToolLibrary::Initialize(const ImageJob& job) const {

@@ -30,6 +30,8 @@ public:
         return getToolOptions_ != nullptr && setToolOption_ != nullptr;
     }
 
+    /// The tool's texts in UTF-8, without control characters; empty when not exported or
+    /// null.
     [[nodiscard]] std::string label() const { return text(getToolLabel_); }
     [[nodiscard]] std::string name() const { return text(getToolName_); }
     [[nodiscard]] std::string version() const { return text(getToolVersion_); }

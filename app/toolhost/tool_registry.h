@@ -1,15 +1,23 @@
 #pragma once
 // The libraries loaded from the tools folder and the map from tool label to library.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tool_library.h"
 
 namespace tavrel {
+
+/// A file of the tools folder that is not listed, and why.
+struct SkippedToolFile {
+    std::filesystem::path file;
+    std::string reason;
+};
 
 /// Holds every library discovery loaded, tools or not, until UnloadAll (or its own end),
 /// and maps each tool label to one of them. Labels compare exactly, byte for byte, so
@@ -31,6 +39,11 @@ public:
     /// The library registered under exactly `label`, or null. Never adds the label.
     [[nodiscard]] const ToolLibrary* Find(std::string_view label) const;
 
+    /// Notes a file of the tools folder that discovery did not list.
+    void NoteSkipped(SkippedToolFile skipped) { skipped_.push_back(std::move(skipped)); }
+    /// The files discovery did not list, in the order it met them.
+    [[nodiscard]] const std::vector<SkippedToolFile>& skipped() const { return skipped_; }
+
     /// How many libraries are kept loaded, tools or not.
     [[nodiscard]] std::size_t loadedCount() const { return libraries_.size(); }
 
@@ -40,6 +53,7 @@ public:
 private:
     std::vector<std::unique_ptr<ToolLibrary>> libraries_;
     std::map<std::string, const ToolLibrary*, std::less<>> byLabel_;
+    std::vector<SkippedToolFile> skipped_;
 };
 
 }  // namespace tavrel
