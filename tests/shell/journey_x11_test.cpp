@@ -108,7 +108,7 @@ protected:
         Pause(0.3);
         int x = 0, y = 0, width = 0, height = 0;
         session_.Geometry(*dialog, x, y, width, height);
-        return ClickAt(x + width / 2, y + height - 23) && (Pause(0.3), true) &&
+        return ClickForPopup(x + width / 2, y + height - 23) &&
                Xdo(std::string("type ") + entryLetter) && Xdo("key Return") &&
                ClickAt(x + width / 2, y + height - 54) && TypeIntoWindow(title, typed.string()) &&
                Xdo("key Return");
@@ -116,7 +116,21 @@ protected:
     bool ChooseTool(int downPresses) {
         std::string keys = "key Home";
         for (int i = 0; i < downPresses; ++i) keys += " Down";
-        return WaitUntilIdle() && ClickAt(kComboX, kComboY) && (Pause(0.3), Xdo(keys + " Return"));
+        return WaitUntilIdle() && ClickForPopup(kComboX, kComboY) && Xdo(keys + " Return");
+    }
+    // Clicks a list open and waits until its pop-up shows, so that the keys that follow
+    // reach the list and not the window below, however slow the machine.
+    // A tooltip may go as the list comes: the list is the pop-up that was not there before.
+    bool ClickForPopup(int x, int y) {
+        const std::vector<Window> before = session_.Popups();
+        if (!ClickAt(x, y)) return false;
+        for (int wait = 0; wait < 200; ++wait) {
+            for (const Window popup : session_.Popups()) {
+                if (std::ranges::find(before, popup) == before.end()) return (Pause(0.1), true);
+            }
+            Pause(0.05);
+        }
+        return false;
     }
 
     bool StartProgram() {

@@ -176,6 +176,27 @@ std::optional<Window> XSession::FindViewable(Window parentWindow, const std::str
     return found;
 }
 
+std::vector<Window> XSession::Popups() {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> popups;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable && attributes.override_redirect) {
+                popups.push_back(children[i]);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    return popups;
+}
+
 bool XSession::WaitForWindowGone(const std::string& title, double seconds) {
     const auto start = Clock::now();
     while (SecondsSince(start) < seconds) {

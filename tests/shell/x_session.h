@@ -64,6 +64,8 @@ public:
     std::optional<Window> WaitForWindow(const std::string& title, double seconds);
     /// The viewable top-level window titled exactly `title`, if there is one now.
     std::optional<Window> FindWindow(const std::string& title);
+    /// The viewable pop-up windows (menus, lists, tooltips: override-redirect).
+    std::vector<Window> Popups();
     /// Waits up to `seconds` until no viewable top-level window is titled `title`.
     bool WaitForWindowGone(const std::string& title, double seconds);
     /// Waits until the window has the given geometry (up to `seconds`); false otherwise.
