@@ -349,5 +349,31 @@ TEST_F(NoToolWindowTest, ProcessDoesNothingWithoutAToolEvenWithAPictureOpen) {
     EXPECT_FALSE(Enabled(ButtonSettings));
 }
 
+// Tool texts from outside: control characters never reach the window, and a tool without
+// a label is listed under its file name rather than as a blank entry.
+class HostileTextToolWindowTest : public DocumentWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programFolder_.isValid());
+        const fs::path tools = fs::path(programFolder_.path().toStdString()) / "tools";
+        fs::create_directory(tools);
+        for (const char* name : {"control_texts.so", "null_label.so"}) {
+            fs::create_symlink(fs::path(HARDENING_TEXT_TOOLS) / name, tools / name);
+        }
+        StartSized(programFolder_.path());
+    }
+    QTemporaryDir programFolder_;
+};
+
+TEST_F(HostileTextToolWindowTest, ShowsTextsWithoutControlCharactersAndNoBlankEntry) {
+    QComboBox* combo = app_.mainWindow().comboTools();
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "]0;OwnedEsc[31mapeTabLine");
+    EXPECT_EQ(combo->itemText(1), "null_label.so");
+    EXPECT_EQ(LabelText(TextToolName), "Nom : [2J[HClear");
+    EXPECT_EQ(LabelText(TextToolVersion), "Version : 1.0");
+    EXPECT_EQ(LabelText(TextToolAuthor), "Auteur : Author");
+}
+
 }  // namespace
 }  // namespace tavrel
