@@ -21,7 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A runtime may start threads of its own when a program makes its first thread
+// (ThreadSanitizer does): one thread made and joined first has them counted every time.
 int OsThreadCount() {
+    std::thread([] {}).join();
     std::error_code error;
     std::filesystem::directory_iterator tasks("/proc/self/task", error);
     if (error) return -1;
