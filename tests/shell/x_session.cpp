@@ -33,6 +33,15 @@ std::string WindowTitle(Display* display, Window window) {
     return title;
 }
 
+// A window can go between listing the windows and asking about one of them; Xlib's own
+// handler would end the test program for that. The query then just fails.
+int IgnoreVanishedWindows(Display*, XErrorEvent* error) {
+    if (error->error_code != BadWindow) {
+        std::fprintf(stderr, "X error %d (request %d)\n", error->error_code, error->request_code);
+    }
+    return 0;
+}
+
 }  // namespace
 
 void Pause(double seconds) {
@@ -66,6 +75,7 @@ XSession::XSession(int width, int height) : server_(std::make_unique<Server>()) 
     }
     name_ = server_->xvfb->name();
     display_ = XOpenDisplay(name_.c_str());
+    XSetErrorHandler(IgnoreVanishedWindows);
 }
 
 XSession::~XSession() {
@@ -209,7 +219,7 @@ bool XSession::WaitForWindowGone(const std::string& title, double seconds) {
 }
 
 void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes{};  // all zero should the window be gone
     XGetWindowAttributes(display_, window, &attributes);
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
