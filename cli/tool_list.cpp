@@ -26,8 +26,10 @@ std::string alignedLine(const Row& row, const std::array<std::size_t, 4>& widths
 std::string optionLines(const ToolLibrary& tool) {
     std::string lines;
     for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
-        lines += "    --set " + option.name + "=" + option.defaultValue + "  (default; from " +
-                 option.minimum + " to " + option.maximum + ")\n";
+        // The values are the tool's own text: never a control character out.
+        lines += "    --set " + option.name + "=" + WithoutControlCharacters(option.defaultValue) +
+                 "  (default; from " + WithoutControlCharacters(option.minimum) + " to " +
+                 WithoutControlCharacters(option.maximum) + ")\n";
     }
     return lines;
 }

@@ -110,6 +110,8 @@ TEST_F(ToolTextsTest, ListToolsWritesNoControlCharacterAndNamesTheSkippedFiles) 
     EXPECT_NE(listed.find("]0;OwnedEsc[31mapeTabLine  [2J[HClear  1.0      Author"),
               std::string::npos)
         << listed;
+    EXPECT_NE(listed.find("\n    --set radius=[31m3  (default; from 1 to 9)\n"), std::string::npos)
+        << listed;
     EXPECT_NE(listed.find("\nnull_label.so"), std::string::npos) << listed;
     EXPECT_EQ(reported,
               "tavrel-batch: skipped ]0;Ownedtitle.so: not a library\n"
