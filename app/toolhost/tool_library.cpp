@@ -1,5 +1,6 @@
 #include "tool_library.h"
 
+#include <cstring>
 #include <utility>
 
 #include "shown_text.h"
@@ -64,8 +65,9 @@ bool ToolLibrary::OpenSettings(void* mainWindow) const {
 
 std::string ToolLibrary::optionsText() const {
     if (!hasOptions()) return {};
+    // Read like the other tool texts: a text that never ends stops at the same limit.
     const char* text = getToolOptions_();
-    return text == nullptr ? std::string() : std::string(text);
+    return text == nullptr ? std::string() : std::string(text, strnlen(text, kMaxToolTextBytes));
 }
 
 bool ToolLibrary::SetOption(const std::string& name, const std::string& value) const {

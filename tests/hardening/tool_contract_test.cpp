@@ -56,6 +56,8 @@ TEST_F(HostileToolTest, CutsATextWithoutEndAndTakesAnAbsentOneAsEmpty) {
     // one character each at most.
     std::string version = garbage->version();
     EXPECT_LE(version.size(), 5u * 3u);
+    // An option list without an end is cut like the other texts, never read past.
+    EXPECT_EQ(garbage->optionsText(), std::string(kMaxToolTextBytes, 'o'));
 }
 
 TEST_F(HostileToolTest, RunsAToolWithoutInitializeOrProcessToTheEnd) {
