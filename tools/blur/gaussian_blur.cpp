@@ -36,9 +36,26 @@ constexpr std::int64_t kTilesPerThread = 4;
 // Per pixel: the four channels of a premultiplied or blurred pixel.
 constexpr std::int64_t kChannels = 4;
 
+// Eight doubles taken as one value: one register with AVX-512, two with AVX2, four with SSE2;
+// each lane goes through the very operations a lone double would. The helpers below are
+// always inlined, so no such value crosses a call and the warning about how one would is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+constexpr std::int64_t kLanes = 8;
+using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
+
+[[gnu::always_inline]] inline Lanes LoadLanes(const double *from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+[[gnu::always_inline]] inline void StoreLanes(double *to, Lanes lanes) {
+  std::memcpy(to, &lanes, sizeof lanes);
+}
+
 // The doubles one block of a convolution keeps in registers while it goes through all the
 // taps, so each output value is loaded and stored once, not once per tap.
-constexpr std::int64_t kBlock = 32;
+constexpr std::int64_t kBlock = 4 * kLanes;
 
 // out[j] = k_0 * centre[j], then out[j] += k_i * (before_i[j] + after_i[j]) for i = 1 .. R,
 // for j in [0, n): the order of the formulas, for each output value on its own.
@@ -48,15 +65,24 @@ template <class Before, class After>
                                             const double *taps, std::int32_t radius) {
   std::int64_t j = 0;
   for (; j + kBlock <= n; j += kBlock) {
-    double sum[kBlock];
-    for (std::int64_t k = 0; k < kBlock; ++k) sum[k] = taps[0] * centre[j + k];
+    const auto pairs = [&](std::int32_t i, std::int64_t at) {
+      return LoadLanes(before(i) + at) + LoadLanes(after(i) + at);
+    };
+    Lanes sum0 = taps[0] * LoadLanes(centre + j);
+    Lanes sum1 = taps[0] * LoadLanes(centre + j + kLanes);
+    Lanes sum2 = taps[0] * LoadLanes(centre + j + 2 * kLanes);
+    Lanes sum3 = taps[0] * LoadLanes(centre + j + 3 * kLanes);
     for (std::int32_t i = 1; i <= radius; ++i) {
       const double tap = taps[i];
-      const double *__restrict first = before(i) + j;
-      const double *__restrict second = after(i) + j;
-      for (std::int64_t k = 0; k < kBlock; ++k) sum[k] += tap * (first[k] + second[k]);
+      sum0 += tap * pairs(i, j);
+      sum1 += tap * pairs(i, j + kLanes);
+      sum2 += tap * pairs(i, j + 2 * kLanes);
+      sum3 += tap * pairs(i, j + 3 * kLanes);
     }
-    for (std::int64_t k = 0; k < kBlock; ++k) out[j + k] = sum[k];
+    StoreLanes(out + j, sum0);
+    StoreLanes(out + j + kLanes, sum1);
+    StoreLanes(out + j + 2 * kLanes, sum2);
+    StoreLanes(out + j + 3 * kLanes, sum3);
   }
   for (; j < n; ++j) {
     double sum = taps[0] * centre[j];
@@ -73,14 +99,61 @@ TAVREL_CLONES void ConvolveAlongRow(const double *__restrict in, double *__restr
       [in](std::int32_t i) { return in + kChannels * i; }, out, n, taps, radius);
 }
 
-// Across rows: above[i - 1] and below[i - 1] are the rows i above and below.
-TAVREL_CLONES void ConvolveAcrossRows(const double *__restrict centreRow,
-                                      const double *const *above, const double *const *below,
-                                      double *__restrict out, std::int64_t n, const double *taps,
+// Across rows, kRowsAtOnce output rows together: rows[t] is the row t - R of the window,
+// so output row m is centred on rows[R + m]. The rows are read once from memory for all the
+// outputs that need them, each output value still taking the taps in the formulas' order.
+constexpr std::int32_t kRowsAtOnce = 4;
+constexpr std::int64_t kPrefetchAhead = 8 * kLanes;
+
+TAVREL_CLONES void ConvolveAcrossRows(const double *const *rows, double *const *out,
+                                      std::int64_t n, const double *taps,
                                       std::int32_t radius) {
+  std::int64_t j = 0;
+  static_assert(kRowsAtOnce == 4, "the loop below names its four sums");
+  for (; j + kLanes <= n; j += kLanes) {
+    const auto row = [rows, radius, j](std::int32_t offset) {
+      return LoadLanes(rows[radius + offset] + j);
+    };
+    // Many rows are read side by side, more than the processor follows on its own: ask for
+    // each one's next lines while this block is computed.
+    for (std::int32_t t = 0; t < 2 * radius + kRowsAtOnce; ++t) {
+      __builtin_prefetch(rows[t] + j + kPrefetchAhead);
+    }
+    Lanes sum0 = taps[0] * row(0);
+    Lanes sum1 = taps[0] * row(1);
+    Lanes sum2 = taps[0] * row(2);
+    Lanes sum3 = taps[0] * row(3);
+    for (std::int32_t i = 1; i <= radius; ++i) {
+      const double tap = taps[i];
+      sum0 += tap * (row(-i) + row(i));
+      sum1 += tap * (row(1 - i) + row(1 + i));
+      sum2 += tap * (row(2 - i) + row(2 + i));
+      sum3 += tap * (row(3 - i) + row(3 + i));
+    }
+    StoreLanes(out[0] + j, sum0);
+    StoreLanes(out[1] + j, sum1);
+    StoreLanes(out[2] + j, sum2);
+    StoreLanes(out[3] + j, sum3);
+  }
+  for (; j < n; ++j) {
+    for (std::int32_t m = 0; m < kRowsAtOnce; ++m) {
+      double sum = taps[0] * rows[radius + m][j];
+      for (std::int32_t i = 1; i <= radius; ++i) {
+        sum += taps[i] * (rows[radius + m - i][j] + rows[radius + m + i][j]);
+      }
+      out[m][j] = sum;
+    }
+  }
+}
+
+// One output row on its own, for the last rows of a tile: rows as above.
+TAVREL_CLONES void ConvolveAcrossRowsOnce(const double *const *rows, double *__restrict out,
+                                          std::int64_t n, const double *taps,
+                                          std::int32_t radius) {
+  const double *const *centre = rows + radius;
   Convolve(
-      centreRow, [above](std::int32_t i) { return above[i - 1]; },
-      [below](std::int32_t i) { return below[i - 1]; }, out, n, taps, radius);
+      *centre, [centre](std::int32_t i) { return centre[-i]; },
+      [centre](std::int32_t i) { return centre[i]; }, out, n, taps, radius);
 }
 
 }  // namespace
@@ -174,9 +247,14 @@ struct Tiling {
   [[nodiscard]] std::int64_t Tiles() const { return strips * bands; }
 };
 
+// The blurred rows a tile keeps: all those the outputs computed together need.
+std::int64_t RingRows(std::int32_t radius) {
+  return 2 * std::int64_t{radius} + kRowsAtOnce;
+}
+
 Tiling CutIntoTiles(std::int32_t width, std::int32_t height, std::int32_t radius, int threads) {
   Tiling tiling;
-  const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+  const std::int64_t ringRows = RingRows(radius);
   const std::int64_t fitting = kRingBytes / (ringRows * kChannels * std::int64_t{sizeof(double)});
   tiling.tileWidth = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(fitting, std::min(kMinTileWidth, width), width));
@@ -194,8 +272,8 @@ Tiling CutIntoTiles(std::int32_t width, std::int32_t height, std::int32_t radius
   return tiling;
 }
 
-// One thread's memory: the ring of blurred rows, one padded input row, one output row
-// of doubles and the row pointers.
+// One thread's memory: the ring of blurred rows, one padded input row, the output rows
+// of doubles computed together and the row pointers.
 struct Scratch {
   std::unique_ptr<double[]> ring;
   std::unique_ptr<double[]> padded;
@@ -204,12 +282,12 @@ struct Scratch {
 
   bool Make(const Tiling &tiling, std::int32_t radius) noexcept {
     const std::int64_t tile = kChannels * tiling.tileWidth;
-    const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+    const std::int64_t ringRows = RingRows(radius);
     ring.reset(new (std::nothrow) double[static_cast<std::size_t>(ringRows * tile)]);
     padded.reset(new (std::nothrow) double[static_cast<std::size_t>(
         tile + 2 * kChannels * std::int64_t{radius})]);
-    blurred.reset(new (std::nothrow) double[static_cast<std::size_t>(tile)]);
-    rowPointers.reset(new (std::nothrow) const double *[static_cast<std::size_t>(2 * radius)]);
+    blurred.reset(new (std::nothrow) double[static_cast<std::size_t>(kRowsAtOnce * tile)]);
+    rowPointers.reset(new (std::nothrow) const double *[static_cast<std::size_t>(ringRows)]);
     return ring && padded && blurred && rowPointers;
   }
 };
@@ -232,7 +310,7 @@ public:
     const std::int32_t y0 = static_cast<std::int32_t>(tile / tiling_.strips) * tiling_.bandRows;
     const std::int32_t yEnd = std::min(y0 + tiling_.bandRows, job_.maxY + 1);
     const std::int32_t radius = radius_;
-    const std::int64_t ringRows = 2 * std::int64_t{radius} + 1;
+    const std::int64_t ringRows = RingRows(radius);
     const std::int64_t n = kChannels * width;
     const auto ringRow = [&](std::int32_t y) {
       return scratch.ring.get() + (y % ringRows) * kChannels * tiling_.tileWidth;
@@ -245,21 +323,36 @@ public:
       }
     };
     blurRowsUpTo(y0 + radius - 1);
-    const double **above = scratch.rowPointers.get();
-    const double **below = above + radius;
-    for (std::int32_t y = y0; y < yEnd; ++y) {
-      blurRowsUpTo(y + radius);
-      for (std::int32_t i = 1; i <= radius; ++i) {
-        above[i - 1] = ringRow(std::max(y - i, 0));
-        below[i - 1] = ringRow(std::min(y + i, job_.maxY));
+    const double **rows = scratch.rowPointers.get();
+    double *blurred[kRowsAtOnce];
+    for (std::int32_t m = 0; m < kRowsAtOnce; ++m) blurred[m] = scratch.blurred.get() + m * n;
+    const auto finishRows = [&](std::int32_t y, std::int32_t count) {
+      for (std::int32_t m = 0; m < count; ++m) {
+        const std::uint8_t *input = RowOf(job_.targetBuffer, job_, y + m) + std::int64_t{4} * x0;
+        std::uint8_t *out = RowOf(output_, job_, y + m) + std::int64_t{4} * x0;
+        BlurredToBytes(blurred[m], input, out, width);
+        if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
       }
-      ConvolveAcrossRows(ringRow(y), above, below, scratch.blurred.get(), n, taps_.data(),
-                         radius);
-      const std::uint8_t *input = RowOf(job_.targetBuffer, job_, y) + std::int64_t{4} * x0;
-      std::uint8_t *out = RowOf(output_, job_, y) + std::int64_t{4} * x0;
-      BlurredToBytes(scratch.blurred.get(), input, out, width);
-      if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
-      rowsDone(1);
+      rowsDone(count);
+    };
+    // rows[t] is row y - R + t, clamped into the picture.
+    const auto pointRows = [&](std::int32_t y, std::int32_t count) {
+      for (std::int32_t t = 0; t < 2 * radius + count; ++t) {
+        rows[t] = ringRow(std::clamp(y - radius + t, 0, job_.maxY));
+      }
+    };
+    std::int32_t y = y0;
+    for (; y + kRowsAtOnce <= yEnd; y += kRowsAtOnce) {
+      blurRowsUpTo(y + kRowsAtOnce - 1 + radius);
+      pointRows(y, kRowsAtOnce);
+      ConvolveAcrossRows(rows, blurred, n, taps_.data(), radius);
+      finishRows(y, kRowsAtOnce);
+    }
+    for (; y < yEnd; ++y) {
+      blurRowsUpTo(y + radius);
+      pointRows(y, 1);
+      ConvolveAcrossRowsOnce(rows, blurred[0], n, taps_.data(), radius);
+      finishRows(y, 1);
     }
   }
 
