@@ -255,6 +255,23 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
                                                width);
   gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
   EXPECT_EQ(fast, portable);
+  if (gaussian_blur_detail::HasAvx512()) {
+    // Eight pixels at a time: every start, so halves and zero alphas fall at every place
+    // of a group, and rows that end in the middle of one.
+    for (std::int32_t start = 0; start < 8; ++start) {
+      for (const std::int32_t count : {width - start, 7, 9, 1}) {
+        std::vector<std::uint8_t> wide(input.size());
+        gaussian_blur_detail::BlurredToBytesAvx512(blurred.data() + 4 * start,
+                                                   input.data() + 4 * start,
+                                                   wide.data() + 4 * start, count);
+        const auto bytes = [start, count](const std::vector<std::uint8_t> &all) {
+          return std::vector<std::uint8_t>(all.begin() + 4 * start,
+                                           all.begin() + 4 * (start + count));
+        };
+        EXPECT_EQ(bytes(wide), bytes(portable)) << start << " " << count;
+      }
+    }
+  }
 
   for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
     std::vector<std::uint8_t> sharpPortable = fast;

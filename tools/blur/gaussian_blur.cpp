@@ -209,11 +209,85 @@ __attribute__((target("avx2"))) void BlurredToBytesAvx2(const double *blurred,
   }
 }
 
+// The same for eight pixels at a time, with one division for all eight: each colour is
+// multiplied by the reciprocal of its alpha. That product is within 4 ulp of the quotient
+// the formula divides out (two roundings against one), so below 256 it lies within 1e-13
+// of it, and both round to the same byte unless they are within that of a half. Eight
+// pixels with any colour that close to a half, or with a zero alpha, are divided out the
+// portable way instead.
+// GCC 12 takes the intrinsics' deliberately undefined pass-through values for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void BlurredToBytesAvx512(const double *blurred,
+                                                            const std::uint8_t *input,
+                                                            std::uint8_t *out,
+                                                            std::int32_t width) noexcept {
+  constexpr double kHalfMargin = 1e-12;
+  const __m512d low = _mm512_setzero_pd();
+  const __m512d high = _mm512_set1_pd(255);
+  const __m512d half = _mm512_set1_pd(0.5);
+  const __m512d margin = _mm512_set1_pd(kHalfMargin);
+  const __m512d one = _mm512_set1_pd(1);
+  const __m512i alphaLanes = _mm512_set_epi64(15, 11, 7, 3, 15, 11, 7, 3);
+  constexpr __mmask8 kColourLanes = 0x77;
+  std::int32_t x = 0;
+  for (; x + 8 <= width; x += 8, blurred += 8 * kChannels, input += 32, out += 32) {
+    __m512d pairs[4];
+    for (int k = 0; k < 4; ++k) pairs[k] = _mm512_loadu_pd(blurred + 8 * k);
+    const __m512d alphas = _mm512_shuffle_f64x2(
+        _mm512_permutex2var_pd(pairs[0], alphaLanes, pairs[1]),
+        _mm512_permutex2var_pd(pairs[2], alphaLanes, pairs[3]), 0b01000100);
+    bool exact = _mm512_cmp_pd_mask(alphas, low, _CMP_EQ_OQ) != 0;
+    const __m512d reciprocals = _mm512_div_pd(one, alphas);
+    __m512i words[2];
+    for (int k = 0; k < 4; ++k) {
+      const __m512i spread = _mm512_set_epi64(2 * k + 1, 2 * k + 1, 2 * k + 1, 2 * k + 1,
+                                              2 * k, 2 * k, 2 * k, 2 * k);
+      // Colour times the reciprocal in the first three lanes of a pixel, alpha in the fourth.
+      const __m512d scaled = _mm512_mask_mov_pd(
+          _mm512_mul_pd(pairs[k], _mm512_permutexvar_pd(spread, reciprocals)),
+          static_cast<__mmask8>(~kColourLanes), pairs[k]);
+      const __m512d clamped = _mm512_min_pd(_mm512_max_pd(scaled, low), high);
+      const __m512d rounded =
+          _mm512_roundscale_pd(clamped, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m512d fromHalf =
+          _mm512_abs_pd(_mm512_sub_pd(_mm512_abs_pd(_mm512_sub_pd(clamped, rounded)), half));
+      exact = exact ||
+              _mm512_mask_cmp_pd_mask(kColourLanes, fromHalf, margin, _CMP_LT_OQ) != 0;
+      const __m256i integers = _mm512_cvtpd_epi32(rounded);
+      words[k / 2] = k % 2 == 0 ? _mm512_castsi256_si512(integers)
+                                : _mm512_inserti64x4(words[k / 2], integers, 1);
+    }
+    if (exact) {
+      BlurredToBytesPortable(blurred, input, out, 8);
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm512_cvtepi32_epi8(words[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm512_cvtepi32_epi8(words[1]));
+  }
+  BlurredToBytesAvx2(blurred, input, out, width - x);
+}
+#pragma GCC diagnostic pop
+
 bool HasAvx2() noexcept {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+bool HasAvx512() noexcept {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 #else
+void BlurredToBytesAvx512(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+                          std::int32_t width) noexcept {
+  BlurredToBytesPortable(blurred, input, out, width);
+}
+
+bool HasAvx512() noexcept {
+  return false;
+}
+
 void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                         std::int32_t width) noexcept {
   BlurredToBytesPortable(blurred, input, out, width);
@@ -230,7 +304,9 @@ namespace {
 
 void BlurredToBytes(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                     std::int32_t width) noexcept {
-  if (gaussian_blur_detail::HasAvx2()) {
+  if (gaussian_blur_detail::HasAvx512()) {
+    gaussian_blur_detail::BlurredToBytesAvx512(blurred, input, out, width);
+  } else if (gaussian_blur_detail::HasAvx2()) {
     gaussian_blur_detail::BlurredToBytesAvx2(blurred, input, out, width);
   } else {
     gaussian_blur_detail::BlurredToBytesPortable(blurred, input, out, width);
