@@ -99,6 +99,18 @@ TAVREL_CLONES void ConvolveAlongRow(const double *__restrict in, double *__restr
       [in](std::int32_t i) { return in + kChannels * i; }, out, n, taps, radius);
 }
 
+// `count` pixels to (b * a, g * a, r * a, a), the products taken in integers.
+TAVREL_CLONES void Premultiply(const std::uint8_t *__restrict pixels, std::int32_t count,
+                               double *__restrict out) {
+  for (std::int32_t x = 0; x < count; ++x, pixels += 4, out += kChannels) {
+    const int alpha = pixels[3];
+    out[0] = pixels[0] * alpha;
+    out[1] = pixels[1] * alpha;
+    out[2] = pixels[2] * alpha;
+    out[3] = alpha;
+  }
+}
+
 // Across rows, kRowsAtOnce output rows together: rows[t] is the row t - R of the window,
 // so output row m is centred on rows[R + m]. The rows are read once from memory for all the
 // outputs that need them, each output value still taking the taps in the formulas' order.
@@ -437,14 +449,19 @@ private:
   void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, double *padded,
                     double *out) const noexcept {
     const std::uint8_t *row = RowOf(job_.targetBuffer, job_, y);
+    // Columns outside the picture repeat its edge pixels; those inside go in one stretch.
+    const std::int32_t first = x0 - radius_;
+    const std::int32_t end = x0 + width + radius_;
+    const std::int32_t insideFirst = std::max(first, 0);
+    const std::int32_t insideEnd = std::min(end, job_.maxX + 1);
     double *at = padded;
-    for (std::int32_t x = x0 - radius_; x < x0 + width + radius_; ++x, at += kChannels) {
-      const std::uint8_t *pixel = row + std::int64_t{4} * std::clamp(x, 0, job_.maxX);
-      const int alpha = pixel[3];
-      at[0] = pixel[0] * alpha;
-      at[1] = pixel[1] * alpha;
-      at[2] = pixel[2] * alpha;
-      at[3] = alpha;
+    for (std::int32_t x = first; x < insideFirst; ++x, at += kChannels) {
+      Premultiply(row, 1, at);
+    }
+    Premultiply(row + std::int64_t{4} * insideFirst, insideEnd - insideFirst, at);
+    at += kChannels * (insideEnd - insideFirst);
+    for (std::int32_t x = insideEnd; x < end; ++x, at += kChannels) {
+      Premultiply(row + std::int64_t{4} * job_.maxX, 1, at);
     }
     ConvolveAlongRow(padded + kChannels * radius_, out, kChannels * width, taps_.data(), radius_);
   }
