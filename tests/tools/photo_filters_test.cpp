@@ -148,6 +148,25 @@ TEST(PhotoFiltersTest, LargeRadiiCutWidePicturesIntoStripsAndStillMatch) {
   }
 }
 
+TEST(PhotoFiltersTest, TilesWrittenInPlaceReadTheirNeighboursUnchangedInput) {
+  // Wide and tall enough at radius 5 for two strips and several bands, so each tile reads
+  // columns and rows its neighbours overwrite; transparent, half and opaque patches cross
+  // every seam so that a neighbour's result read in place of its input would show.
+  TestPicture input = PhotoLikePicture(1000, 600, 23);
+  for (std::int32_t y = 0; y < input.height; ++y) {
+    for (std::int32_t x = 0; x < input.width; ++x) {
+      const int cell = (x / 7 + y / 5) % 4;
+      input.At(x, y)[3] = cell == 0 ? 0 : cell == 1 ? 128 : cell == 2 ? 255 : input.At(x, y)[3];
+    }
+  }
+  const TestPicture expected = LiteralBlur(input, 5);
+  for (const int threads : {1, 2, 3}) {
+    TestPicture picture = input;
+    RunGaussianFilter(JobFor(picture), 5, Settings(threads));
+    EXPECT_TRUE(SamePicture(picture, expected)) << threads << " threads";
+  }
+}
+
 TEST(PhotoFiltersTest, BlurKeepsTransparentColourOutOfOpaquePixels) {
   TestPicture picture = HalfTransparent();
   RunGaussianFilter(JobFor(picture), 3, Settings(1));

@@ -367,6 +367,8 @@ struct Scratch {
   std::unique_ptr<double[]> padded;
   std::unique_ptr<double[]> blurred;
   std::unique_ptr<const double *[]> rowPointers;
+  std::unique_ptr<std::uint8_t[]> line;
+  std::unique_ptr<std::uint8_t[]> bytes;
 
   bool Make(const Tiling &tiling, std::int32_t radius) noexcept {
     const std::int64_t tile = kChannels * tiling.tileWidth;
@@ -376,19 +378,103 @@ struct Scratch {
         tile + 2 * kChannels * std::int64_t{radius})]);
     blurred.reset(new (std::nothrow) double[static_cast<std::size_t>(kRowsAtOnce * tile)]);
     rowPointers.reset(new (std::nothrow) const double *[static_cast<std::size_t>(ringRows)]);
-    return ring && padded && blurred && rowPointers;
+    line.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(
+        4 * (tiling.tileWidth + 2 * std::int64_t{radius}))]);
+    bytes.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(4 * tiling.tileWidth)]);
+    return ring && padded && blurred && rowPointers && line && bytes;
   }
+};
+
+// The input a tile reads but another tile overwrites, copied before any tile starts, so
+// the tiles can write their results straight into the picture. For each seam between
+// strips, the R columns on either side of it for every row; for each seam between bands,
+// the R rows on either side of it across the picture; coordinates clamped into the picture
+// as the blur clamps them. Where those copies would outgrow the picture (large radii on
+// narrow strips), the whole picture is copied instead.
+class Seams {
+public:
+  bool Take(const ImageJob &job, const Tiling &tiling, std::int32_t radius) noexcept {
+    width_ = job.maxX + 1;
+    span_ = 2 * std::int64_t{radius};
+    const std::int64_t height = job.maxY + 1;
+    const std::int64_t columnPixels = (tiling.strips - 1) * height * span_;
+    const std::int64_t rowPixels = (tiling.bands - 1) * span_ * width_;
+    if (columnPixels + rowPixels > height * width_) {
+      whole_.reset(
+          new (std::nothrow) std::uint8_t[static_cast<std::size_t>(4 * height * width_)]);
+      if (!whole_) return false;
+      for (std::int32_t y = 0; y <= job.maxY; ++y) {
+        std::memcpy(Whole(y), RowOf(job.targetBuffer, job, y),
+                    static_cast<std::size_t>(4 * width_));
+      }
+      return true;
+    }
+    columns_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(4 * columnPixels)]);
+    rows_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(4 * rowPixels)]);
+    if (!columns_ || !rows_) return false;
+    height_ = height;
+    for (std::int64_t strip = 1; strip < tiling.strips; ++strip) {
+      const std::int64_t seamX = strip * tiling.tileWidth;
+      for (std::int32_t y = 0; y <= job.maxY; ++y) {
+        const std::uint8_t *row = RowOf(job.targetBuffer, job, y);
+        std::uint8_t *to = ColumnSeam(strip, y);
+        for (std::int64_t k = 0; k < span_; ++k) {
+          const std::int64_t x = std::clamp<std::int64_t>(seamX - radius + k, 0, job.maxX);
+          std::memcpy(to + 4 * k, row + 4 * x, 4);
+        }
+      }
+    }
+    for (std::int64_t band = 1; band < tiling.bands; ++band) {
+      const std::int64_t seamY = band * tiling.bandRows;
+      for (std::int64_t k = 0; k < span_; ++k) {
+        const auto y = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(seamY - radius + k, 0, job.maxY));
+        std::memcpy(RowSeam(band, k), RowOf(job.targetBuffer, job, y),
+                    static_cast<std::size_t>(4 * width_));
+      }
+    }
+    return true;
+  }
+
+  // The whole copy's row y, or null when only the seams were copied.
+  [[nodiscard]] const std::uint8_t *WholeRow(std::int32_t y) const {
+    return whole_ ? Whole(y) : nullptr;
+  }
+  // Row seamY - R + k of the seam between band - 1 and band, across the picture.
+  [[nodiscard]] const std::uint8_t *RowSeam(std::int64_t band, std::int64_t k) const {
+    return rows_.get() + 4 * ((band - 1) * span_ + k) * width_;
+  }
+  // Columns seamX - R .. seamX + R - 1 of row y at the seam between strip - 1 and strip.
+  [[nodiscard]] const std::uint8_t *ColumnSeam(std::int64_t strip, std::int32_t y) const {
+    return columns_.get() + 4 * ((strip - 1) * height_ + y) * span_;
+  }
+
+private:
+  std::uint8_t *Whole(std::int32_t y) const { return whole_.get() + 4 * y * width_; }
+  std::uint8_t *RowSeam(std::int64_t band, std::int64_t k) {
+    return rows_.get() + 4 * ((band - 1) * span_ + k) * width_;
+  }
+  std::uint8_t *ColumnSeam(std::int64_t strip, std::int32_t y) {
+    return columns_.get() + 4 * ((strip - 1) * height_ + y) * span_;
+  }
+
+  std::unique_ptr<std::uint8_t[]> whole_;
+  std::unique_ptr<std::uint8_t[]> columns_;
+  std::unique_ptr<std::uint8_t[]> rows_;
+  std::int64_t width_ = 0;
+  std::int64_t height_ = 0;
+  std::int64_t span_ = 0;
 };
 
 class BlurRun {
 public:
   BlurRun(const ImageJob &job, std::vector<double> taps, const Tiling &tiling,
-          std::uint8_t *output, PixelFinish finish) noexcept
+          const Seams &seams, PixelFinish finish) noexcept
       : job_(job),
         taps_(std::move(taps)),
         radius_(static_cast<std::int32_t>(taps_.size()) - 1),
         tiling_(tiling),
-        output_(output),
+        seams_(seams),
         finish_(finish) {}
 
   template <class RowsDone>
@@ -407,7 +493,7 @@ public:
     std::int32_t nextRow = std::max(0, y0 - radius);
     const auto blurRowsUpTo = [&](std::int32_t last) {
       for (; nextRow <= std::min(last, job_.maxY); ++nextRow) {
-        BlurAlongRow(nextRow, x0, width, scratch.padded.get(), ringRow(nextRow));
+        BlurAlongRow(nextRow, x0, width, y0, yEnd, scratch, ringRow(nextRow));
       }
     };
     blurRowsUpTo(y0 + radius - 1);
@@ -416,10 +502,12 @@ public:
     for (std::int32_t m = 0; m < kRowsAtOnce; ++m) blurred[m] = scratch.blurred.get() + m * n;
     const auto finishRows = [&](std::int32_t y, std::int32_t count) {
       for (std::int32_t m = 0; m < count; ++m) {
-        const std::uint8_t *input = RowOf(job_.targetBuffer, job_, y + m) + std::int64_t{4} * x0;
-        std::uint8_t *out = RowOf(output_, job_, y + m) + std::int64_t{4} * x0;
+        // Row y + m of the tile is not read again, by this tile or any other.
+        std::uint8_t *input = RowOf(job_.targetBuffer, job_, y + m) + std::int64_t{4} * x0;
+        std::uint8_t *out = scratch.bytes.get();
         BlurredToBytes(blurred[m], input, out, width);
         if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
+        std::memcpy(input, out, static_cast<std::size_t>(4 * width));
       }
       rowsDone(count);
     };
@@ -446,31 +534,62 @@ public:
 
 private:
   // Row y of the tile, premultiplied, with R clamped columns each side, blurred along.
-  void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, double *padded,
-                    double *out) const noexcept {
-    const std::uint8_t *row = RowOf(job_.targetBuffer, job_, y);
-    // Columns outside the picture repeat its edge pixels; those inside go in one stretch.
-    const std::int32_t first = x0 - radius_;
-    const std::int32_t end = x0 + width + radius_;
-    const std::int32_t insideFirst = std::max(first, 0);
-    const std::int32_t insideEnd = std::min(end, job_.maxX + 1);
-    double *at = padded;
-    for (std::int32_t x = first; x < insideFirst; ++x, at += kChannels) {
-      Premultiply(row, 1, at);
+  void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
+                    std::int32_t yEnd, Scratch &scratch, double *out) const noexcept {
+    const std::int32_t radius = radius_;
+    const std::int32_t strip = x0 / tiling_.tileWidth;
+    const std::int32_t band = y0 / tiling_.bandRows;
+    std::uint8_t *line = scratch.line.get();
+    const std::uint8_t *whole = seams_.WholeRow(y);
+    if (whole != nullptr) {
+      GatherClamped(whole, x0 - radius, x0 + width + radius, line);
+    } else if (y < y0) {
+      GatherClamped(seams_.RowSeam(band, y - (y0 - radius)), x0 - radius,
+                    x0 + width + radius, line);
+    } else if (y >= yEnd) {
+      GatherClamped(seams_.RowSeam(band + 1, y - (yEnd - radius)), x0 - radius,
+                    x0 + width + radius, line);
+    } else {
+      // The tile's own columns are still the input; its neighbours' come from the seams.
+      const std::uint8_t *row = RowOf(job_.targetBuffer, job_, y);
+      const auto pixels = [](std::int32_t count) { return static_cast<std::size_t>(4 * count); };
+      if (x0 == 0) {
+        GatherClamped(row, -radius, 0, line);
+      } else {
+        std::memcpy(line, seams_.ColumnSeam(strip, y), pixels(radius));
+      }
+      std::memcpy(line + pixels(radius), row + pixels(x0), pixels(width));
+      std::uint8_t *right = line + pixels(radius + width);
+      if (x0 + width > job_.maxX) {
+        GatherClamped(row, x0 + width, x0 + width + radius, right);
+      } else {
+        std::memcpy(right, seams_.ColumnSeam(strip + 1, y) + pixels(radius), pixels(radius));
+      }
     }
-    Premultiply(row + std::int64_t{4} * insideFirst, insideEnd - insideFirst, at);
-    at += kChannels * (insideEnd - insideFirst);
-    for (std::int32_t x = insideEnd; x < end; ++x, at += kChannels) {
-      Premultiply(row + std::int64_t{4} * job_.maxX, 1, at);
+    Premultiply(line, width + 2 * radius, scratch.padded.get());
+    ConvolveAlongRow(scratch.padded.get() + kChannels * radius, out, kChannels * width,
+                     taps_.data(), radius);
+  }
+
+  // Columns first .. end - 1 of a whole row, clamped into the picture.
+  void GatherClamped(const std::uint8_t *row, std::int32_t first, std::int32_t end,
+                     std::uint8_t *to) const noexcept {
+    const std::int32_t insideFirst = std::clamp(first, 0, job_.maxX + 1);
+    const std::int32_t insideEnd = std::clamp(end, insideFirst, job_.maxX + 1);
+    for (std::int32_t x = first; x < insideFirst; ++x, to += 4) std::memcpy(to, row, 4);
+    std::memcpy(to, row + std::int64_t{4} * insideFirst,
+                static_cast<std::size_t>(4 * (insideEnd - insideFirst)));
+    to += std::int64_t{4} * (insideEnd - insideFirst);
+    for (std::int32_t x = insideEnd; x < end; ++x, to += 4) {
+      std::memcpy(to, row + std::int64_t{4} * job_.maxX, 4);
     }
-    ConvolveAlongRow(padded + kChannels * radius_, out, kChannels * width, taps_.data(), radius_);
   }
 
   const ImageJob &job_;
   std::vector<double> taps_;
   std::int32_t radius_;
   Tiling tiling_;
-  std::uint8_t *output_;
+  const Seams &seams_;
   PixelFinish finish_;
 };
 
@@ -503,25 +622,19 @@ std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSett
                                          settings.minPixelsPerThread);
     const Tiling tiling = CutIntoTiles(width, height, radius, wanted);
     const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
-    // The result goes to its own buffer: every tile reads unchanged input around it.
-    const std::unique_ptr<std::uint8_t[]> output(
-        new (std::nothrow) std::uint8_t[static_cast<std::size_t>(job.byteSize)]);
     std::array<Scratch, kMaxToolThreads> scratch;
-    if (!output) return 0;
     for (int t = 0; t < threads; ++t) {
       if (!scratch[t].Make(tiling, radius)) return 0;
     }
-    const BlurRun run(job, std::move(taps), tiling, output.get(), finish);
+    Seams seams;
+    if (!seams.Take(job, tiling, radius)) return 0;
+    const BlurRun run(job, std::move(taps), tiling, seams, finish);
     PacedProgress progress(job.progress, settings.tick);
     // Progress counts the rows of every strip.
     RunWorkItems(tiling.Tiles(), tiling.strips * height, threads, progress,
                  [&](std::int64_t tile, int thread, auto rowsDone) {
                    run.Tile(tile, scratch[thread], rowsDone);
                  });
-    const std::size_t rowBytes = std::size_t{4} * static_cast<std::size_t>(width);
-    for (std::int32_t y = 0; y < height; ++y) {
-      std::memcpy(RowOf(job.targetBuffer, job, y), RowOf(output.get(), job, y), rowBytes);
-    }
   } catch (...) {
     // Out of memory for the taps: the picture stays as it was.
   }
