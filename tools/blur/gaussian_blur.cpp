@@ -113,39 +113,43 @@ TAVREL_CLONES void Premultiply(const std::uint8_t *__restrict pixels, std::int32
 
 // Across rows, kRowsAtOnce output rows together: rows[t] is the row t - R of the window,
 // so output row m is centred on rows[R + m]. The rows are read once from memory for all the
-// outputs that need them, each output value still taking the taps in the formulas' order.
-constexpr std::int32_t kRowsAtOnce = 4;
+// outputs that need them, each output value still taking the taps in the formulas' order:
+// four outputs in registers at a time, the next four finding the rows still in the cache.
+constexpr std::int32_t kRowsAtOnce = 8;
+constexpr std::int32_t kRowsInRegisters = 4;
 constexpr std::int64_t kPrefetchAhead = 8 * kLanes;
 
 TAVREL_CLONES void ConvolveAcrossRows(const double *const *rows, double *const *out,
                                       std::int64_t n, const double *taps,
                                       std::int32_t radius) {
   std::int64_t j = 0;
-  static_assert(kRowsAtOnce == 4, "the loop below names its four sums");
+  static_assert(kRowsInRegisters == 4, "the loop below names its four sums");
   for (; j + kLanes <= n; j += kLanes) {
-    const auto row = [rows, radius, j](std::int32_t offset) {
-      return LoadLanes(rows[radius + offset] + j);
-    };
     // Many rows are read side by side, more than the processor follows on its own: ask for
     // each one's next lines while this block is computed.
     for (std::int32_t t = 0; t < 2 * radius + kRowsAtOnce; ++t) {
       __builtin_prefetch(rows[t] + j + kPrefetchAhead);
     }
-    Lanes sum0 = taps[0] * row(0);
-    Lanes sum1 = taps[0] * row(1);
-    Lanes sum2 = taps[0] * row(2);
-    Lanes sum3 = taps[0] * row(3);
-    for (std::int32_t i = 1; i <= radius; ++i) {
-      const double tap = taps[i];
-      sum0 += tap * (row(-i) + row(i));
-      sum1 += tap * (row(1 - i) + row(1 + i));
-      sum2 += tap * (row(2 - i) + row(2 + i));
-      sum3 += tap * (row(3 - i) + row(3 + i));
+    for (std::int32_t first = 0; first < kRowsAtOnce; first += kRowsInRegisters) {
+      const auto row = [rows, radius, j, first](std::int32_t offset) {
+        return LoadLanes(rows[radius + first + offset] + j);
+      };
+      Lanes sum0 = taps[0] * row(0);
+      Lanes sum1 = taps[0] * row(1);
+      Lanes sum2 = taps[0] * row(2);
+      Lanes sum3 = taps[0] * row(3);
+      for (std::int32_t i = 1; i <= radius; ++i) {
+        const double tap = taps[i];
+        sum0 += tap * (row(-i) + row(i));
+        sum1 += tap * (row(1 - i) + row(1 + i));
+        sum2 += tap * (row(2 - i) + row(2 + i));
+        sum3 += tap * (row(3 - i) + row(3 + i));
+      }
+      StoreLanes(out[first] + j, sum0);
+      StoreLanes(out[first + 1] + j, sum1);
+      StoreLanes(out[first + 2] + j, sum2);
+      StoreLanes(out[first + 3] + j, sum3);
     }
-    StoreLanes(out[0] + j, sum0);
-    StoreLanes(out[1] + j, sum1);
-    StoreLanes(out[2] + j, sum2);
-    StoreLanes(out[3] + j, sum3);
   }
   for (; j < n; ++j) {
     for (std::int32_t m = 0; m < kRowsAtOnce; ++m) {
