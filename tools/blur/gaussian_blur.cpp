@@ -421,7 +421,7 @@ public:
       const std::int64_t seamX = strip * tiling.tileWidth;
       for (std::int32_t y = 0; y <= job.maxY; ++y) {
         const std::uint8_t *row = RowOf(job.targetBuffer, job, y);
-        std::uint8_t *to = ColumnSeam(strip, y);
+        std::uint8_t *to = ColumnSeamAt(strip, y);
         for (std::int64_t k = 0; k < span_; ++k) {
           const std::int64_t x = std::clamp<std::int64_t>(seamX - radius + k, 0, job.maxX);
           std::memcpy(to + 4 * k, row + 4 * x, 4);
@@ -433,7 +433,7 @@ public:
       for (std::int64_t k = 0; k < span_; ++k) {
         const auto y = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(seamY - radius + k, 0, job.maxY));
-        std::memcpy(RowSeam(band, k), RowOf(job.targetBuffer, job, y),
+        std::memcpy(RowSeamAt(band, k), RowOf(job.targetBuffer, job, y),
                     static_cast<std::size_t>(4 * width_));
       }
     }
@@ -446,19 +446,19 @@ public:
   }
   // Row seamY - R + k of the seam between band - 1 and band, across the picture.
   [[nodiscard]] const std::uint8_t *RowSeam(std::int64_t band, std::int64_t k) const {
-    return rows_.get() + 4 * ((band - 1) * span_ + k) * width_;
+    return RowSeamAt(band, k);
   }
   // Columns seamX - R .. seamX + R - 1 of row y at the seam between strip - 1 and strip.
   [[nodiscard]] const std::uint8_t *ColumnSeam(std::int64_t strip, std::int32_t y) const {
-    return columns_.get() + 4 * ((strip - 1) * height_ + y) * span_;
+    return ColumnSeamAt(strip, y);
   }
 
 private:
-  std::uint8_t *Whole(std::int32_t y) const { return whole_.get() + 4 * y * width_; }
-  std::uint8_t *RowSeam(std::int64_t band, std::int64_t k) {
+  std::uint8_t *Whole(std::int32_t y) const { return whole_.get() + 4 * width_ * y; }
+  std::uint8_t *RowSeamAt(std::int64_t band, std::int64_t k) const {
     return rows_.get() + 4 * ((band - 1) * span_ + k) * width_;
   }
-  std::uint8_t *ColumnSeam(std::int64_t strip, std::int32_t y) {
+  std::uint8_t *ColumnSeamAt(std::int64_t strip, std::int32_t y) const {
     return columns_.get() + 4 * ((strip - 1) * height_ + y) * span_;
   }
 
