@@ -49,7 +49,7 @@ using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
   return lanes;
 }
 
-[[gnu::always_inline]] inline void StoreLanes(double *to, Lanes lanes) {
+[[gnu::always_inline]] inline void StoreLanes(double *to, const Lanes &lanes) {
   std::memcpy(to, &lanes, sizeof lanes);
 }
 
