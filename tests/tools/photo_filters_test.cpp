@@ -298,6 +298,16 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
     unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share, 0);
     unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
     EXPECT_EQ(sharpFast, sharpPortable) << share;
+    if (unsharp_mask_detail::HasAvx512()) {
+      // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
+      for (const std::int32_t count : {width, width - 1, 3}) {
+        std::vector<std::uint8_t> sharpWide = fast;
+        unsharp_mask_detail::SharpenRowAvx512(input.data(), sharpWide.data(), count, share);
+        std::vector<std::uint8_t> expected = fast;
+        std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
+        EXPECT_EQ(sharpWide, expected) << share << " " << count;
+      }
+    }
   }
 }
 

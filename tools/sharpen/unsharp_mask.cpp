@@ -84,11 +84,64 @@ __attribute__((target("avx2"))) void SharpenRowAvx2(const std::uint8_t *input,
   }
 }
 
+// The same four pixels at a time.
+// GCC 12 takes the intrinsics' deliberately undefined pass-through values for uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void SharpenRowAvx512(const std::uint8_t *input,
+                                                        std::uint8_t *blurred,
+                                                        std::int32_t width,
+                                                        double share) noexcept {
+  const __m512d low = _mm512_setzero_pd();
+  const __m512d high = _mm512_set1_pd(255);
+  const __m512d factor = _mm512_set1_pd(share);
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
+  std::int32_t x = 0;
+  for (; x + 4 <= width; x += 4, input += 16, blurred += 16) {
+    const __m128i originalBytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(input));
+    const __m512i original = _mm512_cvtepu8_epi32(originalBytes);
+    const __m512i smooth =
+        _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(blurred)));
+    __m256i halves[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m512d was = _mm512_cvtepi32_pd(h == 0 ? _mm512_castsi512_si256(original)
+                                                     : _mm512_extracti64x4_epi64(original, 1));
+      const __m512d blur = _mm512_cvtepi32_pd(h == 0 ? _mm512_castsi512_si256(smooth)
+                                                      : _mm512_extracti64x4_epi64(smooth, 1));
+      const __m512d sharpened = _mm512_add_pd(was, _mm512_mul_pd(factor, _mm512_sub_pd(was, blur)));
+      const __m512d clamped = _mm512_min_pd(_mm512_max_pd(sharpened, low), high);
+      halves[h] = _mm512_cvtpd_epi32(
+          _mm512_roundscale_pd(clamped, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    }
+    const __m128i bytes = _mm512_cvtepi32_epi8(
+        _mm512_inserti64x4(_mm512_castsi256_si512(halves[0]), halves[1], 1));
+    // Alpha stays the original's.
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(blurred),
+                     _mm_blendv_epi8(bytes, originalBytes, alphaBytes));
+  }
+  SharpenRowAvx2(input, blurred, width - x, share);
+}
+#pragma GCC diagnostic pop
+
 bool HasAvx2() noexcept {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+
+bool HasAvx512() noexcept {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 #else
+void SharpenRowAvx512(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
+                      double share) noexcept {
+  SharpenRowPortable(input, blurred, width, share, 0);
+}
+
+bool HasAvx512() noexcept {
+  return false;
+}
+
 void SharpenRowAvx2(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                     double share) noexcept {
   SharpenRowPortable(input, blurred, width, share, 0);
@@ -106,7 +159,9 @@ namespace {
 void SharpenRow(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                 const void *context) noexcept {
   const Mask &mask = *static_cast<const Mask *>(context);
-  if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx2()) {
+  if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx512()) {
+    unsharp_mask_detail::SharpenRowAvx512(input, blurred, width, mask.share);
+  } else if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx2()) {
     unsharp_mask_detail::SharpenRowAvx2(input, blurred, width, mask.share);
   } else {
     unsharp_mask_detail::SharpenRowPortable(input, blurred, width, mask.share, mask.threshold);
