@@ -93,6 +93,7 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
                                ShellQuoted(testing::XvfbDisplayName()) +
                                " -window root -crop " + crop + " +repage " +
                                ShellQuoted(folder.path().toStdString()) + "/shot$i.png; done";
+    const long framesBeforeShots = indicator.window()->animation().drawnFrames();
     const pid_t photographer = testing::StartShellScript(script);
     ASSERT_GT(photographer, 0);
     EXPECT_EQ(testing::WaitForProcess(photographer), 0);
@@ -115,7 +116,9 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
             angles.insert(angle);
         }
     }
-    EXPECT_GT(framesWhileBlocked, 10);
+    // The thread went on drawing while the photographs were taken; how many frames it
+    // managed depends on the machine (a thread checker slows it down), not on the program.
+    EXPECT_GT(framesWhileBlocked, framesBeforeShots);
     // Each photograph shows a whole frame; photographs taken at different moments show
     // the dots at different angles.
     EXPECT_EQ(unmatched, 0);
