@@ -14,6 +14,7 @@
 #include "invert_filter.h"
 #include "literal_filters.h"
 #include "picture_assertions.h"
+#include "processor_features.h"
 #include "progress_recorder.h"
 #include "test_picture.h"
 #include "unsharp_mask.h"
@@ -245,7 +246,7 @@ TEST(PhotoFiltersTest, BytesBetweenRowsAreLeftAlone) {
 }
 
 TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
-  if (!gaussian_blur_detail::HasAvx2() || !unsharp_mask_detail::HasAvx2()) {
+  if (!HasAvx2()) {
     GTEST_SKIP() << "this processor runs the portable code only";
   }
   // Blurred values as the column pass leaves them: quotients on and near halves, beyond
@@ -274,7 +275,7 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
                                                width);
   gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
   EXPECT_EQ(fast, portable);
-  if (gaussian_blur_detail::HasAvx512()) {
+  if (HasAvx512()) {
     // Eight pixels at a time: every start, so halves and zero alphas fall at every place
     // of a group, and rows that end in the middle of one.
     for (std::int32_t start = 0; start < 8; ++start) {
@@ -298,7 +299,7 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
     unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share, 0);
     unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
     EXPECT_EQ(sharpFast, sharpPortable) << share;
-    if (unsharp_mask_detail::HasAvx512()) {
+    if (HasAvx512()) {
       // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
       for (const std::int32_t count : {width, width - 1, 3}) {
         std::vector<std::uint8_t> sharpWide = fast;

@@ -12,6 +12,7 @@
 #endif
 
 #include "clamp.h"
+#include "processor_features.h"
 #include "round_half_even.h"
 
 // The hot loops are built for AVX-512, AVX2 and any x86-64, and the loader picks one.
@@ -285,32 +286,15 @@ __attribute__((target("avx512f"))) void BlurredToBytesAvx512(const double *blurr
 }
 #pragma GCC diagnostic pop
 
-bool HasAvx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-bool HasAvx512() noexcept {
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-}
 #else
 void BlurredToBytesAvx512(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                           std::int32_t width) noexcept {
   BlurredToBytesPortable(blurred, input, out, width);
 }
 
-bool HasAvx512() noexcept {
-  return false;
-}
-
 void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                         std::int32_t width) noexcept {
   BlurredToBytesPortable(blurred, input, out, width);
-}
-
-bool HasAvx2() noexcept {
-  return false;
 }
 #endif
 
@@ -320,9 +304,9 @@ namespace {
 
 void BlurredToBytes(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                     std::int32_t width) noexcept {
-  if (gaussian_blur_detail::HasAvx512()) {
+  if (HasAvx512()) {
     gaussian_blur_detail::BlurredToBytesAvx512(blurred, input, out, width);
-  } else if (gaussian_blur_detail::HasAvx2()) {
+  } else if (HasAvx2()) {
     gaussian_blur_detail::BlurredToBytesAvx2(blurred, input, out, width);
   } else {
     gaussian_blur_detail::BlurredToBytesPortable(blurred, input, out, width);

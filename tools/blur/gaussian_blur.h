@@ -66,8 +66,6 @@ void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::u
                         std::int32_t width) noexcept;
 void BlurredToBytesAvx512(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
                           std::int32_t width) noexcept;
-bool HasAvx2() noexcept;
-bool HasAvx512() noexcept;
 }  // namespace gaussian_blur_detail
 
 }  // namespace tavrel

@@ -5,16 +5,12 @@
 #include <cstdint>
 
 #include "image_job.h"
-#include "tick_count.h"
+#include "job_rows.h"
 
 namespace tavrel {
 
-struct EdgeSettings {
-  TickSource tick = &TickCount;  ///< paces the progress reports
-  int threadCount = 1;           ///< most threads to use, the calling one included
-  /// Fewest pixels worth a thread of their own; below, starting one costs more than it saves.
-  std::int64_t minPixelsPerThread = std::int64_t{1} << 18;
-};
+/// How Edge spends its threads and paces its reports: the same settings as every tool's.
+using EdgeSettings = WorkSettings;
 
 /// Turns job.targetBuffer, in place, into a grey line drawing: each pixel becomes
 /// 255 - |Sobel gradient of brightness| over its eight neighbours (edge pixels repeated

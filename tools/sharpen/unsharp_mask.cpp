@@ -12,6 +12,7 @@
 #include "clamp.h"
 #include "gaussian_blur.h"
 #include "pixel_kit.h"
+#include "processor_features.h"
 #include "round_half_even.h"
 
 namespace tavrel {
@@ -123,32 +124,15 @@ __attribute__((target("avx512f"))) void SharpenRowAvx512(const std::uint8_t *inp
 }
 #pragma GCC diagnostic pop
 
-bool HasAvx2() noexcept {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-bool HasAvx512() noexcept {
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-}
 #else
 void SharpenRowAvx512(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                       double share) noexcept {
   SharpenRowPortable(input, blurred, width, share, 0);
 }
 
-bool HasAvx512() noexcept {
-  return false;
-}
-
 void SharpenRowAvx2(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                     double share) noexcept {
   SharpenRowPortable(input, blurred, width, share, 0);
-}
-
-bool HasAvx2() noexcept {
-  return false;
 }
 #endif
 
@@ -159,9 +143,9 @@ namespace {
 void SharpenRow(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                 const void *context) noexcept {
   const Mask &mask = *static_cast<const Mask *>(context);
-  if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx512()) {
+  if (mask.threshold <= 0 && HasAvx512()) {
     unsharp_mask_detail::SharpenRowAvx512(input, blurred, width, mask.share);
-  } else if (mask.threshold <= 0 && unsharp_mask_detail::HasAvx2()) {
+  } else if (mask.threshold <= 0 && HasAvx2()) {
     unsharp_mask_detail::SharpenRowAvx2(input, blurred, width, mask.share);
   } else {
     unsharp_mask_detail::SharpenRowPortable(input, blurred, width, mask.share, mask.threshold);

@@ -44,8 +44,6 @@ void SharpenRowAvx2(const std::uint8_t *input, std::uint8_t *blurred, std::int32
                     double share) noexcept;
 void SharpenRowAvx512(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
                       double share) noexcept;
-bool HasAvx2() noexcept;
-bool HasAvx512() noexcept;
 }  // namespace unsharp_mask_detail
 
 }  // namespace tavrel

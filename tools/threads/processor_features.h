@@ -1,0 +1,30 @@
+// processor_features.h — which vector instructions this processor runs, asked once, so
+// the tools pick their fastest exact kernels at run time rather than at build time.
+#ifndef TAVREL_PROCESSOR_FEATURES_H
+#define TAVREL_PROCESSOR_FEATURES_H
+
+namespace tavrel {
+
+/// True when the processor runs AVX2; always false off x86-64.
+inline bool HasAvx2() noexcept {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+/// True when the processor runs AVX-512F; always false off x86-64.
+inline bool HasAvx512() noexcept {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+#else
+  return false;
+#endif
+}
+
+}  // namespace tavrel
+
+#endif  // TAVREL_PROCESSOR_FEATURES_H
