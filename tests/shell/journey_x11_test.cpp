@@ -113,6 +113,14 @@ protected:
                ClickAt(x + width / 2, y + height - 54) && TypeIntoWindow(title, typed.string()) &&
                Xdo("key Return");
     }
+    // The names in the test's folder, for a failure's message.
+    std::string Listing() const {
+        std::string names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            names += " " + entry.path().filename().string();
+        }
+        return names;
+    }
     bool ChooseTool(int downPresses) {
         std::string keys = "key Home";
         for (int i = 0; i < downPresses; ++i) keys += " Down";
@@ -120,7 +128,8 @@ protected:
     }
     // Clicks a list open and waits until its pop-up shows, so that the keys that follow
     // reach the list and not the window below, however slow the machine.
-    // A tooltip may go as the list comes: the list is the pop-up that was not there before.
+    // A tooltip may go as the list comes: the list is the pop-up that was not there before,
+    // and a tooltip that comes meanwhile is no pop-up the keys could reach.
     bool ClickForPopup(int x, int y) {
         const std::vector<Window> before = session_.Popups();
         if (!ClickAt(x, y)) return false;
@@ -255,7 +264,7 @@ TEST_F(Journey, OpenZoomHoverAndSaveInEachFormat) {
     ASSERT_TRUE(SaveThroughRequester(folder_ / "network", 'P'));
     ASSERT_TRUE(SaveThroughRequester(folder_ / "joint", 'J'));
     for (const char* name : {"bitmap.bmp", "network.png", "joint.jpg"}) {
-        ASSERT_TRUE(WaitForFile(folder_ / name)) << name;
+        ASSERT_TRUE(WaitForFile(folder_ / name)) << name << "; the folder holds:" << Listing();
     }
     for (const char* name : {"bitmap.bmp", "network.png"}) {
         const std::optional<Picture> saved = Read(folder_ / name);

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,24 @@ std::optional<Window> XSession::FindViewable(Window parentWindow, const std::str
     return found;
 }
 
+bool XSession::IsTooltip(Window window) {
+    const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, type, 0, 16, False, XA_ATOM, &actualType, &format,
+                           &count, &remaining, &data) != Success || data == nullptr) {
+        return false;
+    }
+    const Atom* types = reinterpret_cast<const Atom*>(data);
+    const bool found = std::find(types, types + count, tooltip) != types + count;
+    XFree(data);
+    return found;
+}
+
 std::vector<Window> XSession::Popups() {
     Window root = 0;
     Window parent = 0;
@@ -196,7 +215,8 @@ std::vector<Window> XSession::Popups() {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable && attributes.override_redirect) {
+                attributes.map_state == IsViewable && attributes.override_redirect &&
+                !IsTooltip(children[i])) {
                 popups.push_back(children[i]);
             }
         }

@@ -64,7 +64,8 @@ public:
     std::optional<Window> WaitForWindow(const std::string& title, double seconds);
     /// The viewable top-level window titled exactly `title`, if there is one now.
     std::optional<Window> FindWindow(const std::string& title);
-    /// The viewable pop-up windows (menus, lists, tooltips: override-redirect).
+    /// The viewable pop-up windows a person can act on (menus, drop-down lists:
+    /// override-redirect), leaving out tooltips, which come and go with the pointer.
     std::vector<Window> Popups();
     /// Waits up to `seconds` until no viewable top-level window is titled `title`.
     bool WaitForWindowGone(const std::string& title, double seconds);
@@ -87,6 +88,7 @@ public:
 
 private:
     std::optional<Window> FindViewable(Window parent, const std::string& title, int depth);
+    bool IsTooltip(Window window);
 
     struct Server;  // the Xvfb process; kept out of this header's namespaces
     std::unique_ptr<Server> server_;
