@@ -110,8 +110,17 @@ protected:
         session_.Geometry(*dialog, x, y, width, height);
         return ClickForPopup(x + width / 2, y + height - 23) &&
                Xdo(std::string("type ") + entryLetter) && Xdo("key Return") &&
-               ClickAt(x + width / 2, y + height - 54) && TypeIntoWindow(title, typed.string()) &&
-               Xdo("key Return");
+               WaitForPopupsGone() && ClickAt(x + width / 2, y + height - 54) &&
+               TypeIntoWindow(title, typed.string()) && Xdo("key Return");
+    }
+    // Waits until the list a Return closes is gone, so that the next click reaches the
+    // dialog under it and not the list on its way out.
+    bool WaitForPopupsGone() {
+        for (int wait = 0; wait < 200; ++wait) {
+            if (session_.Popups().empty()) return true;
+            Pause(0.05);
+        }
+        return false;
     }
     // The names in the test's folder, for a failure's message.
     std::string Listing() const {
