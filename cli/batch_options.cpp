@@ -58,6 +58,12 @@ private:
         } else if (std::optional<std::string> jobs = valueOf(argument, "--jobs", "-j")) {
             options_.jobs = JobCount(*jobs);
             if (options_.jobs == 0) fail("--jobs needs a whole number from 1, not '" + *jobs + "'");
+        } else if (std::optional<std::string> seconds = valueOf(argument, "--timeout", "")) {
+            // The same whole numbers as --jobs take: up to 4096 seconds.
+            options_.timeoutSeconds = JobCount(*seconds);
+            if (options_.timeoutSeconds == 0) {
+                fail("--timeout needs a whole number of seconds from 1, not '" + *seconds + "'");
+            }
         } else if (std::optional<std::string> output = valueOf(argument, "--output", "-o")) {
             if (!options_.output.empty()) fail("-o given twice");
             options_.output = *output;
@@ -154,6 +160,9 @@ the results.
   --format FORMAT  save as bmp, png or jpeg
   -j, --jobs N     work on N files at once (default: one per core, never more than
                    there are files); --jobs 1 needs the least memory
+  --timeout SECONDS
+                   end a tool that runs longer than SECONDS on one file (at most
+                   4096); that file fails and the others go on
   -o, --output OUTPUT
                    with one input: the file to write, or a folder to write into;
                    with several inputs: the folder to write into (made if missing)
@@ -178,7 +187,9 @@ the running tool's progress and the writing; otherwise standard output gets one 
 per file. A closing line on standard output counts the files written and failed and
 gives the time taken.
 
-A file that fails is reported on standard error and the others are still processed.
+Each tool runs in a process of its own: a tool that crashes, exits or is ended by
+--timeout fails the file it worked on, with the reason, and the others are still
+processed. A file that fails is reported on standard error and the others go on.
 Exit status: 0 when every file was written, 1 when some file failed, 2 when the
 command line is wrong, names an unknown tool or gives a value a tool refuses (then no
 file is read).

@@ -28,6 +28,7 @@ struct BatchOptions {
     std::vector<std::string> inputs;      ///< picture files, in the order given
     std::string output;                   ///< -o: a file (one input) or a folder
     int jobs = 0;                         ///< --jobs: files at once; 0 = one per core
+    int timeoutSeconds = 0;               ///< --timeout: longest tool run; 0 = no limit
     bool listTools = false;
     bool help = false;
 };
@@ -40,9 +41,9 @@ struct ParsedArguments {
 
 /// Reads the arguments that follow the program name. Options and inputs may come in any
 /// order; "--" makes every later argument an input. --tool, --set, --format, --jobs (also
-/// -j) and -o take the next argument or a "=value" (--tool=Edge, --format=png,
+/// -j), --timeout and -o take the next argument or a "=value" (--tool=Edge, --format=png,
 /// --output=out.png, -oout.png). --set NAME=VALUE belongs to the --tool before it; one
-/// without a --tool is an error. --jobs is a whole number from 1.
+/// without a --tool is an error. --jobs and --timeout (seconds) are whole numbers from 1.
 /// Without --help or --list-tools, at least one input and -o are required.
 [[nodiscard]] ParsedArguments ParseBatchArguments(std::span<const std::string> arguments);
 

@@ -13,6 +13,7 @@
 #include "tool_name_hint.h"
 #include "tool_settings.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/tool_runners.h"
 
 namespace {
 
@@ -57,11 +58,20 @@ int main(int argc, char** argv) {
         }
         return usageError(tool + ": unknown tool (see --list-tools)");
     }
+    // Each tool runs in a runner process of its own, so a failing tool fails one file.
+    ToolRunners runners(RunnerProgram(ProgramFolder()));
     // Every value is tried on its tool before any file is read.
     for (std::size_t step = 0; step < options.tools.size(); ++step) {
         const std::vector<OptionSetting>& settings = options.toolSettings[step];
         if (settings.empty()) continue;
-        std::string refused = ApplyToolSettings(*registry.Find(options.tools[step]), settings);
+        const ToolLibrary& tool = *registry.Find(options.tools[step]);
+        ToolRunner* runner = runners.For(tool);
+        std::string refused = ApplyToolSettings(
+            tool.optionsText(),
+            [runner](const std::string& name, const std::string& value) {
+                return runner != nullptr && runner->SetOption(name, value).value_or(false);
+            },
+            settings);
         if (!refused.empty()) {
             return usageError(options.tools[step] + ": --set " + refused +
                               " refused (see --list-tools)");
@@ -72,6 +82,6 @@ int main(int argc, char** argv) {
     if (!plan.error.empty()) return usageError(plan.error);
     const int jobs = options.jobs > 0 ? options.jobs : AvailableCores();
     int failures = RunBatch(plan, options.tools, registry, BatchStreams{stderr, stdout}, jobs,
-                            options.toolSettings);
+                            options.toolSettings, &runners, options.timeoutSeconds);
     return failures == 0 ? kAllWritten : kSomeFailed;
 }

@@ -5,11 +5,23 @@
 namespace tavrel {
 
 std::string ApplyToolSettings(const ToolLibrary& tool, const std::vector<OptionSetting>& settings) {
-    for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
-        (void)tool.SetOption(option.name, option.defaultValue);
+    return ApplyToolSettings(
+        tool.optionsText(),
+        [&tool](const std::string& name, const std::string& value) {
+            return tool.SetOption(name, value);
+        },
+        settings);
+}
+
+std::string ApplyToolSettings(
+    const std::string& optionsText,
+    const std::function<bool(const std::string& name, const std::string& value)>& set,
+    const std::vector<OptionSetting>& settings) {
+    for (const ToolOptionInfo& option : ParseToolOptions(optionsText)) {
+        (void)set(option.name, option.defaultValue);
     }
     for (const OptionSetting& setting : settings) {
-        if (!tool.SetOption(setting.name, setting.value)) return setting.name + "=" + setting.value;
+        if (!set(setting.name, setting.value)) return setting.name + "=" + setting.value;
     }
     return {};
 }

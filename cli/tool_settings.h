@@ -1,6 +1,7 @@
 #pragma once
 // Giving a tool the option values of one --tool of tavrel-batch.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ namespace tavrel {
 /// has no options), or the empty text when all were taken.
 [[nodiscard]] std::string ApplyToolSettings(const ToolLibrary& tool,
                                             const std::vector<OptionSetting>& settings);
+
+/// As above, for a tool whose options are described by `optionsText` and set by `set`
+/// (a tool in its runner).
+[[nodiscard]] std::string ApplyToolSettings(
+    const std::string& optionsText,
+    const std::function<bool(const std::string& name, const std::string& value)>& set,
+    const std::vector<OptionSetting>& settings);
 
 }  // namespace tavrel

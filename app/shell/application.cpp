@@ -58,6 +58,9 @@ void Application::StartUp(const StartUpOptions& options) {
     ApplyInterfaceStyle();
     toolkitTexts_ = InstallToolkitTranslations();
     programFolder_ = options.programFolder.isEmpty() ? QString::fromStdString(ProgramFolder().string()) : options.programFolder;
+    if (!options.runnerProgram.empty()) {
+        runners_ = std::make_unique<ToolRunners>(options.runnerProgram);
+    }
     // 2. busyLock belongs to the busy indicator, made with it.
     // 3. The build number as text.
     buildNumber_ = std::to_string(kBuildNumber);
@@ -167,7 +170,8 @@ void Application::Shutdown() {
     }
     shutDown_ = true;
     // 1. The busy animation has ended: every show was paired with a hide.
-    // 2.
+    // 2. The runners end first, each unloading its tool in its own process.
+    runners_.reset();
     tools_.UnloadAll();
     // 3. Tooltips and windows, with their controls.
     mainWindow_.reset();

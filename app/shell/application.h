@@ -1,6 +1,7 @@
 #pragma once
 // The program: start-up, the event loop, the handlers' shared state, shutdown.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "shell/preview_view.h"
 #include "shell/text_table.h"
 #include "toolhost/tool_registry.h"
+#include "toolhost/tool_runners.h"
 #include "workspace/codecs/load_result.h"
 #include "workspace/document/image_document.h"
 
@@ -29,6 +31,10 @@ struct StartUpOptions {
     /// A picture file to open once the main window is shown, as if chosen in the open
     /// requester (file-system bytes); empty: none.
     std::string openAtStart{};
+    /// The runner program (tavrel-toolrun) that runs each tool in a process of its own, so
+    /// a failing tool cannot end the program; empty: tools run inside the program, where a
+    /// test can watch them.
+    std::filesystem::path runnerProgram{};
 };
 
 /// The whole program: every service, window and record, created by StartUp on the main
@@ -115,12 +121,19 @@ private:
     void ShowOpenFailure(const QString& path, const LoadProblem& problem);
     // The host side of the progress a running tool reports, 0..100.
     void ShowToolProgress(int percent);
+    // The window's steps around a run: progress bar, busy indicator, redraw.
+    RunHooks runHooks();
+    // The tool in its runner, ButtonStop enabled and heard meanwhile.
+    RunReport RunToolInRunner(const std::string& label);
+    // The message saying that the tool `label` failed, and how.
+    void ShowToolFailure(const std::string& label, const RunnerFailure& failure);
     [[nodiscard]] ScrollPosition scrollPosition() const;
 
     EventQueue events_;
     std::string buildNumber_;
     TextTable texts_;
     ToolRegistry tools_;
+    std::unique_ptr<ToolRunners> runners_;  // null: tools run inside the program
     InterfaceFonts fonts_;
     PictureSlots pictures_;
     ImageDocument document_;

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "shell/application.h"
+#include "toolhost/discover_tools.h"
 
 namespace {
 
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));
     tavrel::Application program;
-    program.StartUp({.openAtStart = FileToOpen(argc, argv)});
+    // Each tool runs in a runner process beside the program, so it cannot take the
+    // picture down with it.
+    program.StartUp({.openAtStart = FileToOpen(argc, argv),
+                     .runnerProgram = tavrel::RunnerProgram(tavrel::ProgramFolder())});
     program.RunEventLoop();
     program.Shutdown();
     return 0;

@@ -68,6 +68,21 @@ void LoadMessageTexts(TextTable& table) {
         {"variant_tiff_compression", "TIFF, compression %1"},
         {"variant_bmp_compression", "BMP, compression %1"},
         {"variant_bmp_depth", "BMP %1 bits par pixel"},
+        {"message_tool_failed_title", "\u00c9chec de l'outil"},
+        {"message_tool_failed",
+         "L'outil s'est arr\u00eat\u00e9 avant la fin ; l'image est rest\u00e9e telle "
+         "qu'elle \u00e9tait :"},
+        {"tool_failure_bad_memory_access",
+         "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
+        {"tool_failure_aborted", "L'outil a abandonn\u00e9 son travail."},
+        {"tool_failure_killed",
+         "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9 par le syst\u00e8me, sans doute faute de "
+         "m\u00e9moire."},
+        {"tool_failure_signal", "L'outil s'est arr\u00eat\u00e9 brutalement (signal %1)."},
+        {"tool_failure_exited", "L'outil a quitt\u00e9 son processus (code %1)."},
+        {"tool_failure_cannot_start", "L'outil n'a pas pu \u00eatre lanc\u00e9."},
+        {"tool_failure_broken_reply", "L'outil a r\u00e9pondu de fa\u00e7on incoh\u00e9rente."},
+        {"tool_failure_stopped", "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9."},
     };
     for (const auto& [key, text] : kMessages) {
         table.Store(key, text);

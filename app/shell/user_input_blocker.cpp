@@ -47,6 +47,9 @@ bool UserInputBlocker::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window_) return false;
+    if (allowed_ != nullptr && (widget == allowed_ || allowed_->isAncestorOf(widget))) {
+        return false;
+    }
     ++swallowed_;
     return true;
 }

@@ -21,6 +21,10 @@ public:
     UserInputBlocker(const UserInputBlocker&) = delete;
     UserInputBlocker& operator=(const UserInputBlocker&) = delete;
 
+    /// Lets input reach `control` (in the window) after all: the one control that answers
+    /// while the rest of the window waits.
+    void Allow(QWidget* control) { allowed_ = control; }
+
     /// Input events swallowed so far.
     [[nodiscard]] int swallowed() const { return swallowed_; }
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     QPointer<QWidget> window_;
+    QPointer<QWidget> allowed_;
     int swallowed_ = 0;
 };
 

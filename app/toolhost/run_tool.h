@@ -29,6 +29,7 @@ enum class RunOutcome {
     Ran,           ///< the tool was called (minus any exports it lacks) and its result copied
     ToolNotFound,  ///< no library is registered under the label; only progress 0 was shown
     NoPicture,     ///< the document is not open; only progress 0 was shown
+    ToolFailed,    ///< the tool's runner ended before the tool finished; nothing changed
 };
 
 /// The job describing the open document, or nothing when the document is empty or its

@@ -25,6 +25,8 @@ public:
     /// Whether the library answers getToolLabel, which makes it a tool.
     [[nodiscard]] bool isTool() const { return getToolLabel_ != nullptr; }
     [[nodiscard]] bool hasSettings() const { return openSettings_ != nullptr; }
+    [[nodiscard]] bool hasInitialize() const { return initialize_ != nullptr; }
+    [[nodiscard]] bool hasProcess() const { return process_ != nullptr; }
     /// Whether the library has the optional getToolOptions and setToolOption exports.
     [[nodiscard]] bool hasOptions() const {
         return getToolOptions_ != nullptr && setToolOption_ != nullptr;

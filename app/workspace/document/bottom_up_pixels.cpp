@@ -40,7 +40,7 @@ std::optional<OpeningCopies> CopyForOpening(const Picture& picture) {
     std::optional<Picture> working = Picture::Create(picture.width(), picture.height());
     if (!working) return std::nullopt;
     const auto size = static_cast<std::size_t>(picture.byteSize());
-    OpeningCopies copies{std::move(*working), PixelMemory(size), PixelMemory(size)};
+    OpeningCopies copies{std::move(*working), SharedPixels(size), SharedPixels(size)};
     if (copies.source.data() == nullptr || copies.target.data() == nullptr) return std::nullopt;
     const int height = picture.height();
     const auto bands = static_cast<int>(std::clamp<std::size_t>(
@@ -60,6 +60,17 @@ bool CopyPixelsBack(std::span<const std::uint8_t> bottomUp, Picture& picture) {
     int maxY = picture.height() - 1;
     for (int y = 0; y <= maxY; ++y) {
         std::memcpy(picture.row(y), bottomUp.data() + static_cast<std::size_t>(maxY - y) * pitch,
+                    pitch);
+    }
+    return true;
+}
+
+bool CopyPixelsBottomUp(const Picture& picture, std::span<std::uint8_t> bottomUp) {
+    if (!holdsAllPixels(picture) || bottomUp.size() != picture.bytes().size()) return false;
+    auto pitch = static_cast<std::size_t>(picture.pitch());
+    int maxY = picture.height() - 1;
+    for (int y = 0; y <= maxY; ++y) {
+        std::memcpy(bottomUp.data() + static_cast<std::size_t>(maxY - y) * pitch, picture.row(y),
                     pitch);
     }
     return true;

@@ -8,14 +8,15 @@
 
 #include "workspace/picture.h"
 #include "workspace/pixel_memory.h"
+#include "shared_pixels.h"
 
 namespace tavrel {
 
 /// The three copies an open makes of the opened picture.
 struct OpeningCopies {
     Picture working;     ///< the same pixels, rows top-down
-    PixelMemory source;  ///< the pixels bottom-up
-    PixelMemory target;  ///< the same bytes as `source`, in memory of its own
+    SharedPixels source;  ///< the pixels bottom-up
+    SharedPixels target;  ///< the same bytes as `source`, in memory of its own
 };
 
 /// Makes the three copies in one pass over the picture's rows, each row read once and
@@ -26,5 +27,9 @@ struct OpeningCopies {
 /// Copies a bottom-up buffer of exactly picture.byteSize() bytes into `picture`, flipping
 /// the rows back. Returns false, changing nothing, when the sizes differ.
 [[nodiscard]] bool CopyPixelsBack(std::span<const std::uint8_t> bottomUp, Picture& picture);
+
+/// Copies `picture` into a bottom-up buffer of exactly picture.byteSize() bytes. Returns
+/// false, changing nothing, when the sizes differ.
+[[nodiscard]] bool CopyPixelsBottomUp(const Picture& picture, std::span<std::uint8_t> bottomUp);
 
 }  // namespace tavrel

@@ -27,8 +27,8 @@ OpenOutcome outcomeOf(LoadFailure failure) {
 void ImageDocument::Release() {
     originalImage_ = Picture();
     workingImage_ = Picture();
-    sourceBuffer_ = PixelMemory();
-    targetBuffer_ = PixelMemory();
+    sourceBuffer_ = SharedPixels();
+    targetBuffer_ = SharedPixels();
     pitch_ = 0;
     byteSize_ = 0;
 }
@@ -72,6 +72,11 @@ std::uintptr_t ImageDocument::workingImageId() const {
 void ImageDocument::CopyTargetToWorking() {
     if (!isOpen()) return;
     (void)CopyPixelsBack(targetBuffer_.bytes(), workingImage_);
+}
+
+void ImageDocument::RestoreTargetFromWorking() {
+    if (!isOpen()) return;
+    (void)CopyPixelsBottomUp(workingImage_, targetBuffer_.bytes());
 }
 
 }  // namespace tavrel

@@ -8,6 +8,7 @@
 
 #include "workspace/picture.h"
 #include "workspace/pixel_memory.h"
+#include "shared_pixels.h"
 
 namespace tavrel {
 
@@ -67,6 +68,11 @@ public:
         return targetBuffer_.bytes();
     }
 
+    /// The shared-memory files holding sourceBuffer and targetBuffer, for a tool runner
+    /// that maps them; -1 when empty.
+    [[nodiscard]] int sourceBufferFd() const { return sourceBuffer_.fd(); }
+    [[nodiscard]] int targetBufferFd() const { return targetBuffer_.fd(); }
+
     /// Bytes per row of both buffers: 4 × width; 0 when empty.
     [[nodiscard]] std::int32_t pitch() const { return pitch_; }
     /// Bytes in each buffer: pitch × height; 0 when empty.
@@ -77,14 +83,17 @@ public:
     /// Copies targetBuffer into workingImage, flipping the rows back to top-down. Does
     /// nothing on an empty document.
     void CopyTargetToWorking();
+    /// Copies workingImage back into targetBuffer, undoing whatever a failed run left there.
+    /// Does nothing on an empty document.
+    void RestoreTargetFromWorking();
 
 private:
     OpenOutcome adopt(Picture picture);
 
     Picture originalImage_;
     Picture workingImage_;
-    PixelMemory sourceBuffer_;
-    PixelMemory targetBuffer_;
+    SharedPixels sourceBuffer_;
+    SharedPixels targetBuffer_;
     std::int32_t pitch_ = 0;
     std::int32_t byteSize_ = 0;
     std::string fileName_;

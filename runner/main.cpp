@@ -1,0 +1,52 @@
+// tavrel-toolrun: loads one tool library and runs its exports for the program, which
+// talks to it over the socket on descriptor 3. Started by the program only.
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+#include "runner_loop.h"
+#include "toolhost/runner_messages.h"
+
+#if TAVREL_RUNNER_HAS_QT
+#include <QApplication>
+#endif
+
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kCannotLoad = 3;
+
+#if TAVREL_RUNNER_HAS_QT
+// The shipped tools' dialogs need a QApplication on the thread that calls openSettings,
+// as the window program has one. Made on the first dialog, not before: a runner that
+// never shows one needs no display.
+void ensureApplication(int& argc, char** argv) {
+    static std::unique_ptr<QApplication> application;
+    if (!application && QApplication::instance() == nullptr) {
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The runner lives no longer than the program that started it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) return 0;
+    if (argc != 2) return kUsage;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::optional<tavrel::ToolLibrary> library = tavrel::ToolLibrary::Load(argv[1]);
+    if (!library) return kCannotLoad;
+#if TAVREL_RUNNER_HAS_QT
+    static int qtArgc = 1;
+    return tavrel::runner::Serve(tavrel::runner::kSocketFd, *library,
+                                 [argv] { ensureApplication(qtArgc, argv); });
+#else
+    return tavrel::runner::Serve(tavrel::runner::kSocketFd, *library, {});
+#endif
+}

@@ -1,0 +1,132 @@
+#include "runner_loop.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "mapped_buffer.h"
+#include "toolhost/runner_messages.h"
+#include "toolhost/runner_socket.h"
+
+namespace tavrel::runner {
+namespace {
+
+// The tool's progress goes to the program over the socket. The contract's callback
+// carries no pointer of ours, so the socket and the thread that called process live here.
+int progressSocket = -1;
+std::thread::id processThread;
+
+std::int32_t TAVREL_CALL RunnerProgress(std::int32_t percent) {
+    // Reports from any other thread reach no one, as in the program itself.
+    if (std::this_thread::get_id() != processThread || progressSocket < 0) return 0;
+    // The program is gone: nothing is left to work for.
+    if (!SendMessage(progressSocket, ProgressReport{.percent = percent})) _exit(0);
+    return 0;
+}
+
+void closeAll(const std::vector<int>& fds) {
+    for (int fd : fds) close(fd);
+}
+
+bool sendTexts(int socket, const ToolLibrary& library) {
+    const std::array<std::string, 5> texts{library.label(), library.name(), library.version(),
+                                           library.author(), library.optionsText()};
+    TextsHeader header;
+    header.exports = (library.isTool() ? kHasLabel : 0u) |
+                     (library.hasSettings() ? kHasSettings : 0u) |
+                     (library.hasOptions() ? kHasOptions : 0u) |
+                     (library.hasInitialize() ? kHasInitialize : 0u) |
+                     (library.hasProcess() ? kHasProcess : 0u);
+    std::string packet(sizeof header, '\0');
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string text = texts[i].substr(0, kMaxTextBytes);
+        header.lengths[i] = static_cast<std::uint32_t>(text.size());
+        packet += text;
+    }
+    std::memcpy(packet.data(), &header, sizeof header);
+    return SendPacket(socket, std::as_bytes(std::span(packet.data(), packet.size())));
+}
+
+// The job is the program's own; the runner checks it only so far as its mappings need.
+bool jobFits(const RunRequest& request) {
+    const std::int64_t width = std::int64_t{request.maxX} + 1;
+    const std::int64_t height = std::int64_t{request.maxY} + 1;
+    return width > 0 && height > 0 && request.pitch == 4 * width &&
+           request.byteSize == request.pitch * height;
+}
+
+bool run(int socket, const ToolLibrary& library, const RunRequest& request,
+         const std::vector<int>& fds, MappedBuffer& source, MappedBuffer& target) {
+    if (fds.size() != 2 || !jobFits(request)) {
+        closeAll(fds);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(request.byteSize);
+    // Tools read the source and never write it: a tool that does faults here.
+    const bool mapped = source.Map(fds[0], size, false);
+    if (!target.Map(fds[1], size, true) || !mapped) return false;
+    ImageJob job;
+    job.sourceBuffer = source.data();
+    job.targetBuffer = target.data();
+    job.maxX = request.maxX;
+    job.maxY = request.maxY;
+    job.pitch = request.pitch;
+    job.byteSize = request.byteSize;
+    job.originalImage = static_cast<TavrelImageId>(request.originalImage);
+    job.workingImage = static_cast<TavrelImageId>(request.workingImage);
+    job.progress = &RunnerProgress;
+    progressSocket = socket;
+    processThread = std::this_thread::get_id();
+    library.Initialize(job);
+    library.Process();
+    return SendMessage(socket, Header{Kind::Done});
+}
+
+}  // namespace
+
+int Serve(int socket, const ToolLibrary& library,
+          const std::function<void()>& ensureDialogSupport) {
+    MappedBuffer source;
+    MappedBuffer target;
+    alignas(std::uint64_t) std::array<std::byte, 1024> buffer{};
+    for (;;) {
+        Received received = ReceivePacket(socket, buffer);
+        if (received.size <= 0) {
+            closeAll(received.fds);
+            return received.size == 0 ? 0 : 1;
+        }
+        const auto size = static_cast<std::size_t>(received.size);
+        Header header{};
+        if (size < sizeof header) return 1;
+        std::memcpy(&header, buffer.data(), sizeof header);
+        bool answered = false;
+        if (header.kind == Kind::Run && size == sizeof(RunRequest)) {
+            RunRequest request;
+            std::memcpy(&request, buffer.data(), sizeof request);
+            answered = run(socket, library, request, received.fds, source, target);
+        } else {
+            closeAll(received.fds);
+            if (header.kind == Kind::AskTexts && size == sizeof header) {
+                answered = sendTexts(socket, library);
+            } else if (header.kind == Kind::SetOption && size == sizeof(OptionRequest)) {
+                OptionRequest request;
+                std::memcpy(&request, buffer.data(), sizeof request);
+                request.name[kMaxOptionBytes] = request.value[kMaxOptionBytes] = '\0';
+                const bool taken = library.SetOption(request.name, request.value);
+                answered = SendMessage(socket, OptionTaken{.taken = taken ? 1 : 0});
+            } else if (header.kind == Kind::OpenSettings && size == sizeof(SettingsRequest)) {
+                SettingsRequest request;
+                std::memcpy(&request, buffer.data(), sizeof request);
+                if (library.hasSettings() && ensureDialogSupport) ensureDialogSupport();
+                library.OpenSettings(reinterpret_cast<void*>(request.mainWindow));
+                answered = SendMessage(socket, Header{Kind::SettingsClosed});
+            }
+        }
+        if (!answered) return 1;
+    }
+}
+
+}  // namespace tavrel::runner

@@ -1,0 +1,229 @@
+// Tools in their runner processes: the shipped tools give the same bytes and progress as
+// inside the program, hostile tools and a lying runner leave the picture as it was.
+
+#include "toolhost/tool_runners.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "toolhost/discover_tools.h"
+#include "toolhost/windows1252.h"
+#include "workspace/document/bottom_up_pixels.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A picture whose every byte differs from its neighbours, as a photograph's do.
+Picture numberedPicture(int width, int height) {
+    Picture picture = *Picture::Create(width, height);
+    for (std::size_t i = 0; i < picture.bytes().size(); ++i) {
+        picture.bytes()[i] = static_cast<std::uint8_t>(i * 7 + i / 1031 + 1);
+    }
+    return picture;
+}
+
+struct Seen {
+    std::vector<int> progress;
+    int redraws = 0;
+};
+
+RunHooks recordingHooks(Seen& seen) {
+    RunHooks hooks;
+    hooks.showProgress = [&seen](int percent) { seen.progress.push_back(percent); };
+    hooks.redrawPreview = [&seen] { ++seen.redraws; };
+    return hooks;
+}
+
+// The target buffer holds exactly the working picture, bottom-up.
+bool targetMatchesWorking(const ImageDocument& document) {
+    std::vector<std::uint8_t> expected(document.targetBuffer().size());
+    if (!CopyPixelsBottomUp(document.workingImage(), expected)) return false;
+    return std::ranges::equal(expected, document.targetBuffer());
+}
+
+TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) {
+    ToolRegistry registry;
+    const std::vector<std::string> labels = DiscoverTools(registry, TAVREL_PROGRAM_FOLDER);
+    ASSERT_GE(labels.size(), 2u);
+    ToolRunners runners(TAVREL_RUNNER_PROGRAM);
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        ImageDocument inside;
+        ImageDocument throughRunner;
+        ASSERT_EQ(inside.OpenPicture(numberedPicture(301, 203), "a.png"), OpenOutcome::Opened);
+        ASSERT_EQ(throughRunner.OpenPicture(numberedPicture(301, 203), "a.png"),
+                  OpenOutcome::Opened);
+        // Twice, so the second run works on the first one's result, as runs compound.
+        for (int run = 0; run < 2; ++run) {
+            Seen seenInside;
+            Seen seenThrough;
+            ASSERT_EQ(RunTool(registry, label, inside, recordingHooks(seenInside)),
+                      RunOutcome::Ran);
+            const RunReport report = RunToolInRunner(registry, runners, label, throughRunner,
+                                                     recordingHooks(seenThrough));
+            ASSERT_EQ(report.outcome, RunOutcome::Ran);
+            EXPECT_EQ(seenThrough.progress, seenInside.progress);
+            EXPECT_EQ(seenThrough.redraws, 1);
+            ASSERT_TRUE(std::ranges::equal(throughRunner.workingImage().bytes(),
+                                           inside.workingImage().bytes()));
+            EXPECT_TRUE(std::ranges::equal(throughRunner.targetBuffer(), inside.targetBuffer()));
+        }
+        // Another picture: new buffers, mapped afresh by the same runner.
+        ASSERT_EQ(inside.OpenPicture(numberedPicture(17, 5), "b.png"), OpenOutcome::Opened);
+        ASSERT_EQ(throughRunner.OpenPicture(numberedPicture(17, 5), "b.png"),
+                  OpenOutcome::Opened);
+        ASSERT_EQ(RunTool(registry, label, inside), RunOutcome::Ran);
+        ASSERT_EQ(RunToolInRunner(registry, runners, label, throughRunner).outcome,
+                  RunOutcome::Ran);
+        EXPECT_TRUE(std::ranges::equal(throughRunner.workingImage().bytes(),
+                                       inside.workingImage().bytes()));
+    }
+    EXPECT_EQ(runners.runningCount(), labels.size());
+}
+
+class MisbehavingToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER);
+        ASSERT_EQ(document.OpenPicture(numberedPicture(64, 40), "hostile.png"),
+                  OpenOutcome::Opened);
+        opened = document.workingImage();
+    }
+
+    // The picture is as the last good run left it, and the target buffer agrees with it.
+    void ExpectPictureUnchanged() {
+        EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), opened.bytes()));
+        EXPECT_TRUE(targetMatchesWorking(document));
+    }
+
+    ToolRegistry registry;
+    ToolRunners runners{TAVREL_RUNNER_PROGRAM};
+    ImageDocument document;
+    Picture opened;
+};
+
+struct FailingCase {
+    const char* label;
+    RunnerEnd end;
+    int detail;  // signal or exit status
+};
+
+TEST_F(MisbehavingToolTest, AToolThatEndsItsRunnerLeavesThePictureAndCanRunAgain) {
+    const FailingCase cases[] = {
+        {"Hostile-crash", RunnerEnd::Crashed, SIGSEGV},
+        {"Hostile-exit", RunnerEnd::Exited, 7},
+        {"Hostile-abort", RunnerEnd::Crashed, SIGABRT},
+        {"Hostile-killed", RunnerEnd::Crashed, SIGKILL},
+        {"Hostile-overrun", RunnerEnd::Crashed, SIGSEGV},
+    };
+    for (const FailingCase& hostile : cases) {
+        SCOPED_TRACE(hostile.label);
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the second one in a new runner
+            Seen seen;
+            const RunReport report =
+                RunToolInRunner(registry, runners, hostile.label, document, recordingHooks(seen));
+            EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+            EXPECT_EQ(report.failure.end, hostile.end);
+            EXPECT_EQ(report.failure.detail, hostile.detail);
+            // The reports before the failure still showed; the bar ends at 0, no redraw.
+            EXPECT_EQ(seen.progress, (std::vector<int>{0, 10, 50, 0}));
+            EXPECT_EQ(seen.redraws, 0);
+            ExpectPictureUnchanged();
+            EXPECT_EQ(runners.runningCount(), 0u);
+        }
+    }
+}
+
+TEST_F(MisbehavingToolTest, AnEndlessToolEndsWhenStoppedOrTimedOut) {
+    int polls = 0;
+    RunnerWait stopSoon{.keepWaiting = [&polls] { return ++polls < 20; }};
+    RunReport report = RunToolInRunner(registry, runners, "Hostile-endless", document, {},
+                                       stopSoon);
+    EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+    EXPECT_EQ(report.failure.end, RunnerEnd::Stopped);
+    ExpectPictureUnchanged();
+
+    report = RunToolInRunner(registry, runners, "Hostile-endless", document, {},
+                             RunnerWait{.keepWaiting = {}, .timeout = 200ms});
+    EXPECT_EQ(report.failure.end, RunnerEnd::TimedOut);
+    ExpectPictureUnchanged();
+}
+
+TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
+    Seen seen;
+    ASSERT_EQ(RunToolInRunner(registry, runners, "Hostile-thread-progress", document,
+                              recordingHooks(seen))
+                  .outcome,
+              RunOutcome::Ran);
+    EXPECT_EQ(seen.progress, (std::vector<int>{0, 10, 100, 100}));
+    for (std::size_t i = 0; i < opened.bytes().size(); ++i) {
+        ASSERT_EQ(document.workingImage().bytes()[i], 255 - opened.bytes()[i]) << i;
+    }
+}
+
+TEST_F(MisbehavingToolTest, BadTextsArriveAsTheProgramWouldShowThem) {
+    const ToolLibrary* inside = nullptr;
+    for (const SkippedToolFile& skipped : registry.skipped()) ADD_FAILURE() << skipped.file;
+    const fs::path file = fs::path(HOSTILE_PROGRAM_FOLDER) / "tools" / "hostile_bad_texts.so";
+    std::unique_ptr<ToolRunner> runner = ToolRunner::Start(TAVREL_RUNNER_PROGRAM, file);
+    ASSERT_NE(runner, nullptr);
+    std::optional<RunnerTexts> texts = runner->ReadTexts();
+    ASSERT_TRUE(texts);
+    std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
+    ASSERT_TRUE(loaded);
+    inside = &*loaded;
+    EXPECT_EQ(texts->label, inside->label());
+    EXPECT_EQ(texts->name, inside->name());
+    EXPECT_EQ(texts->version, "");
+    EXPECT_EQ(texts->author, inside->author());
+    EXPECT_EQ(texts->name.size(), kMaxToolTextBytes);
+    EXPECT_EQ(texts->label.find('\x1b'), std::string::npos);
+    EXPECT_EQ(texts->exports & runner::kHasLabel, runner::kHasLabel);
+}
+
+// A runner program that answers with a lie: the program believes none of it.
+TEST_F(MisbehavingToolTest, ALyingRunnerIsEndedAndThePictureStays) {
+    for (const char* lie : {"short-progress", "unknown-kind", "texts-longer-than-sent",
+                            "huge-packet", "sends-descriptor", "closes-and-lingers"}) {
+        SCOPED_TRACE(lie);
+        std::unique_ptr<ToolRunner> runner = ToolRunner::Start(LYING_RUNNER_PROGRAM, lie);
+        ASSERT_NE(runner, nullptr);
+        const std::optional<ImageJob> job = MakeImageJob(document);
+        ASSERT_TRUE(job);
+        runner::RunRequest request;
+        request.maxX = job->maxX;
+        request.maxY = job->maxY;
+        request.pitch = job->pitch;
+        request.byteSize = job->byteSize;
+        request.originalImage = request.workingImage = 0;
+        const RunnerFailure failure =
+            runner->Run(request, document.sourceBufferFd(), document.targetBufferFd(), {},
+                        RunnerWait{.keepWaiting = {}, .timeout = 20s});
+        EXPECT_EQ(failure.end, RunnerEnd::BrokenReply);
+        EXPECT_FALSE(runner->ReadTexts());
+        ExpectPictureUnchanged();
+    }
+    for (const char* lie : {"texts-longer-than-sent", "huge-packet"}) {
+        std::unique_ptr<ToolRunner> runner = ToolRunner::Start(LYING_RUNNER_PROGRAM, lie);
+        EXPECT_FALSE(runner->ReadTexts()) << lie;
+        EXPECT_EQ(runner->failure().end, RunnerEnd::BrokenReply) << lie;
+    }
+}
+
+TEST(ToolRunnerStartTest, ALibraryTheRunnerCannotLoadIsReportedAsSuch) {
+    std::unique_ptr<ToolRunner> runner =
+        ToolRunner::Start(TAVREL_RUNNER_PROGRAM, "/nonexistent/tool.so");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_FALSE(runner->ReadTexts());
+    EXPECT_EQ(runner->failure().end, RunnerEnd::CannotStart);
+}
+
+}  // namespace
+}  // namespace tavrel
