@@ -1,0 +1,141 @@
+// Tools that fail in their runner, in the running program on the offscreen platform: the
+// program stays up, the picture, preview and thumbnail stay as they were, a French message
+// names the tool and what happened, and ButtonStop ends a tool that never returns.
+
+#include <filesystem>
+#include <string>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "document_window_fixture.h"
+#include "platform/image_button.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kHostileTools = fs::path(HOSTILE_PROGRAM_FOLDER) / "tools";
+
+class ToolFailureWindowTest : public DocumentWindowFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programFolder_.isValid());
+        const fs::path folder = programFolder_.path().toStdString();
+        fs::create_directory(folder / "tools");
+        fs::create_symlink(fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "tools" / "Tavrel_Edge.so",
+                           folder / "tools" / "Tavrel_Edge.so");
+        for (const char* name : {"crash", "exit", "abort", "killed", "overrun", "endless"}) {
+            const std::string file = std::string("hostile_") + name + ".so";
+            fs::create_symlink(kHostileTools / file, folder / "tools" / file);
+        }
+        fs::create_directory_symlink(fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "medias",
+                                     folder / "medias");
+        ASSERT_TRUE(files_.isValid());
+        app_.StartUp({.programFolder = programFolder_.path(),
+                      .showSplash = false,
+                      .showMainWindow = false,
+                      .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM});
+        QWidget& window = app_.mainWindow().window();
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(kWindowWidth, kWindowHeight);
+        app_.mainWindow().RelayoutMainWindow();
+        OpenThroughRequester(WriteRampPicture("ramp.png", 120, 80));
+        ASSERT_TRUE(app_.document().isOpen());
+    }
+
+    void Choose(const QString& label) {
+        QComboBox* combo = app_.mainWindow().comboTools();
+        const int index = combo->findText(label);
+        ASSERT_GE(index, 0) << label.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        HandlePending();
+    }
+    void Run() {
+        Post(ButtonProcess);
+        HandlePending();
+    }
+    ImageButton& Stop() { return *app_.mainWindow().imageButton(ButtonStop); }
+
+    QTemporaryDir programFolder_;
+};
+
+struct FailingTool {
+    const char* label;
+    const char* reason;
+};
+
+TEST_F(ToolFailureWindowTest, AFailingToolLeavesThePictureAndSaysWhatHappened) {
+    const FailingTool tools[] = {
+        {"Hostile-crash", "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
+        {"Hostile-overrun", "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
+        {"Hostile-exit", "L'outil a quitt\u00e9 son processus (code 7)."},
+        {"Hostile-abort", "L'outil a abandonn\u00e9 son travail."},
+        {"Hostile-killed",
+         "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9 par le syst\u00e8me, sans doute faute de m\u00e9moire."},
+    };
+    // Edge first, so the picture to keep is a tool's result, not the opened one.
+    Choose("Edge");
+    Run();
+    const Picture kept = app_.document().workingImage();
+    const QImage preview = PreviewSurface().copy();
+    const QImage thumbnail = ThumbnailSurface().copy();
+    for (const FailingTool& tool : tools) {
+        SCOPED_TRACE(tool.label);
+        Choose(tool.label);
+        for (int attempt = 0; attempt < 2; ++attempt) {  // again, in a new runner
+            testing::SeenMessage message;
+            testing::AnswerNextMessage(&message);
+            Run();
+            ASSERT_TRUE(message.shown);
+            EXPECT_EQ(message.title, QString::fromUtf8("\u00c9chec de l'outil"));
+            EXPECT_EQ(message.text,
+                      QString::fromUtf8("L'outil s'est arr\u00eat\u00e9 avant la fin ; l'image est "
+                                        "rest\u00e9e telle qu'elle \u00e9tait :\n") +
+                          tool.label + u'\n' + QString::fromUtf8(tool.reason));
+            EXPECT_TRUE(std::ranges::equal(app_.document().workingImage().bytes(), kept.bytes()));
+            EXPECT_EQ(PreviewSurface(), preview);
+            EXPECT_EQ(ThumbnailSurface(), thumbnail);
+            EXPECT_FALSE(Enabled(ButtonStop));
+        }
+    }
+    // The program goes on: Edge still runs, on the kept picture.
+    Choose("Edge");
+    Run();
+    EXPECT_EQ(app_.mainWindow().progressTool()->value(), 100);
+}
+
+TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
+    EXPECT_FALSE(Enabled(ButtonStop));
+    const Picture kept = app_.document().workingImage();
+    const QImage preview = PreviewSurface().copy();
+    bool stopEnabledDuringTheRun = false;
+    // The run polls the window system while it waits; a person presses Stop meanwhile.
+    QTimer press;
+    press.setInterval(50);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!Stop().isEnabled()) return;
+        press.stop();
+        stopEnabledDuringTheRun = true;
+        QTest::mouseClick(&Stop(), Qt::LeftButton);
+    });
+    press.start();
+    testing::SeenMessage message;
+    testing::AnswerNextMessage(&message);
+    Choose("Hostile-endless");
+    Run();
+    EXPECT_TRUE(stopEnabledDuringTheRun);
+    EXPECT_FALSE(message.shown) << "stopping was the user's own doing";
+    EXPECT_FALSE(Enabled(ButtonStop));
+    EXPECT_TRUE(std::ranges::equal(app_.document().workingImage().bytes(), kept.bytes()));
+    EXPECT_EQ(PreviewSurface(), preview);
+    EXPECT_EQ(app_.mainWindow().progressTool()->value(), 0);
+    testing::ForgetPendingAnswers();
+}
+
+}  // namespace
+}  // namespace tavrel
