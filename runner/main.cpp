@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
     if (getppid() == 1) return 0;
     if (argc != 2) return kUsage;
     std::signal(SIGPIPE, SIG_IGN);
+    // A tool's crash is for the program to report: the runner dies of the signal as it
+    // is, whatever handler a sanitizer runtime put in place.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
     std::optional<tavrel::ToolLibrary> library = tavrel::ToolLibrary::Load(argv[1]);
     if (!library) return kCannotLoad;
 #if TAVREL_RUNNER_HAS_QT
