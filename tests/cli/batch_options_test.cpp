@@ -57,6 +57,10 @@ TEST(BatchOptionsTest, ExplainsWhatIsWrong) {
         {{"in.png", "-o", "x", "--jobs", "0"}, "--jobs needs a whole number from 1, not '0'"},
         {{"in.png", "-o", "x", "-j-2"}, "--jobs needs a whole number from 1, not '-2'"},
         {{"in.png", "-o", "x", "--jobs=two"}, "--jobs needs a whole number from 1, not 'two'"},
+        {{"in.png", "-o", "x", "--timeout", "0"},
+         "--timeout needs a whole number of seconds from 1, not '0'"},
+        {{"in.png", "-o", "x", "--timeout=1.5"},
+         "--timeout needs a whole number of seconds from 1, not '1.5'"},
         {{"in.png", "-o", "x", "-j"}, "-j needs a value"},
     };
     for (const Case& c : cases) {
@@ -100,6 +104,8 @@ TEST(BatchOptionsTest, ReadsTheJobCount) {
     EXPECT_EQ(parse({"in.png", "-o", "x", "--jobs", "3"}).options->jobs, 3);
     EXPECT_EQ(parse({"in.png", "-o", "x", "--jobs=12"}).options->jobs, 12);
     EXPECT_EQ(parse({"-j2", "in.png", "-o", "x"}).options->jobs, 2);
+    EXPECT_EQ(parse({"in.png", "-o", "x"}).options->timeoutSeconds, 0) << "0: no limit";
+    EXPECT_EQ(parse({"in.png", "-o", "x", "--timeout", "30"}).options->timeoutSeconds, 30);
 }
 
 TEST(BatchOptionsTest, NeedsNoFilesToListToolsOrHelp) {
