@@ -1,0 +1,137 @@
+// The built program on a real X server with hostile tools beside it: Stop ends a tool that
+// never returns while the busy window turns, a crashing tool brings a French message, and
+// the preview shows the same picture before and after both.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "x_session.h"
+
+namespace tavrel::xtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+constexpr int kComboX = 140, kComboY = 284;
+constexpr int kProcessX = 32, kProcessY = 414;
+constexpr int kStopX0 = 60, kStopY0 = 390, kStopSide = 48;
+// The picture (16 x 12 at 300 %) in the middle of the preview.
+constexpr int kPreviewX0 = 712, kPreviewY0 = 388, kPreviewX1 = 750, kPreviewY1 = 414;
+const std::string kBusyTitle = "Tavrel : App Working...";
+// The message's WM_NAME, in Latin-1 as the toolkit writes it there.
+const std::string kMessageTitle = "\xc9" "chec de l'outil";
+
+class ToolStopX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.ok()) << "Xvfb could not be started";
+        // The program finds its tools beside its own file: a program folder of the test's,
+        // with copies of the program and its runner.
+        std::string pattern = (fs::temp_directory_path() / "tavrel-stop-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        const fs::path bin = fs::path(TAVREL_TEST_PROGRAM).parent_path();
+        fs::copy_file(bin / "tavrel", folder_ / "tavrel");
+        fs::copy_file(bin / "tavrel-toolrun", folder_ / "tavrel-toolrun");
+        fs::create_directory_symlink(bin / "medias", folder_ / "medias");
+        fs::create_directory(folder_ / "tools");
+        for (const char* name : {"hostile_crash.so", "hostile_endless.so"}) {
+            fs::create_symlink(fs::path(HOSTILE_PROGRAM_FOLDER) / "tools" / name,
+                               folder_ / "tools" / name);
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    bool Xdo(const std::string& arguments) {
+        const std::string command =
+            "DISPLAY=" + session_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+    bool ClickAt(int x, int y) {
+        return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) &&
+               Xdo("click 1");
+    }
+    // Chooses the tool at `downs` places below the first in the list.
+    void Choose(int downs) {
+        std::string keys = "key Home";
+        for (int i = 0; i < downs; ++i) keys += " Down";
+        ASSERT_TRUE(ClickAt(kComboX, kComboY));
+        Pause(0.3);
+        ASSERT_TRUE(Xdo(keys + " Return"));
+        Pause(0.3);
+    }
+    std::vector<Pixel> Area(int x0, int y0, int x1, int y1) {
+        const Screenshot shot = session_.TakeScreenshot();
+        std::vector<Pixel> pixels;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) pixels.push_back(shot.at(x, y));
+        }
+        return pixels;
+    }
+    std::vector<Pixel> Preview() { return Area(kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1); }
+    std::vector<Pixel> StopButton() {
+        return Area(kStopX0, kStopY0, kStopX0 + kStopSide, kStopY0 + kStopSide);
+    }
+    // Waits up to `seconds` until the Stop button looks other than `before`.
+    bool WaitForStopToChange(const std::vector<Pixel>& before, double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.1) {
+            if (StopButton() != before) return true;
+            Pause(0.1);
+        }
+        return false;
+    }
+
+    XSession session_{kScreenWidth, kScreenHeight};
+    fs::path folder_;
+};
+
+TEST_F(ToolStopX11, StopEndsAnEndlessToolAndACrashIsExplained) {
+    const fs::path picture = fs::path(TAVREL_TEST_DATA_DIR) / "png_rgba.png";
+    ASSERT_TRUE(session_.StartProgram((folder_ / "tavrel").string(), {picture.string()}));
+    const std::optional<Window> main = session_.WaitForWindow("Tavrel", 40.0);
+    ASSERT_TRUE(main.has_value()) << "no main window appeared";
+    ASSERT_TRUE(session_.WaitForGeometry(*main, 0, 0, kScreenWidth, kScreenHeight, 5.0));
+    Pause(1.0);
+    const std::vector<Pixel> preview = Preview();
+    // The picture, not the preview's background, is what must stay.
+    ASSERT_TRUE(std::any_of(preview.begin(), preview.end(),
+                            [&](const Pixel& p) { return !(p == preview.front()); }));
+    const std::vector<Pixel> stopDisabled = StopButton();
+
+    // Tools by file name: hostile_crash.so, hostile_endless.so.
+    Choose(1);
+    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(session_.WaitForWindow(kBusyTitle, 10.0).has_value()) << "no busy window";
+    ASSERT_TRUE(WaitForStopToChange(stopDisabled, 10.0)) << "Stop was not enabled";
+    session_.TakeScreenshot().SavePpm("tool_stop_running.ppm");
+    ASSERT_TRUE(ClickAt(kStopX0 + kStopSide / 2, kStopY0 + kStopSide / 2));
+    ASSERT_TRUE(session_.WaitForWindowGone(kBusyTitle, 10.0)) << "the tool did not stop";
+    EXPECT_FALSE(session_.WaitForExit(0.2).has_value()) << "the program ended";
+    Pause(0.5);
+    EXPECT_TRUE(StopButton() == stopDisabled) << "Stop still enabled after the run";
+    EXPECT_TRUE(Preview() == preview) << "the preview changed";
+
+    Choose(0);
+    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    const std::optional<Window> message = session_.WaitForWindow(kMessageTitle, 10.0);
+    ASSERT_TRUE(message.has_value()) << "no message about the crash";
+    Pause(0.5);
+    session_.TakeScreenshot().SavePpm("tool_crash_message.ppm");
+    ASSERT_TRUE(Xdo("windowfocus --sync " + std::to_string(*message) + " key Return"));
+    ASSERT_TRUE(session_.WaitForWindowGone(kMessageTitle, 5.0));
+    Pause(0.5);
+    EXPECT_TRUE(Preview() == preview) << "the preview changed";
+    EXPECT_FALSE(session_.WaitForExit(0.2).has_value()) << "the program ended";
+}
+
+}  // namespace
+}  // namespace tavrel::xtest
