@@ -1,9 +1,6 @@
 // tavrel-toolrun: loads one tool library and runs its exports for the program, which
 // talks to it over the socket on descriptor 3. Started by the program only.
 
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -35,10 +32,8 @@ void ensureApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The runner lives no longer than the program that started it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1) return 0;
     if (argc != 2) return kUsage;
+    tavrel::runner::EndWithTheProgram(tavrel::runner::kSocketFd);
     std::signal(SIGPIPE, SIG_IGN);
     // A tool's crash is for the program to report: the runner dies of the signal as it
     // is, whatever handler a sanitizer runtime put in place.

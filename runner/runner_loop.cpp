@@ -1,6 +1,10 @@
 #include "runner_loop.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <array>
 #include <cstring>
@@ -86,6 +90,18 @@ bool run(int socket, const ToolLibrary& library, const RunRequest& request,
 }
 
 }  // namespace
+
+void EndWithTheProgram(int socket) {
+    std::thread([socket] {
+        pollfd hangUp{socket, POLLRDHUP, 0};
+        while (poll(&hangUp, 1, -1) < 0 && errno == EINTR) {
+        }
+        // Serve sees the close too and ends the runner in order; a runner still inside
+        // the tool after this grace is ended here.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        _exit(0);
+    }).detach();
+}
 
 int Serve(int socket, const ToolLibrary& library,
           const std::function<void()>& ensureDialogSupport) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolhost/discover_tools.h"
@@ -223,6 +224,24 @@ TEST(ToolRunnerStartTest, ALibraryTheRunnerCannotLoadIsReportedAsSuch) {
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->ReadTexts());
     EXPECT_EQ(runner->failure().end, RunnerEnd::CannotStart);
+}
+
+// tavrel-batch starts runners on worker threads that end before the program does.
+TEST(ToolRunnerStartTest, ARunnerStartedOnAThreadThatEndsServesOn) {
+    std::unique_ptr<ToolRunner> runner;
+    std::thread([&runner] {
+        runner = ToolRunner::Start(TAVREL_RUNNER_PROGRAM,
+                                   fs::path(TAVREL_PROGRAM_FOLDER) / "tools" / "Tavrel_Edge.so");
+        // The runner is up and serving before the thread ends.
+        if (runner != nullptr) {
+            EXPECT_TRUE(runner->ReadTexts());
+        }
+    }).join();
+    ASSERT_NE(runner, nullptr);
+    std::this_thread::sleep_for(200ms);
+    const std::optional<RunnerTexts> texts = runner->ReadTexts();
+    ASSERT_TRUE(texts) << static_cast<int>(runner->failure().end);
+    EXPECT_EQ(texts->label, "Edge");
 }
 
 }  // namespace
