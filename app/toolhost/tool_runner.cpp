@@ -82,23 +82,16 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
     return std::unique_ptr<ToolRunner>(new ToolRunner(pid, sockets[0]));
 }
 
-ToolRunner::~ToolRunner() {
-    if (failure_.end == RunnerEnd::Running) {
+ToolRunner::~ToolRunner() { (void)Close(); }
+
+RunnerFailure ToolRunner::Close() {
+    if (socket_ >= 0) {
         // Closing the socket asks the runner to end; its tool is unloaded as usual.
         close(socket_);
         socket_ = -1;
-        const auto deadline = Clock::now() + kGraceOnClose;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() >= deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
     }
-    if (socket_ >= 0) close(socket_);
+    reap();
+    return failure_;
 }
 
 void ToolRunner::end(RunnerEnd why) {
@@ -112,8 +105,8 @@ void ToolRunner::end(RunnerEnd why) {
 
 void ToolRunner::reap() {
     if (failure_.end != RunnerEnd::Running) return;
-    // The runner closed its side: it is ending or has ended. A runner that closed the
-    // socket but stays alive is killed, not waited for.
+    // One side closed the socket: the runner is ending or has ended. A runner that stays
+    // alive past the grace is killed, not waited for.
     int status = 0;
     pid_t reaped = 0;
     const auto deadline = Clock::now() + kGraceOnClose;

@@ -79,6 +79,11 @@ public:
     /// are closed or the runner ended.
     RunnerFailure OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait = {});
 
+    /// Asks the runner to end (its tool is unloaded in its own process) and waits for it,
+    /// killing it after a grace of two seconds. Returns how it ended: Exited with status 0
+    /// for a runner that ended in order. The destructor does the same.
+    RunnerFailure Close();
+
     /// How the runner ended; Running while it lives.
     [[nodiscard]] RunnerFailure failure() const { return failure_; }
     [[nodiscard]] pid_t pid() const { return pid_; }

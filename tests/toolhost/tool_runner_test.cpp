@@ -87,6 +87,12 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
                                        inside.workingImage().bytes()));
     }
     EXPECT_EQ(runners.runningCount(), labels.size());
+    // Each runner ends in order when asked (a sanitizer's report would change its status).
+    for (const std::string& label : labels) {
+        const RunnerFailure end = runners.For(*registry.Find(label))->Close();
+        EXPECT_EQ(end.end, RunnerEnd::Exited) << label;
+        EXPECT_EQ(end.detail, 0) << label;
+    }
 }
 
 class MisbehavingToolTest : public ::testing::Test {
