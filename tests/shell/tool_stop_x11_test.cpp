@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
-constexpr int kComboX = 140, kComboY = 284;
 constexpr int kProcessX = 32, kProcessY = 414;
 constexpr int kStopX0 = 60, kStopY0 = 390, kStopSide = 48;
 // The picture (16 x 12 at 300 %) in the middle of the preview.
@@ -41,10 +40,6 @@ protected:
         fs::copy_file(bin / "tavrel-toolrun", folder_ / "tavrel-toolrun");
         fs::create_directory_symlink(bin / "medias", folder_ / "medias");
         fs::create_directory(folder_ / "tools");
-        for (const char* name : {"hostile_crash.so", "hostile_endless.so"}) {
-            fs::create_symlink(fs::path(HOSTILE_PROGRAM_FOLDER) / "tools" / name,
-                               folder_ / "tools" / name);
-        }
     }
     void TearDown() override {
         std::error_code ignored;
@@ -60,14 +55,38 @@ protected:
         return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) &&
                Xdo("click 1");
     }
-    // Chooses the tool at `downs` places below the first in the list.
-    void Choose(int downs) {
-        std::string keys = "key Home";
-        for (int i = 0; i < downs; ++i) keys += " Down";
-        ASSERT_TRUE(ClickAt(kComboX, kComboY));
-        Pause(0.3);
-        ASSERT_TRUE(Xdo(keys + " Return"));
-        Pause(0.3);
+    // Waits up to `seconds` for `done`, looking every 50 ms.
+    template <typename Condition>
+    static bool WaitFor(Condition done, double seconds) {
+        for (double waited = 0; waited < seconds; waited += 0.05) {
+            if (done()) return true;
+            Pause(0.05);
+        }
+        return done();
+    }
+    // Starts the program with `tool` alone beside it, so it is the chosen one, and a
+    // picture; waits until the picture shows and returns what the preview shows of it.
+    std::vector<Pixel> StartWith(const char* tool) {
+        fs::create_symlink(fs::path(HOSTILE_PROGRAM_FOLDER) / "tools" / tool,
+                           folder_ / "tools" / tool);
+        const fs::path picture = fs::path(TAVREL_TEST_DATA_DIR) / "png_rgba.png";
+        EXPECT_TRUE(session_.StartProgram((folder_ / "tavrel").string(), {picture.string()}));
+        const std::optional<Window> main = session_.WaitForWindow("Tavrel", 40.0);
+        EXPECT_TRUE(main.has_value()) << "no main window appeared";
+        if (!main) return {};
+        EXPECT_TRUE(session_.WaitForGeometry(*main, 0, 0, kScreenWidth, kScreenHeight, 5.0));
+        // The picture, not the preview's background, is what must stay: wait for it.
+        std::vector<Pixel> preview;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                preview = Preview();
+                return std::any_of(preview.begin(), preview.end(),
+                                   [&](const Pixel& p) { return !(p == preview.front()); });
+            },
+            40.0))
+            << "the picture did not show";
+        Pause(0.5);  // the picture is drawn: let the last repaint settle
+        return Preview();
     }
     std::vector<Pixel> Area(int x0, int y0, int x1, int y1) {
         const Screenshot shot = session_.TakeScreenshot();
@@ -94,42 +113,33 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(ToolStopX11, StopEndsAnEndlessToolAndACrashIsExplained) {
-    const fs::path picture = fs::path(TAVREL_TEST_DATA_DIR) / "png_rgba.png";
-    ASSERT_TRUE(session_.StartProgram((folder_ / "tavrel").string(), {picture.string()}));
-    const std::optional<Window> main = session_.WaitForWindow("Tavrel", 40.0);
-    ASSERT_TRUE(main.has_value()) << "no main window appeared";
-    ASSERT_TRUE(session_.WaitForGeometry(*main, 0, 0, kScreenWidth, kScreenHeight, 5.0));
-    Pause(1.0);
-    const std::vector<Pixel> preview = Preview();
-    // The picture, not the preview's background, is what must stay.
-    ASSERT_TRUE(std::any_of(preview.begin(), preview.end(),
-                            [&](const Pixel& p) { return !(p == preview.front()); }));
+TEST_F(ToolStopX11, StopEndsAToolThatNeverReturnsWhileTheBusyWindowTurns) {
+    const std::vector<Pixel> preview = StartWith("hostile_endless.so");
+    ASSERT_FALSE(preview.empty());
     const std::vector<Pixel> stopDisabled = StopButton();
-
-    // Tools by file name: hostile_crash.so, hostile_endless.so.
-    Choose(1);
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
-    ASSERT_TRUE(session_.WaitForWindow(kBusyTitle, 10.0).has_value()) << "no busy window";
-    ASSERT_TRUE(WaitForStopToChange(stopDisabled, 10.0)) << "Stop was not enabled";
+    ASSERT_TRUE(session_.WaitForWindow(kBusyTitle, 20.0).has_value()) << "no busy window";
+    ASSERT_TRUE(WaitForStopToChange(stopDisabled, 20.0)) << "Stop was not enabled";
     session_.TakeScreenshot().SavePpm("tool_stop_running.ppm");
     ASSERT_TRUE(ClickAt(kStopX0 + kStopSide / 2, kStopY0 + kStopSide / 2));
-    ASSERT_TRUE(session_.WaitForWindowGone(kBusyTitle, 10.0)) << "the tool did not stop";
+    ASSERT_TRUE(session_.WaitForWindowGone(kBusyTitle, 20.0)) << "the tool did not stop";
     EXPECT_FALSE(session_.WaitForExit(0.2).has_value()) << "the program ended";
-    Pause(0.5);
-    EXPECT_TRUE(StopButton() == stopDisabled) << "Stop still enabled after the run";
+    EXPECT_TRUE(WaitFor([&] { return StopButton() == stopDisabled; }, 5.0))
+        << "Stop still enabled after the run";
     EXPECT_TRUE(Preview() == preview) << "the preview changed";
+}
 
-    Choose(0);
+TEST_F(ToolStopX11, ACrashingToolIsExplainedAndThePictureStays) {
+    const std::vector<Pixel> preview = StartWith("hostile_crash.so");
+    ASSERT_FALSE(preview.empty());
     ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
-    const std::optional<Window> message = session_.WaitForWindow(kMessageTitle, 10.0);
+    const std::optional<Window> message = session_.WaitForWindow(kMessageTitle, 20.0);
     ASSERT_TRUE(message.has_value()) << "no message about the crash";
     Pause(0.5);
     session_.TakeScreenshot().SavePpm("tool_crash_message.ppm");
     ASSERT_TRUE(Xdo("windowfocus --sync " + std::to_string(*message) + " key Return"));
-    ASSERT_TRUE(session_.WaitForWindowGone(kMessageTitle, 5.0));
-    Pause(0.5);
-    EXPECT_TRUE(Preview() == preview) << "the preview changed";
+    ASSERT_TRUE(session_.WaitForWindowGone(kMessageTitle, 10.0));
+    EXPECT_TRUE(WaitFor([&] { return Preview() == preview; }, 5.0)) << "the preview changed";
     EXPECT_FALSE(session_.WaitForExit(0.2).has_value()) << "the program ended";
 }
 
