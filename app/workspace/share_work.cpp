@@ -1,28 +1,23 @@
 #include "share_work.h"
 
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <cstdint>
+
+#include "parallel_work.h"
 
 namespace tavrel {
+namespace {
+
+// The program's own work reports no progress.
+struct NoProgress {
+    void Done(std::int64_t, std::int64_t) noexcept {}
+};
+
+}  // namespace
 
 void ShareWork(std::size_t count, int threads, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> next = 0;
-    auto takePieces = [&] {
-        for (std::size_t i = next++; i < count; i = next++) work(i);
-    };
-    const std::size_t wanted = std::min(count, static_cast<std::size_t>(std::max(threads, 1)));
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < wanted; ++i) {
-        try {
-            helpers.emplace_back(takePieces);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the same results, only later
-        }
-    }
-    takePieces();
+    NoProgress none;
+    RunWorkItems(static_cast<std::int64_t>(count), 0, std::max(threads, 1), none,
+                 [&work](std::int64_t item, int, auto) { work(static_cast<std::size_t>(item)); });
 }
 
 }  // namespace tavrel

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image_job.h"
+#include "paced_progress.h"
 #include "parallel_work.h"
 #include "tick_count.h"
 

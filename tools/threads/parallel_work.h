@@ -3,15 +3,13 @@
 #define TAVREL_PARALLEL_WORK_H
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-
-#include "paced_progress.h"
+#include <vector>
 
 namespace tavrel {
 
@@ -29,15 +27,15 @@ inline constexpr int kMaxToolThreads = 8;
 }
 
 /// Calls work(item, thread, unitsDone) once for every item in 0 .. itemCount - 1, on
-/// threadCount threads (the calling one included, numbered 0) that take the items in
-/// turn, and returns when all are done. The work calls unitsDone(n) whenever it has
-/// finished n more of the run's unitCount units (rows, say); only the calling thread
-/// reports, through progress, the share of finished units, and it keeps reporting while
-/// the others finish. A thread that cannot be started leaves its share to the others.
-/// work must not throw.
-template <class Work>
+/// threadCount threads at most (the calling one included, numbered 0; never more threads
+/// than items) that take the items in turn, and returns when all are done. The work calls
+/// unitsDone(n) whenever it has finished n more of the run's unitCount units (rows, say);
+/// only the calling thread reports, through progress.Done(done, unitCount), the finished
+/// units, and it keeps reporting while the others finish. A thread that cannot be started
+/// leaves its share to the others. work must not throw.
+template <class Progress, class Work>
 void RunWorkItems(std::int64_t itemCount, std::int64_t unitCount, int threadCount,
-                  PacedProgress &progress, Work work) noexcept {
+                  Progress &progress, Work work) noexcept {
   std::atomic<std::int64_t> nextItem{0};
   std::atomic<std::int64_t> unitsDone{0};
   const auto takeItems = [&](std::int64_t first, int thread, auto finished) {
@@ -51,11 +49,12 @@ void RunWorkItems(std::int64_t itemCount, std::int64_t unitCount, int threadCoun
   std::mutex mutex;
   std::condition_variable workerFinished;
   int workersLeft = 0;
+  const int threads = static_cast<int>(std::min<std::int64_t>(threadCount, itemCount));
   // Declared last: the workers are joined before anything they use goes away.
-  std::array<std::jthread, kMaxToolThreads - 1> workers;
-  for (int t = 1; t < std::min(threadCount, kMaxToolThreads); ++t) {
+  std::vector<std::jthread> workers;
+  for (int t = 1; t < threads; ++t) {
     try {
-      workers[t - 1] = std::jthread([&, t] {
+      workers.emplace_back([&, t] {
         takeItems(nextItem.fetch_add(1), t, [&](std::int64_t units) {
           unitsDone.fetch_add(units, std::memory_order_relaxed);
         });
