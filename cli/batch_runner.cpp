@@ -16,7 +16,7 @@
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
-#include "workspace/share_work.h"
+#include "share_work.h"
 
 namespace tavrel {
 namespace {

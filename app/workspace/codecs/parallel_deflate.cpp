@@ -7,7 +7,7 @@
 #include <new>
 
 #include "available_cores.h"
-#include "workspace/share_work.h"
+#include "share_work.h"
 
 namespace tavrel {
 namespace {

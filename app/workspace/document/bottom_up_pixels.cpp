@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "available_cores.h"
-#include "workspace/share_work.h"
+#include "share_work.h"
 
 namespace tavrel {
 namespace {

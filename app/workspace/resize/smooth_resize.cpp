@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "available_cores.h"
-#include "workspace/share_work.h"
+#include "share_work.h"
 
 #include "workspace/resize/axis_weights.h"
 #include "workspace/resize/resize_kernels.h"
