@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel::fuzz {
 

@@ -3,8 +3,8 @@
 
 #include <QImage>
 
-#include "platform/raster/surface.h"
-#include "workspace/picture.h"
+#include "base/surface.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/raster/surface.h"
-#include "workspace/picture.h"
+#include "base/surface.h"
+#include "base/picture.h"
 #include "workspace/preview/preview_renderer.h"
 
 namespace tavrel {

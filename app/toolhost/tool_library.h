@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image_job.h"
-#include "shared_library.h"
+#include "base/shared_library.h"
 #include "tavrel_tool.h"
 
 namespace tavrel {

@@ -1,4 +1,4 @@
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 #include <algorithm>
 #include <cstdint>

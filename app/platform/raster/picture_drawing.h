@@ -5,7 +5,7 @@
 // clipped to the target. The target's fourth byte is never changed, so a canvas keeps its
 // unused byte and a picture keeps its alpha.
 
-#include "platform/raster/surface.h"
+#include "base/surface.h"
 
 namespace tavrel {
 

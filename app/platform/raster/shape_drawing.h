@@ -6,8 +6,8 @@
 // bytes and sets the fourth byte to 255; a drawing with an alpha changes only the colour
 // bytes.
 
-#include "platform/raster/rgb.h"
-#include "platform/raster/surface.h"
+#include "base/rgb.h"
+#include "base/surface.h"
 
 namespace tavrel {
 

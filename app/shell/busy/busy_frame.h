@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "platform/raster/rgb.h"
+#include "base/rgb.h"
 
 namespace tavrel {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

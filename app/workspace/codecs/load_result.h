@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "workspace/codecs/load_result.h"
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

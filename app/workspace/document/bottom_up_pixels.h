@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "workspace/picture.h"
-#include "workspace/pixel_memory.h"
+#include "base/picture.h"
+#include "base/pixel_memory.h"
 #include "shared_pixels.h"
 
 namespace tavrel {

@@ -1,7 +1,7 @@
 #pragma once
 // The thumbnail of an open picture: a copy scaled to fit 128 × 128.
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one place the thumbnail reaches the smooth resize.
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

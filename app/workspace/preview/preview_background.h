@@ -1,7 +1,7 @@
 #pragma once
 // The patterned field behind the preview's picture.
 
-#include "platform/raster/surface.h"
+#include "base/surface.h"
 
 namespace tavrel {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/raster/surface.h"
-#include "workspace/picture.h"
+#include "base/surface.h"
+#include "base/picture.h"
 #include "workspace/preview/zoomed_tile_cache.h"
 
 namespace tavrel {

@@ -1,8 +1,8 @@
 #pragma once
 // The thumbnail canvas's drawing.
 
-#include "platform/raster/surface.h"
-#include "workspace/picture.h"
+#include "base/surface.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

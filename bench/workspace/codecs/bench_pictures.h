@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel::bench {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "test_canvas.h"
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/raster/rgb.h"
-#include "platform/raster/surface.h"
+#include "base/rgb.h"
+#include "base/surface.h"
 
 namespace tavrel::test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel::test {
 

@@ -8,7 +8,7 @@
 
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
-#include "workspace/picture.h"
+#include "base/picture.h"
 #include "workspace/resize/smooth_resize.h"
 
 namespace tavrel::test {

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/raster/rgb.h"
-#include "platform/raster/surface.h"
-#include "workspace/picture.h"
+#include "base/rgb.h"
+#include "base/surface.h"
+#include "base/picture.h"
 
 namespace tavrel::test {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel::test {
 

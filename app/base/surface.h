@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "workspace/picture.h"
+#include "base/picture.h"
 
 namespace tavrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colours the preview and the thumbnail are drawn in.
 
-#include "platform/raster/rgb.h"
+#include "base/rgb.h"
 
 namespace tavrel {
 
