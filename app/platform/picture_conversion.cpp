@@ -28,4 +28,15 @@ Picture PictureFromImage(const QImage& image) {
     return std::move(*picture);
 }
 
+QImage ImageFromPicture(const Picture& picture) {
+    if (picture.empty()) return {};
+    QImage image(picture.width(), picture.height(), QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    const auto rowBytes = static_cast<std::size_t>(picture.pitch());
+    for (int y = 0; y < picture.height(); ++y) {
+        std::memcpy(image.scanLine(y), picture.row(y), rowBytes);
+    }
+    return image;
+}
+
 }  // namespace tavrel

@@ -1,10 +1,12 @@
 #pragma once
-// Between the toolkit's pictures and the program's own pixel views.
+// Between the toolkit's pictures and colours and the program's own pixels and colours.
 
+#include <QColor>
 #include <QImage>
 
-#include "base/surface.h"
 #include "base/picture.h"
+#include "base/rgb.h"
+#include "base/surface.h"
 
 namespace tavrel {
 
@@ -16,5 +18,14 @@ namespace tavrel {
 /// A Picture with the same pixels as a 32-bit QImage (converted to Format_ARGB32 first);
 /// an empty Picture for a null image.
 [[nodiscard]] Picture PictureFromImage(const QImage& image);
+
+/// A Format_ARGB32 QImage with the same pixels as `picture`; a null image for an empty
+/// picture or when the memory cannot be had.
+[[nodiscard]] QImage ImageFromPicture(const Picture& picture);
+
+/// The toolkit's opaque colour for `colour`.
+[[nodiscard]] inline QColor QColorOf(Rgb colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 }  // namespace tavrel

@@ -7,8 +7,9 @@
 #include <QComboBox>
 #include <QStyleFactory>
 
+#include "base/interface_colours.h"
 #include "platform/image_button.h"
-#include "platform/interface_colours.h"
+#include "platform/picture_conversion.h"
 #include "platform/window_system.h"
 #include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
@@ -30,14 +31,14 @@ void ApplyInterfaceStyle() {
         QApplication::setStyle(fusion);
     }
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(kInterfaceColour0));
+    palette.setColor(QPalette::Window, QColorOf(kInterfaceColour0));
     palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::Button, QColor(150, 156, 212));
     palette.setColor(QPalette::ButtonText, Qt::black);
     palette.setColor(QPalette::Base, QColor(238, 239, 250));
     palette.setColor(QPalette::AlternateBase, QColor(222, 224, 244));
     palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Highlight, QColor(kInterfaceColour1));
+    palette.setColor(QPalette::Highlight, QColorOf(kInterfaceColour1));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::ToolTipBase, QColor(250, 250, 255));
     palette.setColor(QPalette::ToolTipText, Qt::black);

@@ -1,7 +1,6 @@
 // The document's window side: the open and save requesters and what the window shows of
 // an open or an empty document.
 
-#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 
+#include "platform/picture_conversion.h"
 #include "shell/application.h"
 #include "shell/busy/busy_scope.h"
 #include "shell/failure_texts.h"
@@ -27,17 +27,6 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // The path as the file system spells it (bytes on Linux, whatever they are).
 std::filesystem::path NativePath(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
-}
-
-QImage ImageFromPicture(const Picture& picture) {
-    if (picture.empty()) return {};
-    QImage image(picture.width(), picture.height(), QImage::Format_ARGB32);
-    if (image.isNull()) return {};
-    const auto rowBytes = static_cast<std::size_t>(picture.pitch());
-    for (int y = 0; y < picture.height(); ++y) {
-        std::memcpy(image.scanLine(y), picture.row(y), rowBytes);
-    }
-    return image;
 }
 
 }  // namespace

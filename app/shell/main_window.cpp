@@ -7,9 +7,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "base/interface_colours.h"
 #include "platform/canvas.h"
 #include "platform/image_button.h"
-#include "platform/interface_colours.h"
+#include "platform/picture_conversion.h"
 #include "platform/picture_display.h"
 #include "platform/window_system.h"
 #include "shell/control_layout.h"
@@ -96,7 +97,7 @@ void MainWindow::CreateLabel(ControlId id, const QRect& place, std::string_view 
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(kInterfaceColour0));
+    palette.setColor(QPalette::Window, QColorOf(kInterfaceColour0));
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
     label->setText(Text(ComposeLabel(services_.texts, key, suffix)));

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/interface_colours.h"
+#include "base/interface_colours.h"
 #include "platform/picture_conversion.h"
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
@@ -11,11 +11,6 @@ namespace tavrel {
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
-
-Rgb RgbOf(QRgb colour) {
-    return {static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
-            static_cast<std::uint8_t>(qBlue(colour))};
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ void ComposeBackgroundPicture(QImage& background, const QImage& logo, const QFon
     const int W = background.width();
     const int H = background.height();
     const Surface surface = SurfaceOf(background);
-    FillRect(surface, 0, 0, W, H, RgbOf(kInterfaceColour0));
+    FillRect(surface, 0, 0, W, H, kInterfaceColour0);
     DrawLine(surface, kSeparatorLeft, kFirstSeparatorY, kSeparatorRight, kFirstSeparatorY,
              kBlack);
     DrawLine(surface, kSeparatorLeft, kSecondSeparatorY, kSeparatorRight, kSecondSeparatorY,

@@ -17,11 +17,14 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "base/interface_colours.h"
+#include "platform/picture_conversion.h"
+
 namespace {
 
 // The interface colours the pictures sit on.
-const QColor kPanel(126, 132, 194);
-const QColor kPreview(99, 104, 181);
+const QColor kPanel = tavrel::QColorOf(tavrel::kInterfaceColour0);
+const QColor kPreview = tavrel::QColorOf(tavrel::kInterfaceColour1);
 // The set's own colours.
 const QColor kInk(30, 33, 74);         // glyphs on the panel
 const QColor kTile(84, 90, 166);       // button tiles

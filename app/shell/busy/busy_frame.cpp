@@ -1,26 +1,16 @@
 #include "shell/busy/busy_frame.h"
 
+#include "base/interface_colours.h"
+#include "platform/picture_conversion.h"
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
 #include "shell/busy/busy_geometry.h"
 
 namespace tavrel {
-namespace {
-
-Surface SurfaceOfImage(QImage& image) {
-    return {image.bits(), image.width(), image.height(), image.bytesPerLine()};
-}
-
-ConstSurface ConstSurfaceOfImage(const QImage& image) {
-    return {image.constBits(), image.width(), image.height(), image.bytesPerLine()};
-}
-
-}  // namespace
-
 QImage RenderBusyBackground() {
     QImage frame(kBusyWindowSize, kBusyWindowSize, QImage::Format_RGB32);
-    const Surface surface = SurfaceOfImage(frame);
-    FillRect(surface, 0, 0, kBusyWindowSize, kBusyWindowSize, kBusyBackground);
+    const Surface surface = SurfaceOf(frame);
+    FillRect(surface, 0, 0, kBusyWindowSize, kBusyWindowSize, kInterfaceColour0);
     OutlineRect(surface, 0, 0, kBusyWindowSize, kBusyWindowSize, Rgb{0, 0, 0});
     return frame;
 }
@@ -32,8 +22,8 @@ QImage RenderBusyFrame(int angle, const QImage& dot) {
     const QImage argb = dot.format() == QImage::Format_ARGB32
                             ? dot
                             : dot.convertToFormat(QImage::Format_ARGB32);
-    const Surface surface = SurfaceOfImage(frame);
-    const ConstSurface picture = ConstSurfaceOfImage(argb);
+    const Surface surface = SurfaceOf(frame);
+    const ConstSurface picture = ConstSurfaceOf(argb);
     for (const BusyDot& place : BusyDotsAt(angle))
         DrawPictureWithOpacity(surface, picture, place.x, place.y, place.opacity);
     return frame;

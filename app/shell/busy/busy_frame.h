@@ -3,14 +3,9 @@
 
 #include <QImage>
 
-#include "base/rgb.h"
-
 namespace tavrel {
 
-/// The busy window's background: interface colour 0.
-inline constexpr Rgb kBusyBackground{126, 132, 194};
-
-/// The empty busy window: 256 × 256, Format_RGB32, filled with kBusyBackground inside a
+/// The empty busy window: 256 × 256, Format_RGB32, filled with interface colour 0 inside a
 /// 1-pixel black border. Any thread.
 [[nodiscard]] QImage RenderBusyBackground();
 

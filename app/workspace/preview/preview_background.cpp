@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/raster/shape_drawing.h"
-#include "base/interface_colours.h"
+#include "workspace/preview/preview_colours.h"
 
 namespace tavrel {
 

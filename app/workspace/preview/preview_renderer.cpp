@@ -5,7 +5,7 @@
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
 #include "workspace/preview/preview_background.h"
-#include "base/interface_colours.h"
+#include "workspace/preview/preview_colours.h"
 #include "workspace/preview/preview_geometry.h"
 
 namespace tavrel {

@@ -2,7 +2,7 @@
 
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
-#include "base/interface_colours.h"
+#include "workspace/preview/preview_colours.h"
 
 namespace tavrel {
 
