@@ -1,5 +1,9 @@
 #include "shell/control_layout.h"
 
+#include <algorithm>
+
+#include "round_half_even.h"
+
 namespace tavrel {
 
 std::array<ControlPlace, kMainWindowControlCount> MainWindowControlPlaces(int W, int H) {
@@ -50,21 +54,13 @@ bool FollowsWindowSize(ControlId id) {
     }
 }
 
-}  // namespace tavrel
-
-#include <algorithm>
-#include <cmath>
-
-namespace tavrel {
-
 WindowRect NormalWindowRect(int displayWidth, int displayHeight) {
-    // nearbyint rounds in the default mode, to nearest with halves to even.
     const int width = std::min(
         displayWidth,
-        std::max(kMinimumWindowWidth, static_cast<int>(std::nearbyint(0.6 * displayWidth))));
+        std::max(kMinimumWindowWidth, static_cast<int>(RoundHalfEven(0.6 * displayWidth))));
     const int height = std::min(
         displayHeight,
-        std::max(kMinimumWindowHeight, static_cast<int>(std::nearbyint(0.6 * displayHeight))));
+        std::max(kMinimumWindowHeight, static_cast<int>(RoundHalfEven(0.6 * displayHeight))));
     return {(displayWidth - width) / 2, (displayHeight - height) / 2, width, height};
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "round_half_even.h"
+
 namespace tavrel {
 namespace {
 
@@ -12,9 +14,8 @@ constexpr int kDotSpacing = 16;             // degrees between neighbouring dots
 constexpr int kTrailSpacing = 180;          // degrees between the two trails
 constexpr int kOpacityStep = 24;
 
-// std::nearbyint rounds halves to the even neighbour in the default rounding mode.
 int CornerCoordinate(double unitValue) {
-    return static_cast<int>(std::nearbyint(unitValue * kRadius + kCentreOfCorners));
+    return static_cast<int>(RoundHalfEven(unitValue * kRadius + kCentreOfCorners));
 }
 
 BusyDot DotAt(int degrees, int n) {

@@ -13,10 +13,7 @@ inline constexpr std::int32_t kSplashFadeMs = 2000;
 /// Period of the timer that drives the fade, in milliseconds; also the final-step margin.
 inline constexpr int kSplashTimerMs = 28;
 
-/// Milliseconds since an arbitrary start, wrapping at 2^32. Any thread.
-[[nodiscard]] std::uint32_t SplashTickCount();
-
-/// Milliseconds from `start` to `now`, two SplashTickCount readings, taken in 32-bit signed
+/// Milliseconds from `start` to `now`, two TickCount readings, taken in 32-bit signed
 /// arithmetic so that a wrap of the counter in between changes nothing.
 [[nodiscard]] constexpr std::int32_t ElapsedTicks(std::uint32_t now, std::uint32_t start) {
     return static_cast<std::int32_t>(now - start);

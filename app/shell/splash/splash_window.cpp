@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 
 #include "shell/splash/splash_timing.h"
+#include "tick_count.h"
 
 namespace tavrel {
 
@@ -20,7 +21,7 @@ void SplashWindow::Begin() {
     fadeTimer_.start(kSplashTimerMs, Qt::PreciseTimer, this);
     setWindowOpacity(0.0);
     show();
-    start_ = SplashTickCount();
+    start_ = TickCount();
 }
 
 void SplashWindow::Finish() {
@@ -37,7 +38,7 @@ void SplashWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-std::int32_t SplashWindow::elapsed() const { return ElapsedTicks(SplashTickCount(), start_); }
+std::int32_t SplashWindow::elapsed() const { return ElapsedTicks(TickCount(), start_); }
 
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
