@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "tavrel_tool.h"
+
 namespace tavrel {
 
-/// The longest tool text read, in bytes: a text without its terminating NUL is cut here.
-inline constexpr std::size_t kMaxToolTextBytes = 4096;
+/// The longest tool text read, in bytes, as the contract states: a text without its
+/// terminating NUL is cut here.
+inline constexpr std::size_t kMaxToolTextBytes = TAVREL_MAX_TEXT_BYTES;
 
 /// `bytes` decoded from Windows-1252 into UTF-8. The five bytes the code page leaves
 /// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same

@@ -7,8 +7,9 @@
 #ifndef TAVREL_EDGE_ROWS_H
 #define TAVREL_EDGE_ROWS_H
 
-#include <bit>
 #include <cstdint>
+
+#include "luma_weights.h"
 
 namespace tavrel {
 
@@ -39,8 +40,7 @@ namespace edge_rows_detail {
 /// comparing with that half rounds it exactly.
 [[nodiscard]] inline std::int32_t LumaOnHalf(std::uint8_t blue, std::uint8_t green,
                                              std::uint8_t red, std::int32_t hundredths) noexcept {
-  constexpr double kBlueWeight = std::bit_cast<double>(std::uint64_t{0x3FD3333333333334});
-  const double sum = (blue * kBlueWeight + green * 0.59) + red * 0.11;
+  const double sum = (blue * kLumaBlueWeight + green * kLumaGreenWeight) + red * kLumaRedWeight;
   const std::int32_t whole = hundredths / 100;
   const double half = whole + 0.5;
   // Without branches: which way a half goes is as good as random.

@@ -1,15 +1,10 @@
 #include "pixel_kit.h"
 
-#include <bit>
-
+#include "luma_weights.h"
 #include "round_half_even.h"
 
 namespace tavrel {
 namespace {
-
-constexpr double kBlueWeight = std::bit_cast<double>(std::uint64_t{0x3FD3333333333334});
-constexpr double kGreenWeight = 0.59;
-constexpr double kRedWeight = 0.11;
 
 std::int32_t ClampToInt(std::int64_t value, std::int64_t low, std::int64_t high) noexcept {
   return static_cast<std::int32_t>(RoundHalfEven(
@@ -40,9 +35,9 @@ std::int32_t PixelKit::Luma(std::int32_t x, std::int32_t y,
 
 std::int32_t PixelKit::LumaOfBytes(std::uint8_t blue, std::uint8_t green,
                                    std::uint8_t red) noexcept {
-  const double blueShare = blue * kBlueWeight;
-  const double greenShare = green * kGreenWeight;
-  const double redShare = red * kRedWeight;
+  const double blueShare = blue * kLumaBlueWeight;
+  const double greenShare = green * kLumaGreenWeight;
+  const double redShare = red * kLumaRedWeight;
   return static_cast<std::int32_t>(RoundHalfEven((blueShare + greenShare) + redShare));
 }
 

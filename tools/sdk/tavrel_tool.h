@@ -109,8 +109,10 @@ typedef uintptr_t TavrelImageId;
  * Each text export returns a NUL-terminated Windows-1252 text, copied into storage of
  * the calling thread. The address stays valid until the next call into the same library
  * from the same thread; the program copies the bytes at once and never writes or frees
- * them. The program reads at most 4096 bytes of a text; the rest is cut off.
+ * them. The program reads at most TAVREL_MAX_TEXT_BYTES bytes of a text; the rest is cut
+ * off.
  */
+#define TAVREL_MAX_TEXT_BYTES 4096
 typedef const char *(TAVREL_CALL *GetToolTextFn)(void);
 
 /*

@@ -24,7 +24,7 @@ struct StoredTexts {
 // Trivially destructible on purpose: a thread-local with a destructor would keep the
 // library mapped for as long as any thread that ever asked for a text lives.
 struct ScratchText {
-  std::array<char, kMaxToolTextBytes + 1> bytes;
+  std::array<char, kMaxFrameTextBytes + 1> bytes;
   bool threadStarted;
 };
 
@@ -55,7 +55,7 @@ void StartThreadOnce() noexcept {
 
 const char *ScratchCopy(const std::string &text) noexcept {
   StartThreadOnce();
-  const std::size_t length = std::min(text.size(), kMaxToolTextBytes);
+  const std::size_t length = std::min(text.size(), kMaxFrameTextBytes);
   std::memcpy(scratch.bytes.data(), text.data(), length);
   scratch.bytes[length] = '\0';
   return scratch.bytes.data();

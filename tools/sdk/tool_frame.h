@@ -25,7 +25,7 @@
 namespace tavrel {
 
 /// The four texts of a tool, 8-bit Windows-1252, in the order the frame stores them.
-/// Each is cut to kMaxToolTextBytes bytes when handed to the program.
+/// Each is cut to kMaxFrameTextBytes bytes when handed to the program.
 struct ToolTexts {
   std::string_view name;     ///< shown as the tool's name
   std::string_view author;   ///< shown as its author
@@ -35,7 +35,9 @@ struct ToolTexts {
 
 /// Longest text the frame hands out; a longer one is cut. The scratch copy of each
 /// thread is a fixed block, so a loaded tool never holds the program's threads' memory.
-inline constexpr std::size_t kMaxToolTextBytes = 255;
+/// Well below the TAVREL_MAX_TEXT_BYTES the program reads.
+inline constexpr std::size_t kMaxFrameTextBytes = 255;
+static_assert(kMaxFrameTextBytes <= TAVREL_MAX_TEXT_BYTES);
 
 /// Supplied by the tool: its four texts. Called once, when the library is loaded.
 ToolTexts DescribeTool() noexcept;
