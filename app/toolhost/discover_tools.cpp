@@ -36,17 +36,6 @@ std::vector<fs::path> libraryFilesIn(const fs::path& folder) {
 
 }  // namespace
 
-fs::path ProgramFolder() {
-#if defined(__linux__)
-    std::error_code error;
-    fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    return program.parent_path();
-#else
-#error "ProgramFolder: tell where the running program file lives on this platform"
-#endif
-}
-
 std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder) {
     std::vector<std::string> labels;
     for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {

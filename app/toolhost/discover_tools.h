@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_folder.h"
 #include "tool_registry.h"
 
 namespace tavrel {
@@ -18,10 +19,6 @@ inline constexpr std::string_view kToolLibrarySuffix = ".dylib";
 #else
 inline constexpr std::string_view kToolLibrarySuffix = ".so";
 #endif
-
-/// The folder of the running program file, whatever the working directory; empty when
-/// the system does not tell.
-[[nodiscard]] std::filesystem::path ProgramFolder();
 
 /// Loads every library `<programFolder>/tools/*<suffix>` into `registry`, in the order of
 /// their file names (byte order, so the result does not depend on the file system).
