@@ -192,11 +192,11 @@ WindowStateHooks Application::windowStateHooks() {
 // ---- The busy indicator and the splash screen ------------------------------------------
 
 void Application::CreateBusyWindow() {
-    ::tavrel::CreateBusyWindow(&mainWindow_->window(), pictures_.at(SlotBusyDot),
-                               [this] { events_.PollOnceAndDrop(); });
+    busy_.CreateBusyWindow(&mainWindow_->window(), pictures_.at(SlotBusyDot),
+                           [this] { events_.PollOnceAndDrop(); });
 }
 
-int Application::SetBusyIndicator(int state) { return ::tavrel::SetBusyIndicator(state); }
+int Application::SetBusyIndicator(int state) { return busy_.SetBusyIndicator(state); }
 
 void Application::ShowSplashScreen() {
     // Without its picture there is no splash; start-up goes on at once.

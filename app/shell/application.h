@@ -11,6 +11,7 @@
 #include "platform/event_queue.h"
 #include "platform/interface_fonts.h"
 #include "platform/picture_slots.h"
+#include "shell/busy/busy_indicator.h"
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
 #include "shell/preview_view.h"
@@ -68,6 +69,8 @@ public:
     [[nodiscard]] const PreviewView& preview() const { return preview_; }
     [[nodiscard]] MainWindow& mainWindow() { return *mainWindow_; }
     [[nodiscard]] bool hasMainWindow() const { return mainWindow_ != nullptr; }
+    /// Window 2's switch, shown around every long operation.
+    [[nodiscard]] BusyIndicator& busyIndicator() { return busy_; }
     [[nodiscard]] const std::string& buildNumber() const { return buildNumber_; }
 
     /// quitRequested: 0 at start, 1 once ButtonClose or a close request for WindowMain
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<ToolRunners> runners_;  // null: tools run inside the program
     InterfaceFonts fonts_;
     PictureSlots pictures_;
+    BusyIndicator busy_;
     ImageDocument document_;
     PreviewView preview_;
     QString programFolder_;

@@ -43,7 +43,7 @@ void Application::OpenDocument() {
 }
 
 void Application::OpenNamedFile(const std::string& fileName) {
-    BusyScope busy;
+    BusyScope busy(busy_);
     LoadResult loaded = LoadPictureFile(fileName);
     if (!loaded) {
         // A picture that fails to open changes nothing; the user is told why.
@@ -121,7 +121,7 @@ void Application::SaveDocument() {
         &mainWindow_->window(), RequesterKind::Save, Text(texts_.LookupText("requester_save")));
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return;
-    BusyScope busy;
+    BusyScope busy(busy_);
     // The format follows the chosen entry, never the typed extension.
     const auto format = static_cast<PictureFormat>(choice.patternIndex);
     const std::filesystem::path path = SavePathFor(NativePath(choice.path), format);

@@ -33,7 +33,7 @@ ScrollPosition Application::scrollPosition() const {
 }
 
 void Application::RedrawPreview(bool showOriginal) {
-    const BusyScope busy;
+    const BusyScope busy(busy_);
     Canvas* canvas = mainWindow_->canvas(CanvasPreview);
     if (canvas == nullptr) return;
     const Picture* shown = nullptr;

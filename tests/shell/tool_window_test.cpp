@@ -223,7 +223,7 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     recordedCall = [&](const std::string& event) {
         if (event != "reported") return;
         barValues.push_back(window.progressTool()->value());
-        busyThroughout = busyThroughout && ProgramBusyIndicator().IsOn();
+        busyThroughout = busyThroughout && app_.busyIndicator().IsOn();
         enabledThroughout = enabledThroughout && window.window().isEnabled();
         if (barValues.size() == 1) {
             // A person clicking around while the tool works.
@@ -251,7 +251,7 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     EXPECT_EQ(window.progressTool()->value(), 100);
     EXPECT_TRUE(busyThroughout);
     EXPECT_TRUE(enabledThroughout);  // WindowMain stays enabled during a run
-    EXPECT_FALSE(ProgramBusyIndicator().IsOn());
+    EXPECT_FALSE(app_.busyIndicator().IsOn());
     EXPECT_FALSE(unexpected.shown);
     EXPECT_EQ(app_.quitRequested(), 0);
     EXPECT_EQ(window.comboTools()->currentIndex(), kSlow);
@@ -279,7 +279,7 @@ TEST_F(ToolWindowTest, SettingsGetTheMainWindowsHandleWhileItIsDisabled) {
         if (event != "openSettings") return;
         called = true;
         enabledDuring = app_.mainWindow().window().isEnabled();
-        busyDuring = ProgramBusyIndicator().IsOn();
+        busyDuring = app_.busyIndicator().IsOn();
     };
     Post(ButtonSettings);
     HandlePending();
@@ -287,7 +287,7 @@ TEST_F(ToolWindowTest, SettingsGetTheMainWindowsHandleWhileItIsDisabled) {
     EXPECT_FALSE(enabledDuring);
     EXPECT_TRUE(busyDuring);
     EXPECT_TRUE(app_.mainWindow().window().isEnabled());
-    EXPECT_FALSE(ProgramBusyIndicator().IsOn());
+    EXPECT_FALSE(app_.busyIndicator().IsOn());
     auto lastWindow = Export<FixtureLastWindowFn>("settings.so", "fixtureLastWindow");
     ASSERT_NE(lastWindow, nullptr);
     EXPECT_EQ(lastWindow(), reinterpret_cast<void*>(app_.mainWindow().window().winId()));

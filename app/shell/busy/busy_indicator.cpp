@@ -1,8 +1,8 @@
 #include "shell/busy/busy_indicator.h"
 
+#include <memory>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace tavrel {
@@ -10,17 +10,18 @@ namespace tavrel {
 BusyIndicator::BusyIndicator(BusyAnimation::ThreadStarter startThread)
     : startThread_(std::move(startThread)) {}
 
-BusyIndicator::~BusyIndicator() {
-    // Widgets cannot be deleted once the application object is gone; by then the owner
-    // has normally taken the window along.
-    if (window_ != nullptr && QCoreApplication::instance() != nullptr) delete window_.data();
-}
-
 void BusyIndicator::CreateBusyWindow(QWidget* owner, const QImage& dot,
                                      PollOnceAndDrop pollOnceAndDrop) {
-    if (window_ != nullptr) delete window_.data();
+    if (owner == nullptr) return;
+    if (window_ != nullptr) {
+        window_->StopAnimation();
+        window_->hide();
+        window_->deleteLater();
+    }
     pollOnceAndDrop_ = std::move(pollOnceAndDrop);
-    window_ = new BusyWindow(owner, dot, startThread_);  // owned by `owner`, or below
+    // The owner holds the window from here on, as every widget's parent does.
+    auto window = std::make_unique<BusyWindow>(owner, dot, startThread_);
+    window_ = window.release();
 }
 
 int BusyIndicator::SetBusyIndicator(int state) {
@@ -60,17 +61,5 @@ void BusyIndicator::HideWindow() {
 void BusyIndicator::Poll() {
     if (pollOnceAndDrop_) pollOnceAndDrop_();
 }
-
-BusyIndicator& ProgramBusyIndicator() {
-    static BusyIndicator indicator;
-    return indicator;
-}
-
-void CreateBusyWindow(QWidget* owner, const QImage& dot,
-                      BusyIndicator::PollOnceAndDrop pollOnceAndDrop) {
-    ProgramBusyIndicator().CreateBusyWindow(owner, dot, std::move(pollOnceAndDrop));
-}
-
-int SetBusyIndicator(int state) { return ProgramBusyIndicator().SetBusyIndicator(state); }
 
 }  // namespace tavrel

@@ -14,7 +14,8 @@ class QWidget;
 
 namespace tavrel {
 
-/// Switches the busy window on and off. Main thread only.
+/// Switches the busy window on and off. The program has one, owned by the Application and
+/// handed to whatever shows it. Main thread only.
 class BusyIndicator {
 public:
     /// Lets the toolkit handle one pending window-system message without waiting and
@@ -24,15 +25,17 @@ public:
     /// `startThread` is for tests that need a thread start to fail; the default starts a
     /// real thread.
     explicit BusyIndicator(BusyAnimation::ThreadStarter startThread = {});
-    /// Closes the busy window if it still exists (it also goes with its owner).
-    ~BusyIndicator();
+    /// The busy window stays with its owner, which takes it along.
+    ~BusyIndicator() = default;
     BusyIndicator(const BusyIndicator&) = delete;
     BusyIndicator& operator=(const BusyIndicator&) = delete;
 
     /// Opens window 2, hidden. `owner` is the main window, which the busy window stays
-    /// above and which takes it along when destroyed (null: a window of its own). `dot` is
-    /// picture 4 (null: only the square and its border are drawn). `pollOnceAndDrop` is
-    /// called once by every show and hide. A second call replaces the window.
+    /// above and which owns it and takes it along when destroyed; without an owner nothing
+    /// is opened. `dot` is picture 4 (null: only the square and its border are drawn).
+    /// `pollOnceAndDrop` is called once by every show and hide. A second call replaces the
+    /// window: the old one is hidden and its owner deletes it when control returns to the
+    /// event loop.
     void CreateBusyWindow(QWidget* owner, const QImage& dot, PollOnceAndDrop pollOnceAndDrop);
 
     /// `state` 1 shows the indicator when it is off: the window is shown, the events are
@@ -54,20 +57,9 @@ private:
     void HideWindow();
     void Poll();
 
-    QPointer<BusyWindow> window_;
+    QPointer<BusyWindow> window_;  // owned by its owner widget
     PollOnceAndDrop pollOnceAndDrop_;
     BusyAnimation::ThreadStarter startThread_;
 };
-
-/// The program's one busy indicator.
-[[nodiscard]] BusyIndicator& ProgramBusyIndicator();
-
-/// CreateBusyWindow on the program's indicator: called once at start-up, after the main
-/// window's controls exist and before its first relayout.
-void CreateBusyWindow(QWidget* owner, const QImage& dot,
-                      BusyIndicator::PollOnceAndDrop pollOnceAndDrop);
-
-/// SetBusyIndicator on the program's indicator. Always returns 0.
-int SetBusyIndicator(int state);
 
 }  // namespace tavrel

@@ -14,7 +14,7 @@ namespace tavrel {
 /// scopes are not nested. Main thread.
 class [[nodiscard]] BusyScope {
 public:
-    explicit BusyScope(BusyIndicator& indicator = ProgramBusyIndicator()) : indicator_(indicator) {
+    explicit BusyScope(BusyIndicator& indicator) : indicator_(indicator) {
         indicator_.SetBusyIndicator(1);
     }
     ~BusyScope() { End(); }
