@@ -14,7 +14,7 @@
 #include "shell/busy/busy_indicator.h"
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
-#include "shell/preview_view.h"
+#include "workspace/preview/preview_view.h"
 #include "shell/text_table.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_runners.h"

@@ -1,4 +1,4 @@
-#include "shell/preview_view.h"
+#include "workspace/preview/preview_view.h"
 
 namespace tavrel {
 
