@@ -54,7 +54,6 @@ void Application::OpenNamedFile(const std::string& fileName) {
     // Only now does the open picture go, and the new one take its place.
     const bool wasOpen = document_.isOpen();
     const OpenOutcome outcome = document_.OpenPicture(std::move(*loaded), fileName);
-    preview_.DocumentOpened();
     if (outcome == OpenOutcome::Opened) {
         ShowOpenedDocument();
     } else {

@@ -36,12 +36,8 @@ void Application::RedrawPreview(bool showOriginal) {
     const BusyScope busy(busy_);
     Canvas* canvas = mainWindow_->canvas(CanvasPreview);
     if (canvas == nullptr) return;
-    const Picture* shown = nullptr;
-    if (document_.isOpen()) {
-        shown = showOriginal ? &document_.originalImage() : &document_.workingImage();
-    }
     preview_.Redraw(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
-                    mainWindow_->previewHeight(), shown, showOriginal, scrollPosition());
+                    mainWindow_->previewHeight(), document_, showOriginal, scrollPosition());
     canvas->ShowSurface();
 }
 

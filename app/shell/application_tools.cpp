@@ -47,11 +47,7 @@ RunHooks Application::runHooks() {
     return RunHooks{
         .showProgress = [this](int percent) { ShowToolProgress(percent); },
         .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
-        .redrawPreview =
-            [this] {
-                preview_.WorkingPictureChanged();
-                RedrawPreview(false);
-            },
+        .redrawPreview = [this] { RedrawPreview(false); },
     };
 }
 

@@ -1,5 +1,6 @@
 #include "image_document.h"
 
+#include <atomic>
 #include <filesystem>
 #include <utility>
 
@@ -22,9 +23,17 @@ OpenOutcome outcomeOf(LoadFailure failure) {
     }
 }
 
+// Numbers are drawn for the whole process, so two documents never share one.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void ImageDocument::Release() {
+    originalGeneration_ = NextGeneration();
+    workingGeneration_ = NextGeneration();
     originalImage_ = Picture();
     workingImage_ = Picture();
     sourceBuffer_ = SharedPixels();
@@ -58,6 +67,8 @@ OpenOutcome ImageDocument::adopt(Picture picture) {
     targetBuffer_ = std::move(copies->target);
     pitch_ = originalImage_.pitch();
     byteSize_ = originalImage_.byteSize();
+    originalGeneration_ = NextGeneration();
+    workingGeneration_ = NextGeneration();
     return OpenOutcome::Opened;
 }
 
@@ -71,6 +82,7 @@ std::uintptr_t ImageDocument::workingImageId() const {
 
 void ImageDocument::CopyTargetToWorking() {
     if (!isOpen()) return;
+    workingGeneration_ = NextGeneration();
     (void)CopyPixelsBack(targetBuffer_.bytes(), workingImage_);
 }
 

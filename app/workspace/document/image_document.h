@@ -52,6 +52,13 @@ public:
     /// The picture tool results are copied into; the preview shows it and saving writes it.
     [[nodiscard]] const Picture& workingImage() const { return workingImage_; }
 
+    /// Names of the two pictures' pixels: each takes a new number whenever its pixels may
+    /// have changed (an open, a release, for the working image a tool result copied back)
+    /// and no number is ever given twice in the process, so a view may keep what it drew
+    /// of a picture under its number.
+    [[nodiscard]] std::uint64_t originalGeneration() const { return originalGeneration_; }
+    [[nodiscard]] std::uint64_t workingGeneration() const { return workingGeneration_; }
+
     /// Identifiers of the two pictures, as handed to tools: distinct, non-zero while open,
     /// 0 when empty. Opaque; valid until the next Release.
     [[nodiscard]] std::uintptr_t originalImageId() const;
@@ -97,6 +104,8 @@ private:
     std::int32_t pitch_ = 0;
     std::int32_t byteSize_ = 0;
     std::string fileName_;
+    std::uint64_t originalGeneration_ = 0;
+    std::uint64_t workingGeneration_ = 0;
 };
 
 }  // namespace tavrel

@@ -2,22 +2,25 @@
 
 namespace tavrel {
 
-void PreviewView::DocumentOpened() {
-    originalVersion_ = ++lastVersion_;
-    workingVersion_ = ++lastVersion_;
-    // Nothing kept can be asked for again; its memory is better free at once.
-    renderer_.Invalidate();
-}
-
-void PreviewView::WorkingPictureChanged() { workingVersion_ = ++lastVersion_; }
-
 void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHeight,
-                         const Picture* picture, bool showOriginal, ScrollPosition position) {
+                         const ImageDocument& document, bool showOriginal,
+                         ScrollPosition position) {
+    if (document.originalGeneration() != drawnOriginalGeneration_) {
+        // Another picture: nothing kept can be asked for again; its memory is better free
+        // at once.
+        renderer_.Invalidate();
+        drawnOriginalGeneration_ = document.originalGeneration();
+    }
+    const Picture* picture = nullptr;
+    if (document.isOpen()) {
+        picture = showOriginal ? &document.originalImage() : &document.workingImage();
+    }
     renderer_.Redraw(canvas, PreviewScene{
                                  .previewWidth = previewWidth,
                                  .previewHeight = previewHeight,
                                  .picture = picture,
-                                 .pictureVersion = showOriginal ? originalVersion_ : workingVersion_,
+                                 .pictureVersion = showOriginal ? document.originalGeneration()
+                                                                : document.workingGeneration(),
                                  .showOriginal = showOriginal,
                                  .zoomPercent = zoomPercent_,
                                  .horizontalPosition = position.horizontal,

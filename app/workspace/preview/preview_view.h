@@ -1,11 +1,11 @@
 #pragma once
-// The preview's own state: the zoom level, the name of the shown pixels and the renderer
-// that keeps the zoomed pieces between redraws.
+// The preview's own state: the zoom level, the generations of the document's pictures it
+// last drew and the renderer that keeps the zoomed pieces between redraws.
 
 #include <cstdint>
 
 #include "base/surface.h"
-#include "base/picture.h"
+#include "workspace/document/image_document.h"
 #include "workspace/preview/preview_renderer.h"
 
 namespace tavrel {
@@ -24,26 +24,20 @@ public:
     [[nodiscard]] int zoomPercent() const { return zoomPercent_; }
     void SetZoomPercent(int zoomPercent) { zoomPercent_ = zoomPercent; }
 
-    /// To be called after an open (both pictures are new) and after a tool run (the
-    /// working picture changed): zoomed pieces of the old pixels are never shown again,
-    /// while those of the unchanged original stay usable.
-    void DocumentOpened();
-    void WorkingPictureChanged();
-
     /// Repaints `canvas`, the preview control's drawing surface, for a control of
-    /// previewWidth × previewHeight pixels (PW, PH). `picture` is the working or, with
-    /// `showOriginal`, the original image; null or empty draws the background only.
+    /// previewWidth × previewHeight pixels (PW, PH), with the document's working image or,
+    /// with `showOriginal`, its original image; an empty document draws the background
+    /// only. Zoomed pieces are kept under the pictures' generations, so pixels an open or
+    /// a tool run replaced are never shown again; a new original (an open) lets go of
+    /// every kept piece at once.
     void Redraw(const Surface& canvas, int previewWidth, int previewHeight,
-                const Picture* picture, bool showOriginal, ScrollPosition position);
+                const ImageDocument& document, bool showOriginal, ScrollPosition position);
 
     [[nodiscard]] const PreviewRenderer& renderer() const { return renderer_; }
 
 private:
     int zoomPercent_ = 100;
-    // Names of the two pictures' pixels, never reused.
-    std::uint64_t lastVersion_ = 0;
-    std::uint64_t originalVersion_ = 0;
-    std::uint64_t workingVersion_ = 0;
+    std::uint64_t drawnOriginalGeneration_ = 0;
     PreviewRenderer renderer_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "workspace/codecs/picture_codecs.h"
@@ -171,6 +172,37 @@ TEST(ImageDocumentTest, ReplacesTheFirstPictureWithTheSecond) {
     EXPECT_EQ(document.targetBuffer().size(), 4u);
     EXPECT_EQ(document.workingImage().width(), 1);
     EXPECT_EQ(document.fileName(), "second.png");
+}
+
+
+TEST(ImageDocumentTest, GenerationsChangeWithThePixelsAndAreNeverGivenTwice) {
+    ImageDocument document;
+    ImageDocument other;
+    std::set<std::uint64_t> given;
+    // Every change gives the changed pictures numbers not seen before, in any document.
+    const auto expectNew = [&](std::uint64_t generation, const char* step) {
+        EXPECT_TRUE(given.insert(generation).second) << step;
+    };
+    ASSERT_EQ(document.OpenPicture(numbered3x2(), "first.png"), OpenOutcome::Opened);
+    expectNew(document.originalGeneration(), "open: original");
+    expectNew(document.workingGeneration(), "open: working");
+    const std::uint64_t original = document.originalGeneration();
+
+    document.CopyTargetToWorking();  // a tool's result
+    EXPECT_EQ(document.originalGeneration(), original);
+    expectNew(document.workingGeneration(), "tool result");
+
+    ASSERT_EQ(other.OpenPicture(numbered3x2(), "first.png"), OpenOutcome::Opened);
+    expectNew(other.originalGeneration(), "other document: original");
+    expectNew(other.workingGeneration(), "other document: working");
+
+    ASSERT_EQ(document.OpenPicture(numbered3x2(), "first.png"), OpenOutcome::Opened);
+    expectNew(document.originalGeneration(), "same picture again: original");
+    expectNew(document.workingGeneration(), "same picture again: working");
+
+    document.Release();
+    expectNew(document.originalGeneration(), "release: original");
+    expectNew(document.workingGeneration(), "release: working");
 }
 
 }  // namespace
