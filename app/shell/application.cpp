@@ -54,71 +54,88 @@ Application::Application() = default;
 Application::~Application() { Shutdown(); }
 
 void Application::StartUp(const StartUpOptions& options) {
-    // 1. Platform services: the QApplication made by main; the look of its controls; the
-    // toolkit's own words (requester buttons and columns) in the interface's French.
+    StartPlatformServices(options);
+    // The text table and the tool registry exist, empty; the interface colours are
+    // constants; the picture readers and writers need no registration.
+    buildNumber_ = std::to_string(kBuildNumber);
+    const QRect display = PrimaryDisplayRect();
+    LoadTexts();
+    fonts_.Load();
+    LoadInterfacePictures();
+    OpenMainWindow(display);
+    BuildControls();
+    CreateBusyWindow();
+    mainWindow_->RelayoutMainWindow();
+    ShowFirstToolInfo();
+    if (options.showSplash) {
+        ShowSplashScreen();
+    }
+    if (options.showMainWindow) {
+        ShowMainWindow();
+    }
+    if (!options.openAtStart.empty()) {
+        PostOpenAtStart(options.openAtStart);
+    }
+}
+
+// The QApplication is made by main; here the look of its controls, the toolkit's own
+// words (requester buttons and columns) in the interface's French, the folder of medias/
+// and tools/, and the tool runners.
+void Application::StartPlatformServices(const StartUpOptions& options) {
     ApplyInterfaceStyle();
     toolkitTexts_ = InstallToolkitTranslations();
-    programFolder_ = options.programFolder.isEmpty() ? QString::fromStdString(ProgramFolder().string()) : options.programFolder;
+    programFolder_ = options.programFolder.isEmpty()
+                         ? QString::fromStdString(ProgramFolder().string())
+                         : options.programFolder;
     if (!options.runnerProgram.empty()) {
         runners_ = std::make_unique<ToolRunners>(options.runnerProgram);
     }
-    // 2. busyLock belongs to the busy indicator, made with it.
-    // 3. The build number as text.
-    buildNumber_ = std::to_string(kBuildNumber);
-    // 4. texts_ and tools_ exist, empty. 5. The interface colours are constants.
-    // 6. The picture readers and writers need no registration.
-    // 7. The desktop list.
-    const QRect display = PrimaryDisplayRect();
-    // 8.
+}
+
+void Application::LoadTexts() {
     LoadDefaultTexts(texts_);
     LoadMessageTexts(texts_);
-    // 9.
-    fonts_.Load();
-    // 10.
-    const QString medias = programFolder_ + QStringLiteral("/medias");
-    pictures_.LoadInterfacePictures(medias);
-    // 11. and 12.
+}
+
+QString Application::mediasFolder() const { return programFolder_ + QStringLiteral("/medias"); }
+
+void Application::LoadInterfacePictures() { pictures_.LoadInterfacePictures(mediasFolder()); }
+
+void Application::OpenMainWindow(const QRect& display) {
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowServices{events_, texts_, pictures_, fonts_, buildNumber_});
     const WindowRect normal = NormalWindowRect(display.width(), display.height());
     mainWindow_->Open(QRect(display.x() + normal.x, display.y() + normal.y, normal.width,
                             normal.height),
-                      medias);
+                      mediasFolder());
     // A window manager's resize never cuts a control or label either.
     mainWindow_->window().setMinimumSize(std::min(kMinimumWindowWidth, display.width()),
                                          std::min(kMinimumWindowHeight, display.height()));
     mainWindow_->window().AcceptFileDrops(ButtonOpen);
     mainWindow_->SetRedrawPreview([this] { RedrawPreview(false); });
-    // 13.
+}
+
+void Application::BuildControls() {
     mainWindow_->BuildControls(ControlBuildHooks{
         .afterCanvasPreview = [this] { RedrawPreview(false); },
         .afterCanvasThumbnail = [this] { RedrawThumbnail(); },
         .afterComboTools = [this] { DiscoverToolsIntoList(); },
     });
     InstallShortcuts(*mainWindow_, events_);
-    // 14.
-    CreateBusyWindow();
-    // 15.
-    mainWindow_->RelayoutMainWindow();
-    // 16.
+}
+
+void Application::ShowFirstToolInfo() {
     if (mainWindow_->comboTools()->count() > 0) {
         ShowToolInfo(mainWindow_->SelectedToolText());
         mainWindow_->control(ButtonSettings)->setEnabled(true);
     }
-    // 17.
-    if (options.showSplash) {
-        ShowSplashScreen();
-    }
-    // 18.
-    if (options.showMainWindow) {
-        ShowMainWindow();
-    }
-    if (!options.openAtStart.empty()) {
-        events_.Post(ProgramEvent{.number = kEventControl,
-                                  .control = ButtonOpen,
-                                  .type = kOpenNamedFile,
-                                  .fileName = options.openAtStart});
-    }
+}
+
+void Application::PostOpenAtStart(const std::string& fileName) {
+    events_.Post(ProgramEvent{.number = kEventControl,
+                              .control = ButtonOpen,
+                              .type = kOpenNamedFile,
+                              .fileName = fileName});
 }
 
 void Application::RelayoutIfResized() {
@@ -170,13 +187,18 @@ void Application::Shutdown() {
         return;
     }
     shutDown_ = true;
-    // 1. The busy animation has ended: every show was paired with a hide.
-    // 2. The runners end first, each unloading its tool in its own process.
+    // The busy animation has ended: every show was paired with a hide. The runners end
+    // first, each unloading its tool in its own process.
     runners_.reset();
     tools_.UnloadAll();
-    // 3. Tooltips and windows, with their controls.
-    mainWindow_.reset();
-    // 4.
+    CloseWindows();
+    ReleasePicturesAndEvents();
+}
+
+// Tooltips and windows, with their controls; the busy window goes with the main window.
+void Application::CloseWindows() { mainWindow_.reset(); }
+
+void Application::ReleasePicturesAndEvents() {
     pictures_.Clear();
     document_.Release();
     events_.Clear();

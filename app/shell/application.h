@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QRect>
 #include <QString>
 #include <QTranslator>
 
@@ -115,6 +116,19 @@ public:
     void OpenToolSettings(const std::string& label);
 
 private:
+    // The steps of StartUp, in their order.
+    void StartPlatformServices(const StartUpOptions& options);
+    void LoadTexts();
+    void LoadInterfacePictures();
+    void OpenMainWindow(const QRect& display);
+    void BuildControls();
+    void ShowFirstToolInfo();
+    void PostOpenAtStart(const std::string& fileName);
+    // The steps of Shutdown after unloading the tools.
+    void CloseWindows();
+    void ReleasePicturesAndEvents();
+    [[nodiscard]] QString mediasFolder() const;
+
     void DiscoverToolsIntoList();
     void ShowMainWindow();
     // What the window shows of an empty and of a freshly opened document.
