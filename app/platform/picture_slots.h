@@ -8,10 +8,9 @@
 
 namespace tavrel {
 
-/// Picture slot numbers. Slots 0 and 1 belong to the splash screen.
+/// Picture slot numbers. Slots 0, 1 and 5 stay empty: the splash screen keeps its two
+/// pictures itself.
 enum PictureSlot : int {
-    SlotSplashComposite = 0,
-    SlotSplashPicture = 1,
     SlotLogo = 2,
     SlotBackground = 3,
     SlotBusyDot = 4,

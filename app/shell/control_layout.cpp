@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/picture_slots.h"
 #include "round_half_even.h"
+#include "shell/label_text.h"
 
 namespace tavrel {
 
@@ -52,6 +54,64 @@ bool FollowsWindowSize(ControlId id) {
     default:
         return false;
     }
+}
+
+namespace {
+
+using enum ControlKind;
+
+// How each control is made, in the order of the layout table.
+struct ControlEntry {
+    ControlId id;
+    ControlRecipe recipe;
+};
+
+constexpr ControlEntry kControlRecipes[] = {
+    {ImageBackground, {.kind = Background, .enabled = false}},
+    {ButtonClose, {.kind = ImageButton, .pictureSlot = SlotClose, .textKey = "button_close"}},
+    // The window starts maximised.
+    {ButtonMaximize,
+     {.kind = ImageButton, .pictureSlot = SlotMaximize, .textKey = "button_maximize",
+      .visible = false}},
+    {ButtonRestore, {.kind = ImageButton, .pictureSlot = SlotRestore, .textKey = "button_restore"}},
+    {ButtonMinimize,
+     {.kind = ImageButton, .pictureSlot = SlotMinimize, .textKey = "button_minimize"}},
+    {CanvasPreview, {.kind = PreviewCanvas}},
+    {ScrollVertical, {.kind = VerticalScroll, .enabled = false}},
+    {ScrollHorizontal, {.kind = HorizontalScroll, .enabled = false}},
+    {ButtonCenterView, {.kind = CentreButton, .textKey = "button_center_view", .enabled = false}},
+    {TextImageFilename,
+     {.kind = Label, .textKey = "info_image_filename", .suffix = kLabelSeparator}},
+    {TextImageDimensions,
+     {.kind = Label, .textKey = "info_image_dimensions", .suffix = kLabelSeparator}},
+    {TextZoom, {.kind = Label, .textKey = "info_app_zoom", .suffix = kStartZoom}},
+    {CanvasThumbnail, {.kind = ThumbnailCanvas}},
+    {ButtonOpen, {.kind = ImageButton, .pictureSlot = SlotOpen, .textKey = "button_open"}},
+    {ButtonSave,
+     {.kind = ImageButton, .pictureSlot = SlotSave, .textKey = "button_save", .enabled = false}},
+    {TextTools, {.kind = Label, .textKey = "info_app_tools", .suffix = kLabelSeparator}},
+    {ComboTools, {.kind = ToolList}},
+    {TextToolName, {.kind = Label, .textKey = "tool_name", .suffix = kUnknownValue}},
+    {TextToolVersion, {.kind = Label, .textKey = "tool_version", .suffix = kUnknownValue}},
+    {TextToolAuthor, {.kind = Label, .textKey = "tool_author", .suffix = kUnknownValue}},
+    {ButtonProcess,
+     {.kind = ImageButton, .pictureSlot = SlotProcess, .textKey = "button_process",
+      .enabled = false}},
+    {ButtonStop,
+     {.kind = ImageButton, .pictureSlot = SlotStop, .textKey = "button_stop", .enabled = false}},
+    {ButtonSettings,
+     {.kind = ImageButton, .pictureSlot = SlotSettings, .textKey = "button_settings",
+      .enabled = false}},
+    {ProgressTool, {.kind = ProgressBar}},
+};
+
+}  // namespace
+
+ControlRecipe MainWindowControlRecipe(ControlId id) {
+    for (const ControlEntry& entry : kControlRecipes) {
+        if (entry.id == id) return entry.recipe;
+    }
+    return {.kind = Background, .enabled = false};
 }
 
 WindowRect NormalWindowRect(int displayWidth, int displayHeight) {

@@ -2,6 +2,7 @@
 // Where every control of the main window sits, as a function of the client size.
 
 #include <array>
+#include <string_view>
 
 #include "platform/control_id.h"
 
@@ -37,9 +38,32 @@ inline constexpr int kMainWindowControlCount = 24;
 /// Whether the relayout moves the control (its place depends on W or H).
 [[nodiscard]] bool FollowsWindowSize(ControlId id);
 
-}  // namespace tavrel
+/// The widgets the main window's controls are made of.
+enum class ControlKind {
+    Background,        ///< the window's background picture
+    ImageButton,       ///< a button showing a picture
+    PreviewCanvas,     ///< a drawing surface with a border that takes the focus
+    ThumbnailCanvas,   ///< a drawing surface without either
+    VerticalScroll,    ///< a scroll bar 0..100
+    HorizontalScroll,  ///< a scroll bar 0..100
+    CentreButton,      ///< a button showing the centring symbol
+    Label,             ///< a line of text on the panel colour
+    ToolList,          ///< the drop-down list of tools
+    ProgressBar,       ///< a bar 0..100
+};
 
-namespace tavrel {
+/// How a control of the main window is made and how it starts.
+struct ControlRecipe {
+    ControlKind kind;
+    int pictureSlot = -1;        ///< an image button's picture
+    std::string_view textKey{};  ///< a button's tooltip, a label's text
+    std::string_view suffix{};   ///< what follows a label's text
+    bool enabled = true;
+    bool visible = true;
+};
+
+/// How control `id` of the main window is made.
+[[nodiscard]] ControlRecipe MainWindowControlRecipe(ControlId id);
 
 /// A window rectangle in screen pixels.
 struct WindowRect {

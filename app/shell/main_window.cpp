@@ -28,6 +28,16 @@ QRect RectOf(const ControlPlace& place) {
     return {place.x, place.y, place.width, place.height};
 }
 
+// Every action of the user on `control` that `signal` reports is one activation event of
+// control `id`.
+template <typename Control, typename Signal>
+void PostActivationOn(Control* control, Signal signal, EventQueue& events, ControlId id) {
+    QObject::connect(control, signal, control, [&events, id] {
+        events.Post(ProgramEvent{.number = kEventControl, .control = id,
+                                 .type = kControlActivated});
+    });
+}
+
 // The opened list of ComboTools may reach 350 pixels below the field's top.
 constexpr int kComboListReach = 350;
 
@@ -78,20 +88,16 @@ void MainWindow::BuildControls(const ControlBuildHooks& hooks) {
     }
 }
 
-void MainWindow::CreateImageButton(ControlId id, const QRect& place, int slot,
-                                   std::string_view tipKey) {
+QWidget* MainWindow::CreateImageButton(ControlId id, int slot, std::string_view tipKey) {
     auto* button = new ImageButton(id, services_.events, window_.get());
-    button->setGeometry(place);
     button->SetPicture(services_.pictures.at(slot));
     button->setFont(services_.fonts.font(0));
     button->setToolTip(Text(services_.texts.LookupText(tipKey)));
-    controls_[id] = button;
+    return button;
 }
 
-void MainWindow::CreateLabel(ControlId id, const QRect& place, std::string_view key,
-                             std::string_view suffix) {
+QWidget* MainWindow::CreateLabel(std::string_view key, std::string_view suffix) {
     auto* label = new QLabel(window_.get());
-    label->setGeometry(place);
     label->setFont(services_.fonts.font(0));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -101,134 +107,88 @@ void MainWindow::CreateLabel(ControlId id, const QRect& place, std::string_view 
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
     label->setText(Text(ComposeLabel(services_.texts, key, suffix)));
-    controls_[id] = label;
+    return label;
+}
+
+QWidget* MainWindow::CreateCanvas(ControlId id, int borderWidth, Qt::FocusPolicy focus) {
+    auto* canvas = new Canvas(id, borderWidth, services_.events, window_.get());
+    canvas->setFont(services_.fonts.font(0));
+    canvas->setFocusPolicy(focus);
+    return canvas;
+}
+
+QWidget* MainWindow::CreateScrollBar(ControlId id, Qt::Orientation orientation) {
+    auto* bar = new QScrollBar(orientation, window_.get());
+    bar->setRange(0, 100);
+    bar->setPageStep(1);
+    bar->setSingleStep(1);
+    bar->setValue(0);
+    bar->setFocusPolicy(Qt::NoFocus);
+    // Every step the user makes is one event; the program's own moves are none.
+    PostActivationOn(bar, &QAbstractSlider::actionTriggered, services_.events, id);
+    return bar;
+}
+
+QWidget* MainWindow::CreateCentreButton(ControlId id, std::string_view tipKey) {
+    auto* button = new QPushButton(services_.fonts.centreSymbol(), window_.get());
+    button->setFont(services_.fonts.font(1));
+    button->setToolTip(Text(services_.texts.LookupText(tipKey)));
+    button->setFocusPolicy(Qt::StrongFocus);
+    PostActivationOn(button, &QPushButton::clicked, services_.events, id);
+    return button;
+}
+
+QWidget* MainWindow::CreateToolList(ControlId id, int height) {
+    auto* combo = new QComboBox(window_.get());
+    combo->setFont(services_.fonts.font(0));
+    combo->setEditable(false);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->setMaxVisibleItems(std::max(1, (kComboListReach - height) /
+                                              std::max(1, combo->fontMetrics().height() + 4)));
+    // Only choices the user makes are reported, not the program's own selection.
+    PostActivationOn(combo, &QComboBox::activated, services_.events, id);
+    return combo;
+}
+
+QWidget* MainWindow::CreateProgressBar() {
+    auto* progress = new QProgressBar(window_.get());
+    progress->setFont(services_.fonts.font(0));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setFocusPolicy(Qt::NoFocus);
+    return progress;
+}
+
+QWidget* MainWindow::CreateWidget(ControlId id, const ControlRecipe& recipe, int height) {
+    switch (recipe.kind) {
+    case ControlKind::Background: {
+        auto* background = new PictureDisplay(window_.get());
+        background->SetPicture(services_.pictures.at(SlotBackground));
+        return background;
+    }
+    case ControlKind::ImageButton:
+        return CreateImageButton(id, recipe.pictureSlot, recipe.textKey);
+    case ControlKind::PreviewCanvas: return CreateCanvas(id, 2, Qt::StrongFocus);
+    case ControlKind::ThumbnailCanvas: return CreateCanvas(id, 0, Qt::NoFocus);
+    case ControlKind::VerticalScroll: return CreateScrollBar(id, Qt::Vertical);
+    case ControlKind::HorizontalScroll: return CreateScrollBar(id, Qt::Horizontal);
+    case ControlKind::CentreButton: return CreateCentreButton(id, recipe.textKey);
+    case ControlKind::Label: return CreateLabel(recipe.textKey, recipe.suffix);
+    case ControlKind::ToolList: return CreateToolList(id, height);
+    case ControlKind::ProgressBar: return CreateProgressBar();
+    }
+    return nullptr;
 }
 
 void MainWindow::CreateControl(ControlId id, const QRect& place) {
-    QWidget* parent = window_.get();
-    EventQueue& events = services_.events;
-    switch (id) {
-    case ImageBackground: {
-        auto* background = new PictureDisplay(parent);
-        background->setGeometry(place);
-        background->SetPicture(services_.pictures.at(SlotBackground));
-        background->setEnabled(false);
-        controls_[id] = background;
-        return;
-    }
-    case ButtonClose:
-        return CreateImageButton(id, place, SlotClose, "button_close");
-    case ButtonMaximize:
-        CreateImageButton(id, place, SlotMaximize, "button_maximize");
-        controls_[id]->setVisible(false);  // the window starts maximised
-        return;
-    case ButtonRestore:
-        return CreateImageButton(id, place, SlotRestore, "button_restore");
-    case ButtonMinimize:
-        return CreateImageButton(id, place, SlotMinimize, "button_minimize");
-    case CanvasPreview:
-    case CanvasThumbnail: {
-        const bool preview = id == CanvasPreview;
-        auto* canvas = new Canvas(id, preview ? 2 : 0, events, parent);
-        canvas->setGeometry(place);
-        canvas->setFont(services_.fonts.font(0));
-        canvas->setFocusPolicy(preview ? Qt::StrongFocus : Qt::NoFocus);
-        controls_[id] = canvas;
-        return;
-    }
-    case ScrollVertical:
-    case ScrollHorizontal: {
-        auto* bar = new QScrollBar(id == ScrollVertical ? Qt::Vertical : Qt::Horizontal, parent);
-        bar->setGeometry(place);
-        bar->setRange(0, 100);
-        bar->setPageStep(1);
-        bar->setSingleStep(1);
-        bar->setValue(0);
-        bar->setFocusPolicy(Qt::NoFocus);
-        bar->setEnabled(false);
-        // Every step the user makes is one event; the program's own moves are none.
-        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [&events, id](int) {
-            events.Post(ProgramEvent{.number = kEventControl, .control = id,
-                                     .type = kControlActivated});
-        });
-        controls_[id] = bar;
-        return;
-    }
-    case ButtonCenterView: {
-        auto* button = new QPushButton(services_.fonts.centreSymbol(), parent);
-        button->setGeometry(place);
-        button->setFont(services_.fonts.font(1));
-        button->setToolTip(Text(services_.texts.LookupText("button_center_view")));
-        button->setFocusPolicy(Qt::StrongFocus);
-        button->setEnabled(false);
-        QObject::connect(button, &QPushButton::clicked, button, [&events, id] {
-            events.Post(ProgramEvent{.number = kEventControl, .control = id,
-                                     .type = kControlActivated});
-        });
-        controls_[id] = button;
-        return;
-    }
-    case TextImageFilename:
-        return CreateLabel(id, place, "info_image_filename", kLabelSeparator);
-    case TextImageDimensions:
-        return CreateLabel(id, place, "info_image_dimensions", kLabelSeparator);
-    case TextZoom:
-        return CreateLabel(id, place, "info_app_zoom", kStartZoom);
-    case ButtonOpen:
-        return CreateImageButton(id, place, SlotOpen, "button_open");
-    case ButtonSave:
-        CreateImageButton(id, place, SlotSave, "button_save");
-        controls_[id]->setEnabled(false);
-        return;
-    case TextTools:
-        return CreateLabel(id, place, "info_app_tools", kLabelSeparator);
-    case ComboTools: {
-        auto* combo = new QComboBox(parent);
-        combo->setGeometry(place);
-        combo->setFont(services_.fonts.font(0));
-        combo->setEditable(false);
-        combo->setFocusPolicy(Qt::StrongFocus);
-        combo->setMaxVisibleItems(std::max(1, (kComboListReach - place.height()) /
-                                                  std::max(1, combo->fontMetrics().height() + 4)));
-        // Only choices the user makes are reported, not the program's own selection.
-        QObject::connect(combo, &QComboBox::activated, combo, [&events, id](int) {
-            events.Post(ProgramEvent{.number = kEventControl, .control = id,
-                                     .type = kControlActivated});
-        });
-        controls_[id] = combo;
-        return;
-    }
-    case TextToolName:
-        return CreateLabel(id, place, "tool_name", kUnknownValue);
-    case TextToolVersion:
-        return CreateLabel(id, place, "tool_version", kUnknownValue);
-    case TextToolAuthor:
-        return CreateLabel(id, place, "tool_author", kUnknownValue);
-    case ButtonProcess:
-    case ButtonStop:
-    case ButtonSettings: {
-        const int slot = id == ButtonProcess ? SlotProcess
-                         : id == ButtonStop  ? SlotStop
-                                             : SlotSettings;
-        const char* tip = id == ButtonProcess ? "button_process"
-                          : id == ButtonStop  ? "button_stop"
-                                              : "button_settings";
-        CreateImageButton(id, place, slot, tip);
-        controls_[id]->setEnabled(false);
-        return;
-    }
-    case ProgressTool: {
-        auto* progress = new QProgressBar(parent);
-        progress->setGeometry(place);
-        progress->setFont(services_.fonts.font(0));
-        progress->setRange(0, 100);
-        progress->setValue(0);
-        progress->setTextVisible(false);
-        progress->setFocusPolicy(Qt::NoFocus);
-        controls_[id] = progress;
-        return;
-    }
-    }
+    const ControlRecipe recipe = MainWindowControlRecipe(id);
+    QWidget* widget = CreateWidget(id, recipe, place.height());
+    if (widget == nullptr) return;
+    widget->setGeometry(place);
+    if (!recipe.enabled) widget->setEnabled(false);
+    if (!recipe.visible) widget->setVisible(false);
+    controls_[id] = widget;
 }
 
 QWidget* MainWindow::control(int number) const {

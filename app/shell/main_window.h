@@ -25,6 +25,7 @@ class QScrollBar;
 namespace tavrel {
 
 class Canvas;
+struct ControlRecipe;
 class ImageButton;
 class PictureDisplay;
 
@@ -104,10 +105,17 @@ public:
     void SetNormalRect(const QRect& rect) { normalRect_ = rect; }
 
 private:
+    // Makes control `id` as the control table says, at `place`.
     void CreateControl(ControlId id, const QRect& place);
-    void CreateImageButton(ControlId id, const QRect& place, int slot, std::string_view tipKey);
-    void CreateLabel(ControlId id, const QRect& place, std::string_view key,
-                     std::string_view suffix);
+    // The widgets of each kind of control, children of the window, not yet placed.
+    [[nodiscard]] QWidget* CreateWidget(ControlId id, const ControlRecipe& recipe, int height);
+    [[nodiscard]] QWidget* CreateImageButton(ControlId id, int slot, std::string_view tipKey);
+    [[nodiscard]] QWidget* CreateLabel(std::string_view key, std::string_view suffix);
+    [[nodiscard]] QWidget* CreateCanvas(ControlId id, int borderWidth, Qt::FocusPolicy focus);
+    [[nodiscard]] QWidget* CreateScrollBar(ControlId id, Qt::Orientation orientation);
+    [[nodiscard]] QWidget* CreateCentreButton(ControlId id, std::string_view tipKey);
+    [[nodiscard]] QWidget* CreateToolList(ControlId id, int height);
+    [[nodiscard]] QWidget* CreateProgressBar();
     void ReadClientSize();
 
     MainWindowServices services_;
