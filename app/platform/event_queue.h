@@ -30,13 +30,7 @@ public:
     /// The event taken by the last PollEvent (all fields kNoNumber/0 after a poll that
     /// found nothing).
     [[nodiscard]] const ProgramEvent& current() const { return current_; }
-    [[nodiscard]] int EventWindow() const { return current_.window; }
-    [[nodiscard]] int EventControl() const { return current_.control; }
-    [[nodiscard]] int EventType() const { return current_.type; }
-    /// Wheel rotation of the current event (kCanvasWheel), 120 per notch.
-    [[nodiscard]] int EventWheelRotation() const { return current_.wheelRotation; }
 
-    [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
     /// Drops every queued event (used when the program ends).
     void Clear() { pending_.clear(); }
 

@@ -21,14 +21,14 @@ TEST(EventQueue, PollGivesPostedEventsInOrderThenNothing) {
     queue.Post(ProgramEvent{.number = kEventLeftButtonDown});
 
     EXPECT_EQ(queue.PollEvent(), kEventControl);
-    EXPECT_EQ(queue.EventControl(), 11);
+    EXPECT_EQ(queue.current().control, 11);
     EXPECT_EQ(queue.PollEvent(), kEventCloseRequest);
-    EXPECT_EQ(queue.EventWindow(), 2);
+    EXPECT_EQ(queue.current().window, 2);
     EXPECT_EQ(queue.PollEvent(), kEventLeftButtonDown);
-    EXPECT_EQ(queue.EventWindow(), kNoNumber);
-    EXPECT_EQ(queue.EventControl(), kNoNumber);
+    EXPECT_EQ(queue.current().window, kNoNumber);
+    EXPECT_EQ(queue.current().control, kNoNumber);
     EXPECT_EQ(queue.PollEvent(), kEventNone);
-    EXPECT_EQ(queue.EventControl(), kNoNumber);
+    EXPECT_EQ(queue.current().control, kNoNumber);
 }
 
 TEST(EventQueue, PollTurnsPendingToolkitWorkIntoEventsWithoutWaiting) {
@@ -40,7 +40,7 @@ TEST(EventQueue, PollTurnsPendingToolkitWorkIntoEventsWithoutWaiting) {
         number = queue.PollEvent();
     }
     EXPECT_EQ(number, kEventControl);
-    EXPECT_EQ(queue.EventControl(), 21);
+    EXPECT_EQ(queue.current().control, 21);
 }
 
 TEST(EventQueue, WheelRotationTravelsWithItsEvent) {
@@ -48,8 +48,8 @@ TEST(EventQueue, WheelRotationTravelsWithItsEvent) {
     queue.Post(ProgramEvent{.number = kEventControl, .control = 6, .type = kCanvasWheel,
                             .wheelRotation = -240});
     ASSERT_EQ(queue.PollEvent(), kEventControl);
-    EXPECT_EQ(queue.EventType(), kCanvasWheel);
-    EXPECT_EQ(queue.EventWheelRotation(), -240);
+    EXPECT_EQ(queue.current().type, kCanvasWheel);
+    EXPECT_EQ(queue.current().wheelRotation, -240);
 }
 
 TEST(EventQueue, DroppingPollKeepsEarlierEventsAndDropsWhatItProduced) {
@@ -59,9 +59,9 @@ TEST(EventQueue, DroppingPollKeepsEarlierEventsAndDropsWhatItProduced) {
     for (int i = 0; i < 20; ++i) {
         queue.PollOnceAndDrop();
     }
-    EXPECT_EQ(queue.pendingCount(), 1U);
+    // Exactly the earlier event is left.
     ASSERT_EQ(queue.PollEvent(), kEventControl);
-    EXPECT_EQ(queue.EventControl(), 2);
+    EXPECT_EQ(queue.current().control, 2);
     EXPECT_EQ(queue.PollEvent(), kEventNone);
 }
 

@@ -36,7 +36,7 @@ TEST_F(DispatchTest, LoopEndsAfterButtonCloseOnlyOnceThePendingEventsAreHandled)
     EXPECT_EQ(app_.quitRequested(), 1);
     EXPECT_EQ(app_.mainWindow().scrollBar(ScrollVertical)->value(), 50);
     EXPECT_EQ(app_.mainWindow().scrollBar(ScrollHorizontal)->value(), 50);
-    EXPECT_EQ(app_.events().pendingCount(), 0U);
+    EXPECT_EQ(app_.events().PollEvent(), kEventNone);  // nothing left behind
 }
 
 TEST_F(DispatchTest, LoopEndsOnACloseRequestForWindowMain) {
