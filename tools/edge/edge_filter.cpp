@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 
 #include "edge_progress.h"
 #include "edge_rows.h"
+#include "parallel_work.h"
 
 namespace tavrel {
 namespace {
@@ -172,55 +168,23 @@ Plan MakePlan(const EdgeRun &run, const ImageJob &job, int threadCount, int chun
   return plan;
 }
 
+// The edge filter's progress counts rows, as the shared work runner does.
+struct RowProgress {
+  EdgeProgress &progress;
+  void Done(std::int64_t rowsDone, std::int64_t) noexcept {
+    progress.RowsDone(static_cast<std::int32_t>(rowsDone));
+  }
+};
+
 // The calling thread and the workers take chunks in turn until none is left; only the
 // calling thread reports progress. A worker that cannot be started leaves its share to
 // the others.
 void FilterChunks(const EdgeRun &run, const Plan &plan, EdgeProgress &progress) noexcept {
-  std::atomic<int> nextChunk{0};
-  std::atomic<std::int32_t> rowsDone{0};
-  const auto takeChunks = [&](int first, const WorkRows &work, auto rowFinished) {
-    for (int c = first; c < plan.chunkCount; c = nextChunk.fetch_add(1)) {
-      run.FilterChunk(plan.chunks[c], work, rowFinished);
-    }
-  };
-  // The calling thread claims the first chunk before any worker starts, so progress is
-  // reported from the start however the threads happen to be scheduled.
-  const int callerFirst = nextChunk.fetch_add(1);
-  std::mutex mutex;
-  std::condition_variable workerFinished;
-  int workersLeft = 0;
-  // Declared last: the workers are joined before anything they use goes away.
-  std::array<std::jthread, kMaxThreads - 1> workers;
-  for (int t = 1; t < plan.threadCount; ++t) {
-    try {
-      workers[t - 1] = std::jthread([&, t] {
-        takeChunks(nextChunk.fetch_add(1), plan.work[t],
-                   [&] { rowsDone.fetch_add(1, std::memory_order_relaxed); });
-        {
-          const std::lock_guard lock(mutex);
-          --workersLeft;
-        }
-        workerFinished.notify_one();
-      });
-      const std::lock_guard lock(mutex);
-      ++workersLeft;
-    } catch (...) {
-      // No thread to be had: the others do its share.
-    }
-  }
-  takeChunks(callerFirst, plan.work[0],
-             [&] { progress.RowsDone(rowsDone.fetch_add(1, std::memory_order_relaxed) + 1); });
-  // Keeps reporting while the workers finish their last chunks.
-  for (;;) {
-    {
-      std::unique_lock lock(mutex);
-      if (workerFinished.wait_for(lock, std::chrono::milliseconds(10),
-                                  [&] { return workersLeft <= 0; })) {
-        return;
-      }
-    }
-    progress.RowsDone(rowsDone.load(std::memory_order_relaxed));
-  }
+  RowProgress rows{progress};
+  RunWorkItems(plan.chunkCount, std::int64_t{plan.chunks[plan.chunkCount - 1].endRow},
+               plan.threadCount, rows, [&](std::int64_t chunk, int thread, auto rowsDone) {
+                 run.FilterChunk(plan.chunks[chunk], plan.work[thread], [&] { rowsDone(1); });
+               });
 }
 
 }  // namespace
