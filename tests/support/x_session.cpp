@@ -123,7 +123,7 @@ bool XSession::StartWindowManager() {
 }
 
 bool XSession::Xdotool(const std::string& arguments) {
-    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments;
+    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

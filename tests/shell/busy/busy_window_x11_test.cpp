@@ -20,7 +20,7 @@
 #include "shell/busy/busy_frame.h"
 #include "shell/busy/busy_indicator.h"
 #include "xvfb_display.h"
-#include "xvfb_test_main.h"
+#include "xvfb_screen.h"
 
 namespace tavrel {
 namespace {

@@ -18,7 +18,7 @@
 #include "child_process.h"
 #include "shell/splash/splash_screen.h"
 #include "xvfb_display.h"
-#include "xvfb_test_main.h"
+#include "xvfb_screen.h"
 
 namespace tavrel {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// What tests on the virtual X server of xvfb_test_main.cpp know about it.
+// What tests on the virtual X server of the Qt test main (qt_test_main.cpp) know about it.
 
 #include <string>
 
