@@ -101,7 +101,7 @@ Finished RunBatch(const std::vector<std::string>& arguments, const fs::path& fol
 }
 
 TEST(BatchOverHostileFiles, GivesEachFileOneLineAndGoesOn) {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     std::vector<std::string> hostile = MakeHostileFiles(folder.path());
     ASSERT_GT(hostile.size(), 20u);
     Picture good = *Picture::Create(3, 2);

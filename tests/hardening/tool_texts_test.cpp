@@ -55,7 +55,7 @@ protected:
         Write(tools / "arm64.so", Arm64LibraryStart());
         fs::copy_file(HARDENING_BATCH_PROGRAM, folder_ / "tavrel-batch");
     }
-    testing::TemporaryFolder temporary_;
+    test::TemporaryFolder temporary_;
     const fs::path& folder_ = temporary_.path();
 };
 

@@ -224,7 +224,7 @@ protected:
     }
 
     XSession session_{kScreenWidth, kScreenHeight};
-    testing::TemporaryFolder temporary_;
+    test::TemporaryFolder temporary_;
     const fs::path& folder_ = temporary_.path();
 };
 

@@ -17,7 +17,7 @@
 #include "xvfb_screen.h"
 #endif
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 #if TAVREL_TEST_ON_XVFB
@@ -66,11 +66,11 @@ const std::string& XvfbMissing() { return missingReason; }
 const std::string& XvfbDisplayName() { return displayName; }
 #endif
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // GoogleTest owns the environment.
-    ::testing::AddGlobalTestEnvironment(new tavrel::testing::QtApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new tavrel::test::QtApplicationEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 class TemporaryFolder {
 public:
@@ -33,4 +33,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

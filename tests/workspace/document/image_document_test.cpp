@@ -15,7 +15,7 @@ namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 // A 3 × 2 picture whose pixel (x, y) holds the bytes 10y+x, 100+10y+x, 200+x, 255 - y.
 Picture numbered3x2() {
