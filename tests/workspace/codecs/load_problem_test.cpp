@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fixture_builders.h"
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
@@ -101,7 +102,8 @@ TEST(LoadProblem, EachFailureNamesItsCase) {
 }
 
 TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "tavrel_load_problem";
+    const test::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::filesystem::create_directories(folder / "a folder.png");
     ASSERT_TRUE(test::WriteBytes((folder / "locked.png").string(), {'x'}));
     std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::none);
@@ -109,7 +111,6 @@ TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
         if (std::string(name) == "locked.png" && ::geteuid() == 0) continue;  // root reads all
         EXPECT_EQ(LoadPictureFile(folder / name).failure, LoadFailure::CannotRead) << name;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
