@@ -29,9 +29,9 @@ Bytes JpegWithPrecision(int precision) {
 }
 
 Bytes J2kOf(int components, bool container) {
-    test::J2kSpec spec{8, 6, 8, container, {}};
-    spec.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
-    return test::J2kBytes(spec);
+    test::J2kFixtureFields fields{8, 6, 8, container, {}};
+    fields.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
+    return test::J2kBytes(fields);
 }
 
 // A BMP header claiming width × height at 24 bits, followed by a few bytes of pixels.
