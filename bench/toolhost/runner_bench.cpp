@@ -26,7 +26,7 @@ using tavrel::bench::AddMinimum;
 
 // A document holding the photo of that many megapixels.
 std::unique_ptr<tavrel::ImageDocument> PhotoDocument(std::int64_t megapixels) {
-    const tavrel::testing::TestPicture& photo = tavrel::bench::Photo(megapixels);
+    const tavrel::test::TestPicture& photo = tavrel::bench::Photo(megapixels);
     std::optional<tavrel::Picture> picture = tavrel::Picture::Create(photo.width, photo.height);
     for (int y = 0; y < photo.height; ++y) {
         std::memcpy(picture->row(y), photo.bytes.data() + std::size_t{4} * photo.width * y,

@@ -16,7 +16,7 @@
 
 namespace tavrel::bench {
 
-using testing::TestPicture;
+using test::TestPicture;
 
 struct Size {
   std::int32_t width;
@@ -37,7 +37,7 @@ inline const TestPicture &Photo(std::int64_t megapixels) {
   if (!picture) {
     const Size size = PictureSize(megapixels);
     picture = std::make_unique<TestPicture>(
-        tavrel::testing::PhotoLikePicture(size.width, size.height, 2026));
+        tavrel::test::PhotoLikePicture(size.width, size.height, 2026));
   }
   return *picture;
 }

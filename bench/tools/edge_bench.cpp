@@ -29,10 +29,10 @@ namespace {
 using tavrel::bench::AddMinimum;
 using tavrel::bench::Photo;
 using tavrel::bench::Pinning;
-using tavrel::testing::TestPicture;
+using tavrel::test::TestPicture;
 
 void ShippedEdge(benchmark::State &state) {
-  static const tavrel::testing::ToolLibrary library(TAVREL_EDGE_LIBRARY);
+  static const tavrel::test::ToolLibrary library(TAVREL_EDGE_LIBRARY);
   if (!library.IsLoaded()) {
     state.SkipWithError(library.LoadError().c_str());
     return;
@@ -61,7 +61,7 @@ void ShippedEdge(benchmark::State &state) {
 void LiteralOracle(benchmark::State &state) {
   const TestPicture &photo = Photo(state.range(0));
   for (auto _ : state) {
-    TestPicture result = tavrel::testing::LiteralEdge(photo);
+    TestPicture result = tavrel::test::LiteralEdge(photo);
     benchmark::DoNotOptimize(result.bytes.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(photo.bytes.size()));

@@ -25,8 +25,8 @@ namespace {
 using tavrel::bench::AddMinimum;
 using tavrel::bench::Photo;
 using tavrel::bench::Pinning;
-using tavrel::testing::TestPicture;
-using tavrel::testing::ToolLibrary;
+using tavrel::test::TestPicture;
+using tavrel::test::ToolLibrary;
 
 // Runs a shipped tool with one option set; range(0) megapixels, range(1) threads,
 // range(2) the option's value in hundredths.

@@ -10,7 +10,7 @@
 #include "batch_program_runner.h"
 #include "temporary_folder.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,4 +169,4 @@ TEST_F(BatchJobsTest, SpreadsOverMachinesWithGnuParallel) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

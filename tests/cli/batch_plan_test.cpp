@@ -44,7 +44,7 @@ TEST(BatchPlanTest, NamesTheOneOutputFileKeepingAnExtensionThatNamesTheFormat) {
         {"my.pictures/photo", PictureFormat::Png, "my.pictures/photo.png", PictureFormat::Png},
     };
     // Names inside an empty folder, so that nothing on disk turns one into a folder.
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     for (const Case& c : cases) {
         std::string output = (folder.path() / c.output).string();
         BatchPlan plan = PlanBatch(optionsFor({"in/photo.tif"}, output, c.format));
@@ -58,7 +58,7 @@ TEST(BatchPlanTest, NamesTheOneOutputFileKeepingAnExtensionThatNamesTheFormat) {
 }
 
 TEST(BatchPlanTest, NamesResultsAfterTheirInputsInAFolder) {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     fs::path results = folder.path() / "results";
     BatchPlan plan = PlanBatch(optionsFor({"a/x.tif", "b/y.jpeg", "z"}, results.string()));
     ASSERT_TRUE(plan.error.empty());
@@ -75,7 +75,7 @@ TEST(BatchPlanTest, NamesResultsAfterTheirInputsInAFolder) {
 }
 
 TEST(BatchPlanTest, WritesOneInputIntoAnExistingFolder) {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     BatchPlan plan = PlanBatch(optionsFor({"in/photo.tif"}, folder.path().string()));
     ASSERT_EQ(plan.items.size(), 1u);
     EXPECT_EQ(plan.items[0].output, folder.path() / "photo.png");
@@ -86,7 +86,7 @@ TEST(BatchPlanTest, WritesOneInputIntoAnExistingFolder) {
 }
 
 TEST(BatchPlanTest, RefusesAFileAsTheFolderOfSeveralInputs) {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     fs::path file = folder.path() / "existing.png";
     std::ofstream(file) << "x";
     BatchPlan plan = PlanBatch(optionsFor({"a.png", "b.png"}, file.string()));

@@ -13,7 +13,7 @@
 #include "toolhost/discover_tools.h"
 #include "workspace/codecs/picture_codecs.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ bool ShippedToolsBuilt() {
                       (std::string("Tavrel_Edge") + std::string(kToolLibrarySuffix)));
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 struct Finished {
     int exitCode = -1;
@@ -37,4 +37,4 @@ void WriteTestPicture(const std::filesystem::path& file, int width, int height);
 /// Whether the Edge and Original tools are built beside the program.
 [[nodiscard]] bool ShippedToolsBuilt();
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

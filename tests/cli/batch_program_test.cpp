@@ -21,21 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::ContentsOf;
-using testing::Finished;
+using test::ContentsOf;
+using test::Finished;
 
 Finished runBatch(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
-    return testing::RunBatchProgram(arguments, workingFolder);
+    return test::RunBatchProgram(arguments, workingFolder);
 }
 std::string contentsOf(const fs::path& file) { return ContentsOf(file); }
 void writeTestPicture(const fs::path& file, int width, int height) {
-    testing::WriteTestPicture(file, width, height);
+    test::WriteTestPicture(file, width, height);
 }
-bool shippedToolsBuilt() { return testing::ShippedToolsBuilt(); }
+bool shippedToolsBuilt() { return test::ShippedToolsBuilt(); }
 
 class BatchProgramTest : public ::testing::Test {
 protected:
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
 };
 
 TEST_F(BatchProgramTest, ListsTheShippedTools) {

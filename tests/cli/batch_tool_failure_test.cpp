@@ -15,7 +15,7 @@
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +81,4 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

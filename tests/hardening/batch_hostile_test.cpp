@@ -17,30 +17,13 @@
 #include <vector>
 
 #include "bomb_files.h"
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-hostile-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 void Write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
@@ -118,7 +101,7 @@ Finished RunBatch(const std::vector<std::string>& arguments, const fs::path& fol
 }
 
 TEST(BatchOverHostileFiles, GivesEachFileOneLineAndGoesOn) {
-    Folder folder;
+    test::TemporaryFolder folder;
     std::vector<std::string> hostile = MakeHostileFiles(folder.path());
     ASSERT_GT(hostile.size(), 20u);
     Picture good = *Picture::Create(3, 2);

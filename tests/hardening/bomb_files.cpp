@@ -58,13 +58,13 @@ Bytes JpegBomb(std::uint16_t side) {
 // The size segment right after the start of the codestream: FF 51, length, capabilities,
 // width, height, origin x and y, tile width and height. One tile covers the picture.
 Bytes J2kBomb(std::uint32_t side) {
-    J2kSpec spec{kSeed, kSeed, 8, false, {}};
+    J2kFixtureFields fields{kSeed, kSeed, 8, false, {}};
     for (int c = 0; c < 3; ++c) {
         std::vector<int> plane;
         for (int i = 0; i < kSeed * kSeed; ++i) plane.push_back((i * (c + 5)) % 256);
-        spec.components.push_back(plane);
+        fields.components.push_back(plane);
     }
-    Bytes j2k = J2kBytes(spec);
+    Bytes j2k = J2kBytes(fields);
     std::size_t siz = Find(j2k, {0xFF, 0x51});
     StoreBe32(j2k.data() + siz + 6, side);
     StoreBe32(j2k.data() + siz + 10, side);
@@ -122,27 +122,27 @@ Bytes TiffBomb(std::uint32_t side) {
 
 // RLE8: a few runs and the end-of-bitmap escape; everything else would stay black.
 Bytes BmpBomb(std::int32_t side) {
-    BmpSpec spec;
-    spec.width = side;
-    spec.height = side;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.colorsUsed = 16;
-    for (int i = 0; i < 16; ++i) spec.palette.insert(spec.palette.end(), {std::uint8_t(16 * i), 0, 0, 0});
-    spec.pixels = {255, 7, 255, 9, 0, 0, 0, 1};
-    return BmpBytes(spec);
+    BmpFixtureFields fields;
+    fields.width = side;
+    fields.height = side;
+    fields.bits = 8;
+    fields.compression = 1;
+    fields.colorsUsed = 16;
+    for (int i = 0; i < 16; ++i) fields.palette.insert(fields.palette.end(), {std::uint8_t(16 * i), 0, 0, 0});
+    fields.pixels = {255, 7, 255, 9, 0, 0, 0, 1};
+    return BmpBytes(fields);
 }
 
 // Run-length true colour: two runs of 128 pixels, then nothing.
 Bytes TgaBomb(std::uint16_t side) {
-    TgaSpec spec;
-    spec.imageType = 10;
-    spec.width = side;
-    spec.height = side;
-    spec.bits = 24;
-    spec.descriptor = 0x20;
-    spec.pixels = {0xFF, 10, 20, 30, 0xFF, 10, 20, 30};
-    return TgaBytes(spec);
+    TgaFixtureFields fields;
+    fields.imageType = 10;
+    fields.width = side;
+    fields.height = side;
+    fields.bits = 24;
+    fields.descriptor = 0x20;
+    fields.pixels = {0xFF, 10, 20, 30, 0xFF, 10, 20, 30};
+    return TgaBytes(fields);
 }
 
 }  // namespace

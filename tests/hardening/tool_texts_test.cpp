@@ -3,7 +3,6 @@
 // listed under its file name, and tavrel-batch --list-tools names the files of the tools
 // folder it skipped and why.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 
 namespace tavrel {
@@ -45,9 +45,6 @@ const char* const kHostileFileName = "\x1b]0;Owned\x07title.so";
 class ToolTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-texts-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         const fs::path tools = folder_ / "tools";
         fs::create_directory(tools);
         for (const char* name : {"control_texts.so", "null_label.so", "name_only.so"}) {
@@ -58,11 +55,8 @@ protected:
         Write(tools / "arm64.so", Arm64LibraryStart());
         fs::copy_file(HARDENING_BATCH_PROGRAM, folder_ / "tavrel-batch");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
+    test::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(ToolTextsTest, ShownWithoutControlCharactersAndWithoutALabelUnderTheFileName) {

@@ -66,14 +66,14 @@ QString DocumentWindowFixture::WriteRampPicture(const QString& name, int width, 
     return path;
 }
 
-void DocumentWindowFixture::OpenThroughRequester(const QString& path, testing::SeenRequester* seen) {
-    testing::AnswerNextRequester({.path = path}, seen);
+void DocumentWindowFixture::OpenThroughRequester(const QString& path, test::SeenRequester* seen) {
+    test::AnswerNextRequester({.path = path}, seen);
     Post(ButtonOpen);
     HandlePending();
 }
 
 void DocumentWindowFixture::CancelOpenRequester() {
-    testing::AnswerNextRequester({});
+    test::AnswerNextRequester({});
     Post(ButtonOpen);
     HandlePending();
 }

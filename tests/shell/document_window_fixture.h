@@ -24,7 +24,7 @@ struct Bgra {
 
 class DocumentWindowFixture : public ApplicationFixture {
 protected:
-    void TearDown() override { testing::ForgetPendingAnswers(); }
+    void TearDown() override { test::ForgetPendingAnswers(); }
 
     /// Client size that makes PW = 920 and PH = 596.
     static constexpr int kWindowWidth = 1152;
@@ -43,7 +43,7 @@ protected:
 
     /// Clicks ButtonOpen and answers the requester with `path` (pattern entry left as it
     /// is), then handles what the click queued.
-    void OpenThroughRequester(const QString& path, testing::SeenRequester* seen = nullptr);
+    void OpenThroughRequester(const QString& path, test::SeenRequester* seen = nullptr);
     void CancelOpenRequester();
 
     std::string LabelText(ControlId id) { return app_.mainWindow().label(id)->text().toStdString(); }

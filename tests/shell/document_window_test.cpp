@@ -22,8 +22,8 @@ protected:
     void SetUp() override { StartSized(); }
 
     void SaveThroughRequester(const QString& typed, int patternIndex,
-                              testing::SeenRequester* seen = nullptr) {
-        testing::AnswerNextRequester({.path = typed, .patternIndex = patternIndex}, seen);
+                              test::SeenRequester* seen = nullptr) {
+        test::AnswerNextRequester({.path = typed, .patternIndex = patternIndex}, seen);
         Post(ButtonSave);
         HandlePending();
     }
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(DocumentWindowTest, RequestersShowTheirTitlesAndPatternListAndLeaveTheFolderAlone) {
     const QString before = QDir::currentPath();
-    testing::SeenRequester open;
+    test::SeenRequester open;
     OpenThroughRequester(WriteUniformPicture("a.png", 40, 30, kColour), &open);
     ASSERT_TRUE(open.shown);
     EXPECT_EQ(open.title, "Ouvrir une image");
@@ -55,7 +55,7 @@ TEST_F(DocumentWindowTest, RequestersShowTheirTitlesAndPatternListAndLeaveTheFol
     EXPECT_EQ(open.selectedEntry, 1);
     EXPECT_FALSE(open.nativeDialog);
 
-    testing::SeenRequester save;
+    test::SeenRequester save;
     SaveThroughRequester(PathInTestFolder("b"), -1, &save);
     ASSERT_TRUE(save.shown);
     EXPECT_EQ(save.title, QString::fromUtf8("Enregistrer l'image"));
@@ -71,7 +71,7 @@ TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingChangesNothing) {
     // With nothing open, a failed open redraws nothing and leaves the empty state.
     const QImage startThumbnail = ThumbnailSurface().copy();
     PreviewSurface().fill(Qt::magenta);
-    testing::AnswerNextMessage(nullptr);
+    test::AnswerNextMessage(nullptr);
     OpenThroughRequester(PathInTestFolder("missing.png"));
     ExpectEmptyState();
     EXPECT_EQ(PreviewSurface().pixel(5, 5), qRgb(255, 0, 255));
@@ -93,7 +93,7 @@ TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingChangesNothing) {
 
     // The picture stays open while the requester shows; cancelling keeps it.
     bool openWhileAsking = false;
-    testing::AnswerNextRequester({}, nullptr,
+    test::AnswerNextRequester({}, nullptr,
                                  [&] { openWhileAsking = app_.document().isOpen(); });
     Post(ButtonOpen);
     HandlePending();
@@ -125,7 +125,7 @@ TEST_F(DocumentWindowTest, ASecondPictureReplacesTheFirstAndUnreadableFilesLeave
         std::ofstream text(QFile::encodeName(PathInTestFolder("notes.png")).toStdString());
         text << "not a picture\n";
     }
-    testing::AnswerNextMessage(nullptr);
+    test::AnswerNextMessage(nullptr);
     OpenThroughRequester(PathInTestFolder("notes.png"));
     EXPECT_EQ(LabelText(TextImageFilename), "Image : second.png");
     const QString disguised = WriteUniformPicture("real.png", 8, 8, kColour);
@@ -197,7 +197,7 @@ TEST_F(DocumentWindowTest, SavingFollowsTheChosenEntryAndTheSuffixRule) {
     EXPECT_TRUE(QFile::exists(PathInTestFolder("photo.bmp")));
     // A cancelled save writes nothing and shows no busy window.
     const auto entries = QDir(PathInTestFolder({})).entryList(QDir::Files).size();
-    testing::AnswerNextRequester({});
+    test::AnswerNextRequester({});
     Post(ButtonSave);
     HandlePending();
     EXPECT_EQ(QDir(PathInTestFolder({})).entryList(QDir::Files).size(), entries);
@@ -207,8 +207,8 @@ TEST_F(DocumentWindowTest, AFailedSaveIsToldInFrench) {
     OpenThroughRequester(WriteRampPicture("ramp.png", 20, 10));
     // "taken" becomes "taken.png", which is a folder: the picture cannot be put there.
     ASSERT_TRUE(QDir(PathInTestFolder({})).mkpath("taken.png"));
-    testing::SeenMessage message;
-    testing::AnswerNextMessage(&message);
+    test::SeenMessage message;
+    test::AnswerNextMessage(&message);
     SaveThroughRequester(PathInTestFolder("taken"), 1);
     ASSERT_TRUE(message.shown);
     EXPECT_EQ(message.title, QString::fromUtf8("Enregistrement impossible"));

@@ -149,8 +149,8 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        testing::SeenMessage message;
-        testing::AnswerNextMessage(&message);
+        test::SeenMessage message;
+        test::AnswerNextMessage(&message);
         OpenThroughRequester(PathInTestFolder(c.file));
         ASSERT_TRUE(message.shown);
         EXPECT_EQ(message.title, Utf8("Ouverture impossible"));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
 #include "x_session.h"
 
 namespace tavrel::xtest {
@@ -77,11 +78,11 @@ protected:
     }
 
     XSession session_{kScreenWidth, kScreenHeight};
+    test::TemporaryFolder folder_;
 };
 
 TEST_F(EverydayX11, TheFileNamedOnTheCommandLineIsShownOnceTheSplashIsGone) {
-    const std::string picture =
-        (std::filesystem::path(testing::TempDir()) / "tavrel everyday.bmp").string();
+    const std::string picture = (folder_.path() / "tavrel everyday.bmp").string();
     WriteUniformBmp(picture, 64, 48, kPicture);
     ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM, {picture}));
     const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
@@ -93,14 +94,12 @@ TEST_F(EverydayX11, TheFileNamedOnTheCommandLineIsShownOnceTheSplashIsGone) {
     // The thumbnail (128 × 128 at (16, 128)) and the middle of the preview show the picture.
     EXPECT_EQ(shot.at(16 + 64, 128 + 64), kPicture);
     EXPECT_EQ(shot.at(208 + (kScreenWidth - 232) / 2, 28 + (kScreenHeight - 52) / 2), kPicture);
-    std::filesystem::remove(picture);
 }
 
 // The pointer rests over the preview while a requester opens and closes above it: no enter
 // comes afterwards, yet the wheel must zoom at once.
 TEST_F(EverydayX11, TheWheelZoomsRightAfterARequesterClosesOverThePreview) {
-    const std::string picture =
-        (std::filesystem::path(testing::TempDir()) / "tavrel wheel.bmp").string();
+    const std::string picture = (folder_.path() / "tavrel wheel.bmp").string();
     WriteUniformBmp(picture, 64, 48, kPicture);
     ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM, {picture}));
     const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
@@ -123,7 +122,6 @@ TEST_F(EverydayX11, TheWheelZoomsRightAfterARequesterClosesOverThePreview) {
     after.SavePpm("everyday_wheel_after_requester.ppm");
     EXPECT_NE(after.at(centreX - 93, centreY), kPicture) << "the wheel did not zoom out";
     EXPECT_EQ(after.at(centreX - 88, centreY), kPicture);
-    std::filesystem::remove(picture);
 }
 
 TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {

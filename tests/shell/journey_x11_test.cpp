@@ -21,6 +21,7 @@
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_renderer.h"
+#include "temporary_folder.h"
 #include "x_session.h"
 
 namespace tavrel::xtest {
@@ -47,21 +48,8 @@ constexpr int kPanelX = 100, kPanelY = 600;
 
 class Journey : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tavrel-journey-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Runs xdotool on the session's display; false when it fails.
-    bool Xdo(const std::string& arguments) {
-        const std::string command =
-            "DISPLAY=" + session_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
+    bool Xdo(const std::string& arguments) { return session_.Xdotool(arguments); }
     bool MoveTo(int x, int y) { return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
     bool ClickAt(int x, int y) { return MoveTo(x, y) && Xdo("click 1"); }
 
@@ -236,7 +224,8 @@ protected:
     }
 
     XSession session_{kScreenWidth, kScreenHeight};
-    fs::path folder_;
+    test::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 // A 160 × 120 picture opens at 300 % in a preview 748 pixels high.

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 constexpr int kPollMilliseconds = 10;
@@ -119,4 +119,4 @@ void AnswerNextMessage(SeenMessage* seen) {
     });
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

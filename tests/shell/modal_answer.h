@@ -10,7 +10,7 @@
 class QFileDialog;
 class QMessageBox;
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// What a file requester looked like when it appeared.
 struct SeenRequester {
@@ -49,4 +49,4 @@ void AnswerNextMessage(SeenMessage* seen);
 /// the next one with the state of this one).
 void ForgetPendingAnswers();
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -26,7 +26,7 @@
 namespace tavrel {
 namespace {
 
-using testing::TestPicture;
+using test::TestPicture;
 
 TestPicture AsTestPicture(const Picture& picture) {
     TestPicture converted(picture.width(), picture.height());
@@ -131,7 +131,7 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     EXPECT_EQ(seen.fields, (std::map<QString, double>{{"radius", 2.0}}));
     Run();
     const TestPicture once = Working();
-    EXPECT_TRUE(testing::SamePicture(once, testing::LiteralBlur(opened, 3.5)));
+    EXPECT_TRUE(test::SamePicture(once, test::LiteralBlur(opened, 3.5)));
 
     // The command-line program with the same value writes the same picture.
     const std::string written = PathInTestFolder("batch.png").toStdString();
@@ -141,14 +141,14 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadResult batch = LoadPictureFile(written);
     ASSERT_TRUE(batch.picture.has_value());
-    EXPECT_TRUE(testing::SamePicture(AsTestPicture(*batch.picture), once));
+    EXPECT_TRUE(test::SamePicture(AsTestPicture(*batch.picture), once));
 
     // Cancel: the field showed the stored value, and what was typed is forgotten.
     const SeenDialog cancelled =
         OpenSettings([](QDialog& dialog) { SetField(dialog, "radius", 9); }, false);
     EXPECT_EQ(cancelled.fields, (std::map<QString, double>{{"radius", 3.5}}));
     Run();
-    EXPECT_TRUE(testing::SamePicture(Working(), testing::LiteralBlur(once, 3.5)));
+    EXPECT_TRUE(test::SamePicture(Working(), test::LiteralBlur(once, 3.5)));
 }
 
 TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
@@ -166,7 +166,7 @@ TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
     EXPECT_EQ(cancelled.title, QString::fromUtf8("R\u00e9glages de Sharpen"));
     Run();
     const TestPicture once = Working();
-    EXPECT_TRUE(testing::SamePicture(once, testing::LiteralSharpen(opened, 100, 1, 0)));
+    EXPECT_TRUE(test::SamePicture(once, test::LiteralSharpen(opened, 100, 1, 0)));
 
     OpenSettings(
         [](QDialog& dialog) {
@@ -176,7 +176,7 @@ TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
         },
         true);
     Run();
-    EXPECT_TRUE(testing::SamePicture(Working(), testing::LiteralSharpen(once, 250, 2.5, 4)));
+    EXPECT_TRUE(test::SamePicture(Working(), test::LiteralSharpen(once, 250, 2.5, 4)));
 }
 
 }  // namespace

@@ -31,11 +31,7 @@ const std::string kDialogTitle = "R\xe9" "glages de Blur";
 
 class SettingsX11 : public ::testing::Test {
 protected:
-    bool Xdo(const std::string& arguments) {
-        const std::string command =
-            "DISPLAY=" + session_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
+    bool Xdo(const std::string& arguments) { return session_.Xdotool(arguments); }
     bool ClickAt(int x, int y) {
         return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) &&
                Xdo("click 1");

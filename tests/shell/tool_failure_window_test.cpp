@@ -88,8 +88,8 @@ TEST_F(ToolFailureWindowTest, AFailingToolLeavesThePictureAndSaysWhatHappened) {
         SCOPED_TRACE(tool.label);
         Choose(tool.label);
         for (int attempt = 0; attempt < 2; ++attempt) {  // again, in a new runner
-            testing::SeenMessage message;
-            testing::AnswerNextMessage(&message);
+            test::SeenMessage message;
+            test::AnswerNextMessage(&message);
             Run();
             ASSERT_TRUE(message.shown);
             EXPECT_EQ(message.title, QString::fromUtf8("\u00c9chec de l'outil"));
@@ -124,8 +124,8 @@ TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
         QTest::mouseClick(&Stop(), Qt::LeftButton);
     });
     press.start();
-    testing::SeenMessage message;
-    testing::AnswerNextMessage(&message);
+    test::SeenMessage message;
+    test::AnswerNextMessage(&message);
     Choose("Hostile-endless");
     Run();
     EXPECT_TRUE(stopEnabledDuringTheRun);
@@ -134,7 +134,7 @@ TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
     EXPECT_TRUE(std::ranges::equal(app_.document().workingImage().bytes(), kept.bytes()));
     EXPECT_EQ(PreviewSurface(), preview);
     EXPECT_EQ(app_.mainWindow().progressTool()->value(), 0);
-    testing::ForgetPendingAnswers();
+    test::ForgetPendingAnswers();
 }
 
 }  // namespace

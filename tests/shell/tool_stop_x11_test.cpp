@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
 #include "x_session.h"
 
 namespace tavrel::xtest {
@@ -33,24 +34,14 @@ protected:
         ASSERT_TRUE(session_.ok()) << "Xvfb could not be started";
         // The program finds its tools beside its own file: a program folder of the test's,
         // with copies of the program and its runner.
-        std::string pattern = (fs::temp_directory_path() / "tavrel-stop-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         const fs::path bin = fs::path(TAVREL_TEST_PROGRAM).parent_path();
         fs::copy_file(bin / "tavrel", folder_ / "tavrel");
         fs::copy_file(bin / "tavrel-toolrun", folder_ / "tavrel-toolrun");
         fs::create_directory_symlink(bin / "medias", folder_ / "medias");
         fs::create_directory(folder_ / "tools");
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
 
-    bool Xdo(const std::string& arguments) {
-        const std::string command =
-            "DISPLAY=" + session_.name() + " xdotool " + arguments + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
+    bool Xdo(const std::string& arguments) { return session_.Xdotool(arguments); }
     bool ClickAt(int x, int y) {
         return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) &&
                Xdo("click 1");
@@ -110,7 +101,8 @@ protected:
     }
 
     XSession session_{kScreenWidth, kScreenHeight};
-    fs::path folder_;
+    test::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(ToolStopX11, StopEndsAToolThatNeverReturnsWhileTheBusyWindowTurns) {

@@ -242,8 +242,8 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
         }
     };
     // Should the open requester come up after all, it is cancelled and noticed.
-    testing::SeenRequester unexpected;
-    testing::AnswerNextRequester({}, &unexpected);
+    test::SeenRequester unexpected;
+    test::AnswerNextRequester({}, &unexpected);
 
     Run();
     HandlePending();

@@ -7,8 +7,8 @@
 namespace tavrel {
 namespace {
 
-using testing::FixtureProgramFolder;
-using testing::IsLoaded;
+using test::FixtureProgramFolder;
+using test::IsLoaded;
 
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestProgram) {
     // The test program is built beside the fixtures' tools folder.

@@ -13,8 +13,8 @@
 namespace tavrel {
 namespace {
 
-using testing::FixtureExport;
-using testing::FixtureProgramFolder;
+using test::FixtureExport;
+using test::FixtureProgramFolder;
 
 // Every hook and every fixture call lands here, in the order they happen.
 std::vector<std::string> events;

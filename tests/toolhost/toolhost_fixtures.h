@@ -9,7 +9,7 @@
 
 #include "fixture_api.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// The folder that stands for the program folder: its tools/ holds the fixtures.
 inline std::filesystem::path FixtureProgramFolder() {
@@ -38,4 +38,4 @@ Function FixtureExport(const std::string& stem, const char* name) {
     return function;
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -15,11 +15,11 @@
 namespace tavrel {
 namespace {
 
-using testing::LiteralEdge;
-using testing::PhotoLikePicture;
-using testing::ProgressRecorder;
-using testing::SamePicture;
-using testing::TestPicture;
+using test::LiteralEdge;
+using test::PhotoLikePicture;
+using test::ProgressRecorder;
+using test::SamePicture;
+using test::TestPicture;
 
 ImageJob JobFor(TestPicture &picture, ProgressCallback progress = nullptr) {
   return ImageJob{nullptr,

@@ -84,7 +84,7 @@ TEST(EdgeRowsTest, KitLumaEqualsAnIndependentLiteralForAllColours) {
     const auto blue = static_cast<std::uint8_t>(colour);
     const auto green = static_cast<std::uint8_t>(colour >> 8);
     const auto red = static_cast<std::uint8_t>(colour >> 16);
-    mismatches += PixelKit::LumaOfBytes(blue, green, red) != testing::LiteralLuma(blue, green, red);
+    mismatches += PixelKit::LumaOfBytes(blue, green, red) != test::LiteralLuma(blue, green, red);
   }
   EXPECT_EQ(mismatches, 0);
 }

@@ -11,7 +11,7 @@
 #include "test_picture.h"
 #include "tool_library.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 struct FilterTool {
@@ -146,4 +146,4 @@ TEST(FilterToolsTest, UnloadingUnmapsTheLibrary) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

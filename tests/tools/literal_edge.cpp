@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 // Rounds half to even through the processor's own rounding, unlike the code under test.
@@ -52,4 +52,4 @@ TestPicture LiteralEdge(const TestPicture &input) {
   return output;
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -6,7 +6,7 @@
 
 #include "test_picture.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// Brightness of a pixel's blue, green, red bytes: 0.3 (as 0x3FD3333333333334) * blue +
 /// 0.59 * green + 0.11 * red, in doubles, rounded half to even.
@@ -16,6 +16,6 @@ namespace tavrel::testing {
 /// unchanged input, with clamped coordinates, into a fresh zeroed buffer.
 [[nodiscard]] TestPicture LiteralEdge(const TestPicture &input);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_LITERAL_EDGE_H

@@ -8,7 +8,7 @@
 
 #include "literal_edge.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 // Rounds half to even through the processor's own rounding, unlike the code under test.
@@ -127,4 +127,4 @@ TestPicture LiteralSharpen(const TestPicture &input, double amount, double radiu
   return output;
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -5,7 +5,7 @@
 
 #include "test_picture.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// Blue, green and red become the pixel's brightness; alpha stays.
 [[nodiscard]] TestPicture LiteralGrey(const TestPicture &input);
@@ -21,6 +21,6 @@ namespace tavrel::testing {
 [[nodiscard]] TestPicture LiteralSharpen(const TestPicture &input, double amount, double radius,
                                          double threshold);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_LITERAL_FILTERS_H

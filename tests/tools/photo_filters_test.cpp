@@ -22,16 +22,16 @@
 namespace tavrel {
 namespace {
 
-using testing::LiteralBlur;
-using testing::LiteralGrey;
-using testing::LiteralInvert;
-using testing::LiteralSharpen;
-using testing::NoisePicture;
-using testing::PhotoLikePicture;
-using testing::ProgressRecorder;
-using testing::SamePicture;
-using testing::TestPicture;
-using testing::UniformPicture;
+using test::LiteralBlur;
+using test::LiteralGrey;
+using test::LiteralInvert;
+using test::LiteralSharpen;
+using test::NoisePicture;
+using test::PhotoLikePicture;
+using test::ProgressRecorder;
+using test::SamePicture;
+using test::TestPicture;
+using test::UniformPicture;
 
 ImageJob JobFor(TestPicture &picture, ProgressCallback progress = nullptr) {
   return ImageJob{nullptr, picture.bytes.data(), picture.width - 1, picture.height - 1,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 void PrintTo(const TestPicture &picture, std::ostream *out) {
   *out << picture.width << "x" << picture.height << " picture";
@@ -29,4 +29,4 @@ void PrintTo(const TestPicture &picture, std::ostream *out) {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -8,7 +8,7 @@
 
 #include "test_picture.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// Shows a picture in a failure message by its size, not its bytes.
 void PrintTo(const TestPicture &picture, std::ostream *out);
@@ -17,6 +17,6 @@ void PrintTo(const TestPicture &picture, std::ostream *out);
 [[nodiscard]] ::testing::AssertionResult SamePicture(const TestPicture &actual,
                                                      const TestPicture &expected);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H

@@ -15,7 +15,7 @@
 namespace tavrel {
 namespace {
 
-using testing::TestPicture;
+using test::TestPicture;
 
 TEST(ClampTest, FollowsTheTwoComparisonsInOrder) {
   struct Case {

@@ -1,6 +1,6 @@
 #include "progress_recorder.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 ProgressRecorder *active = nullptr;
@@ -28,4 +28,4 @@ std::int32_t TAVREL_CALL ProgressRecorder::Record(std::int32_t percent) {
   return 0;
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -8,7 +8,7 @@
 
 #include "tavrel_tool.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// The callback has no context argument, so the record is global: one at a time.
 /// Construct before the run; the callback then records each percentage and whether it
@@ -32,6 +32,6 @@ private:
   bool allFromOwnThread_ = true;
 };
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_PROGRESS_RECORDER_H

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 std::uint8_t ToByte(double value) {
@@ -74,4 +74,4 @@ TestPicture UniformPicture(std::int32_t width, std::int32_t height, std::uint8_t
   return picture;
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

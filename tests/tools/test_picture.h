@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// BGRA bytes, rows bottom-up, pitch = 4 * width: the layout of a tool's job buffers.
 struct TestPicture {
@@ -48,6 +48,6 @@ struct TestPicture {
 [[nodiscard]] TestPicture UniformPicture(std::int32_t width, std::int32_t height, std::uint8_t blue,
                                          std::uint8_t green, std::uint8_t red, std::uint8_t alpha);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_TEST_PICTURE_H

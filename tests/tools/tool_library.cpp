@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 ToolLibrary::ToolLibrary(const std::string &path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
@@ -43,4 +43,4 @@ void ToolLibrary::Run(TestPicture &source, TestPicture &target, ProgressCallback
   process();
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -7,7 +7,7 @@
 #include "tavrel_tool.h"
 #include "test_picture.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// Owns one dlopen handle; the library is unloaded when this goes away.
 class ToolLibrary {
@@ -34,6 +34,6 @@ private:
   std::string loadError_;
 };
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
 
 #endif  // TAVREL_TESTS_TOOLS_TOOL_LIBRARY_H

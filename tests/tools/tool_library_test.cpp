@@ -14,7 +14,7 @@
 #include "progress_recorder.h"
 #include "test_picture.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 constexpr const char *kContractExports[] = {"getToolLabel",  "getToolName", "getToolVersion",
@@ -233,4 +233,4 @@ TEST_F(ShippedToolsTest, OriginalCopiesTheSourceAndReportsOneHundredOnce) {
 }
 
 }  // namespace
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -20,12 +20,12 @@
 #include "shell/busy/busy_frame.h"
 #include "shell/busy/busy_indicator.h"
 #include "xvfb_display.h"
-#include "xvfb_test_main.h"
+#include "xvfb_screen.h"
 
 namespace tavrel {
 namespace {
 
-using testing::ShellQuoted;
+using test::ShellQuoted;
 
 QImage TestDot() {
     QImage dot(32, 32, QImage::Format_ARGB32);
@@ -61,8 +61,8 @@ int AngleShown(const QImage& shot, const QImage& dot, std::string& report) {
 }
 
 TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
-    if (!testing::XvfbMissing().empty()) GTEST_SKIP() << testing::XvfbMissing();
-    const std::string import = testing::FindOnPath("import");
+    if (!test::XvfbMissing().empty()) GTEST_SKIP() << test::XvfbMissing();
+    const std::string import = test::FindOnPath("import");
     if (import.empty()) GTEST_SKIP() << "ImageMagick's import is not installed";
 
     QWidget owner;
@@ -76,7 +76,7 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     ASSERT_TRUE(indicator.IsOn());
     ASSERT_TRUE(indicator.window()->drawsFromItsOwnThread());
     const QPoint at = indicator.window()->pos();
-    EXPECT_EQ(at, QPoint((testing::kXvfbWidth - 256) / 2, (testing::kXvfbHeight - 256) / 2));
+    EXPECT_EQ(at, QPoint((test::kXvfbWidth - 256) / 2, (test::kXvfbHeight - 256) / 2));
 
     // From here on the main thread handles no event until the photographs are taken.
     // Until the thread's first frame (16 ms after it starts, later on a loaded machine)
@@ -90,13 +90,13 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     const std::string crop = "256x256+" + std::to_string(at.x()) + "+" + std::to_string(at.y());
     const std::string script = "for i in $(seq 1 " + std::to_string(kShots) + "); do " +
                                ShellQuoted(import) + " -display " +
-                               ShellQuoted(testing::XvfbDisplayName()) +
+                               ShellQuoted(test::XvfbDisplayName()) +
                                " -window root -crop " + crop + " +repage " +
                                ShellQuoted(folder.path().toStdString()) + "/shot$i.png; done";
     const long framesBeforeShots = indicator.window()->animation().drawnFrames();
-    const pid_t photographer = testing::StartShellScript(script);
+    const pid_t photographer = test::StartShellScript(script);
     ASSERT_GT(photographer, 0);
-    EXPECT_EQ(testing::WaitForProcess(photographer), 0);
+    EXPECT_EQ(test::WaitForProcess(photographer), 0);
     const long framesWhileBlocked = indicator.window()->animation().drawnFrames();
     indicator.SetBusyIndicator(0);
 
@@ -127,8 +127,8 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
 
 // What the window system is told: the title, the owner, topmost, opacity 196 of 255.
 TEST(BusyWindowOnX11, ShownOwnedTopmostAndTranslucent) {
-    if (!testing::XvfbMissing().empty()) GTEST_SKIP() << testing::XvfbMissing();
-    const std::string xprop = testing::FindOnPath("xprop");
+    if (!test::XvfbMissing().empty()) GTEST_SKIP() << test::XvfbMissing();
+    const std::string xprop = test::FindOnPath("xprop");
     if (xprop.empty()) GTEST_SKIP() << "xprop is not installed";
 
     QWidget owner;
@@ -142,11 +142,11 @@ TEST(BusyWindowOnX11, ShownOwnedTopmostAndTranslucent) {
     ASSERT_TRUE(folder.isValid());
     const std::string report = folder.filePath(QStringLiteral("xprop.txt")).toStdString();
     const std::string script = ShellQuoted(xprop) + " -display " +
-                               ShellQuoted(testing::XvfbDisplayName()) + " -id " +
+                               ShellQuoted(test::XvfbDisplayName()) + " -id " +
                                std::to_string(indicator.window()->winId()) +
                                " WM_NAME WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_OPACITY > " +
                                ShellQuoted(report);
-    EXPECT_EQ(testing::WaitForProcess(testing::StartShellScript(script)), 0);
+    EXPECT_EQ(test::WaitForProcess(test::StartShellScript(script)), 0);
     indicator.SetBusyIndicator(0);
 
     QFile file(QString::fromStdString(report));

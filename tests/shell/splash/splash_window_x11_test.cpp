@@ -18,18 +18,18 @@
 #include "child_process.h"
 #include "shell/splash/splash_screen.h"
 #include "xvfb_display.h"
-#include "xvfb_test_main.h"
+#include "xvfb_screen.h"
 
 namespace tavrel {
 namespace {
 
-using testing::ShellQuoted;
+using test::ShellQuoted;
 
 // A full-screen window with a fine pattern, so a snapshot taken one pixel off shows.
 class Backdrop : public QWidget {
 public:
     Backdrop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-        setGeometry(0, 0, testing::kXvfbWidth, testing::kXvfbHeight);
+        setGeometry(0, 0, test::kXvfbWidth, test::kXvfbHeight);
     }
 
 protected:
@@ -65,14 +65,14 @@ void HandleEventsFor(int milliseconds) {
 }
 
 std::string ImportCommand(const std::string& import, const std::string& file) {
-    return ShellQuoted(import) + " -display " + ShellQuoted(testing::XvfbDisplayName()) +
+    return ShellQuoted(import) + " -display " + ShellQuoted(test::XvfbDisplayName()) +
            " -window root " + ShellQuoted(file);
 }
 
 TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
-    if (!testing::XvfbMissing().empty()) GTEST_SKIP() << testing::XvfbMissing();
-    const std::string import = testing::FindOnPath("import");
-    const std::string xdotool = testing::FindOnPath("xdotool");
+    if (!test::XvfbMissing().empty()) GTEST_SKIP() << test::XvfbMissing();
+    const std::string import = test::FindOnPath("import");
+    const std::string xdotool = test::FindOnPath("xdotool");
     if (import.empty() || xdotool.empty())
         GTEST_SKIP() << "ImageMagick's import or xdotool is not installed";
 
@@ -87,37 +87,37 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     Backdrop backdrop;
     backdrop.show();
     HandleEventsFor(300);
-    ASSERT_EQ(testing::WaitForProcess(testing::StartShellScript(
+    ASSERT_EQ(test::WaitForProcess(test::StartShellScript(
                   ImportCommand(import, file("desktop.png")))),
               0);
     const QImage desktop(QString::fromStdString(file("desktop.png")));
-    ASSERT_EQ(desktop.size(), QSize(testing::kXvfbWidth, testing::kXvfbHeight));
+    ASSERT_EQ(desktop.size(), QSize(test::kXvfbWidth, test::kXvfbHeight));
 
     // Three seconds in, after the fade, another process looks for the window and
     // photographs the screen; ten seconds in, after the splash, it looks again.
     const std::string search = ShellQuoted(xdotool) + " search --name '^Tavrel : Splash Screen' ";
-    const std::string script = "export DISPLAY=" + ShellQuoted(testing::XvfbDisplayName()) +
+    const std::string script = "export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) +
                                "; sleep 3; " + search + "getwindowgeometry > " +
                                ShellQuoted(file("during.txt")) + "; " +
                                ImportCommand(import, file("during.png"));
     pid_t observer = -1;
     int polls = 0;
     const bool shown = ShowSplashScreen(folder.filePath("splash.png"), [&] {
-        if (polls++ == 0) observer = testing::StartShellScript(script);
+        if (polls++ == 0) observer = test::StartShellScript(script);
         QCoreApplication::processEvents();
     });
     ASSERT_TRUE(shown);
     ASSERT_GT(observer, 0);
-    EXPECT_EQ(testing::WaitForProcess(observer), 0);
+    EXPECT_EQ(test::WaitForProcess(observer), 0);
     HandleEventsFor(100);
-    EXPECT_NE(testing::WaitForProcess(testing::StartShellScript(
-                  "export DISPLAY=" + ShellQuoted(testing::XvfbDisplayName()) + "; " + search +
+    EXPECT_NE(test::WaitForProcess(test::StartShellScript(
+                  "export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) + "; " + search +
                   "> /dev/null")),
               0)
         << "the splash window is still there after five seconds";
 
-    const int left = (testing::kXvfbWidth - kWidth) / 2;
-    const int top = (testing::kXvfbHeight - kHeight) / 2;
+    const int left = (test::kXvfbWidth - kWidth) / 2;
+    const int top = (test::kXvfbHeight - kHeight) / 2;
     QFile geometry(QString::fromStdString(file("during.txt")));
     ASSERT_TRUE(geometry.open(QIODevice::ReadOnly));
     const std::string reported = geometry.readAll().toStdString();
@@ -131,8 +131,8 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     // The window shows the picture over the desktop copied from the display's centre.
     const QImage during(QString::fromStdString(file("during.png")));
     ASSERT_EQ(during.size(), desktop.size());
-    const int snapshotLeft = testing::kXvfbWidth / 2 - kWidth / 2;
-    const int snapshotTop = testing::kXvfbHeight / 2 - kHeight / 2;
+    const int snapshotLeft = test::kXvfbWidth / 2 - kWidth / 2;
+    const int snapshotTop = test::kXvfbHeight / 2 - kHeight / 2;
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {

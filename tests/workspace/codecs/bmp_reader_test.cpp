@@ -11,7 +11,7 @@ namespace {
 
 using test::Bgra;
 using test::BmpBytes;
-using test::BmpSpec;
+using test::BmpFixtureFields;
 using test::Bytes;
 using test::PackBmpRows;
 using test::PixelAt;
@@ -108,16 +108,16 @@ TEST(BmpReader, DecodesEveryDepthInBothRowOrders) {
     for (const DepthCase& c : DepthCases()) {
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bits) + (topDown ? " top-down" : " bottom-up"));
-            BmpSpec spec;
-            spec.width = kWidth;
-            spec.height = topDown ? -kHeight : kHeight;
-            spec.bits = c.bits;
-            spec.compression = c.compression;
-            spec.headerSize = c.headerSize;
-            spec.masks = c.masks;
-            if (c.bits <= 8) spec.palette = Palette(1 << c.bits);
-            spec.pixels = PackBmpRows(kWidth, kHeight, c.bits, topDown, c.stored);
-            auto picture = DecodeBmp(BmpBytes(spec));
+            BmpFixtureFields fields;
+            fields.width = kWidth;
+            fields.height = topDown ? -kHeight : kHeight;
+            fields.bits = c.bits;
+            fields.compression = c.compression;
+            fields.headerSize = c.headerSize;
+            fields.masks = c.masks;
+            if (c.bits <= 8) fields.palette = Palette(1 << c.bits);
+            fields.pixels = PackBmpRows(kWidth, kHeight, c.bits, topDown, c.stored);
+            auto picture = DecodeBmp(BmpBytes(fields));
             ASSERT_TRUE(picture);
             ASSERT_EQ(picture->width(), kWidth);
             ASSERT_EQ(picture->height(), kHeight);
@@ -131,14 +131,14 @@ TEST(BmpReader, DecodesEveryDepthInBothRowOrders) {
 }
 
 TEST(BmpReader, ReadsOs2HeaderWithThreeBytePalette) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.bits = 8;
-    spec.headerSize = 12;
-    spec.palette = Palette(256, 3);
-    spec.pixels = PackBmpRows(3, 2, 8, false, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); });
-    auto picture = DecodeBmp(BmpBytes(spec));
+    BmpFixtureFields fields;
+    fields.width = 3;
+    fields.height = 2;
+    fields.bits = 8;
+    fields.headerSize = 12;
+    fields.palette = Palette(256, 3);
+    fields.pixels = PackBmpRows(3, 2, 8, false, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); });
+    auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     EXPECT_EQ(PixelAt(*picture, 2, 1), PaletteColour(12));
     EXPECT_EQ(PixelAt(*picture, 0, 0), PaletteColour(0));
@@ -147,19 +147,19 @@ TEST(BmpReader, ReadsOs2HeaderWithThreeBytePalette) {
 Bgra kBlack{0, 0, 0, 255};
 
 TEST(BmpReader, DecodesRle8WithRunsLiteralsLineEndsAndDeltas) {
-    BmpSpec spec;
-    spec.width = 6;
-    spec.height = 3;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.palette = Palette(256);
-    spec.pixels = {3, 5,              // three pixels of colour 5
+    BmpFixtureFields fields;
+    fields.width = 6;
+    fields.height = 3;
+    fields.bits = 8;
+    fields.compression = 1;
+    fields.palette = Palette(256);
+    fields.pixels = {3, 5,              // three pixels of colour 5
                    0, 3, 1, 2, 3, 0,  // literal 1 2 3, padded to an even length
                    0, 0,              // end of line
                    0, 2, 2, 1,        // move 2 right and 1 up
                    1, 7,              // one pixel of colour 7
                    0, 1};             // end of bitmap
-    auto picture = DecodeBmp(BmpBytes(spec));
+    auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     const unsigned bottom[6] = {5, 5, 5, 1, 2, 3};
     for (int x = 0; x < 6; ++x) {
@@ -170,14 +170,14 @@ TEST(BmpReader, DecodesRle8WithRunsLiteralsLineEndsAndDeltas) {
 }
 
 TEST(BmpReader, DecodesRle4) {
-    BmpSpec spec;
-    spec.width = 5;
-    spec.height = 2;
-    spec.bits = 4;
-    spec.compression = 2;
-    spec.palette = Palette(16);
-    spec.pixels = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
-    auto picture = DecodeBmp(BmpBytes(spec));
+    BmpFixtureFields fields;
+    fields.width = 5;
+    fields.height = 2;
+    fields.bits = 4;
+    fields.compression = 2;
+    fields.palette = Palette(16);
+    fields.pixels = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
+    auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     const unsigned bottom[5] = {1, 2, 1, 2, 1};
     for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(*picture, x, 1), PaletteColour(bottom[x]));
@@ -187,25 +187,25 @@ TEST(BmpReader, DecodesRle4) {
 }
 
 TEST(BmpReader, ClipsRunsThatOverflowTheRow) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.palette = Palette(256);
-    spec.pixels = {255, 9, 0, 1};
-    auto picture = DecodeBmp(BmpBytes(spec));
+    BmpFixtureFields fields;
+    fields.width = 2;
+    fields.height = 1;
+    fields.bits = 8;
+    fields.compression = 1;
+    fields.palette = Palette(256);
+    fields.pixels = {255, 9, 0, 1};
+    auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     EXPECT_EQ(PixelAt(*picture, 1, 0), PaletteColour(9));
 }
 
-BmpSpec ValidRgb24() {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.bits = 24;
-    spec.pixels = PackBmpRows(4, 4, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 40 + y); });
-    return spec;
+BmpFixtureFields ValidRgb24() {
+    BmpFixtureFields fields;
+    fields.width = 4;
+    fields.height = 4;
+    fields.bits = 24;
+    fields.pixels = PackBmpRows(4, 4, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 40 + y); });
+    return fields;
 }
 
 TEST(BmpReader, RefusesBrokenFiles) {
@@ -248,7 +248,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return b;
          }},
         {"palette past the end", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 1;
              s.height = 1;
              s.bits = 8;
@@ -256,7 +256,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return b;
          }},
         {"RLE8 without an end", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 4;
              s.height = 4;
              s.bits = 8;
@@ -266,7 +266,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return BmpBytes(s);
          }},
         {"RLE8 literal past the end", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 4;
              s.height = 1;
              s.bits = 8;
@@ -276,7 +276,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return BmpBytes(s);
          }},
         {"RLE stored top-down", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 1;
              s.height = -1;
              s.bits = 8;
@@ -286,7 +286,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return BmpBytes(s);
          }},
         {"RLE header claiming far more pixels than its data", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 30000;
              s.height = 30000;
              s.bits = 8;
@@ -296,7 +296,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              return BmpBytes(s);
          }},
         {"bit fields that are not one run of bits", [] {
-             BmpSpec s;
+             BmpFixtureFields s;
              s.width = 1;
              s.height = 1;
              s.bits = 16;

@@ -65,34 +65,34 @@ Picture PhotoLike(int width, int height, bool withAlpha) {
 
 // --- BMP ------------------------------------------------------------------------------
 
-Bytes BmpBytes(const BmpSpec& spec) {
-    std::size_t maskBytes = spec.headerSize == 40 ? 4 * spec.masks.size() : 0;
-    std::size_t offset = 14 + spec.headerSize + maskBytes + spec.palette.size();
+Bytes BmpBytes(const BmpFixtureFields& fields) {
+    std::size_t maskBytes = fields.headerSize == 40 ? 4 * fields.masks.size() : 0;
+    std::size_t offset = 14 + fields.headerSize + maskBytes + fields.palette.size();
     Bytes out(offset, 0);
     out[0] = 'B';
     out[1] = 'M';
-    PutLe32(out, 2, static_cast<std::uint32_t>(offset + spec.pixels.size()));
+    PutLe32(out, 2, static_cast<std::uint32_t>(offset + fields.pixels.size()));
     PutLe32(out, 10, static_cast<std::uint32_t>(offset));
-    PutLe32(out, 14, spec.headerSize);
-    if (spec.headerSize == 12) {
-        PutLe16(out, 18, static_cast<std::uint32_t>(spec.width));
-        PutLe16(out, 20, static_cast<std::uint32_t>(spec.height));
+    PutLe32(out, 14, fields.headerSize);
+    if (fields.headerSize == 12) {
+        PutLe16(out, 18, static_cast<std::uint32_t>(fields.width));
+        PutLe16(out, 20, static_cast<std::uint32_t>(fields.height));
         PutLe16(out, 22, 1);
-        PutLe16(out, 24, spec.bits);
+        PutLe16(out, 24, fields.bits);
     } else {
-        PutLe32(out, 18, static_cast<std::uint32_t>(spec.width));
-        PutLe32(out, 22, static_cast<std::uint32_t>(spec.height));
+        PutLe32(out, 18, static_cast<std::uint32_t>(fields.width));
+        PutLe32(out, 22, static_cast<std::uint32_t>(fields.height));
         PutLe16(out, 26, 1);
-        PutLe16(out, 28, spec.bits);
-        PutLe32(out, 30, spec.compression);
-        PutLe32(out, 34, static_cast<std::uint32_t>(spec.pixels.size()));
-        PutLe32(out, 46, spec.colorsUsed);
-        for (std::size_t i = 0; i < spec.masks.size(); ++i) {
-            PutLe32(out, 54 + 4 * i, spec.masks[i]);  // right after the 40 common bytes
+        PutLe16(out, 28, fields.bits);
+        PutLe32(out, 30, fields.compression);
+        PutLe32(out, 34, static_cast<std::uint32_t>(fields.pixels.size()));
+        PutLe32(out, 46, fields.colorsUsed);
+        for (std::size_t i = 0; i < fields.masks.size(); ++i) {
+            PutLe32(out, 54 + 4 * i, fields.masks[i]);  // right after the 40 common bytes
         }
     }
-    std::copy(spec.palette.begin(), spec.palette.end(), out.begin() + 14 + spec.headerSize + maskBytes);
-    Append(out, spec.pixels);
+    std::copy(fields.palette.begin(), fields.palette.end(), out.begin() + 14 + fields.headerSize + maskBytes);
+    Append(out, fields.pixels);
     return out;
 }
 
@@ -119,22 +119,22 @@ Bytes PackBmpRows(int width, int height, int bits, bool topDown,
 
 // --- TGA ------------------------------------------------------------------------------
 
-Bytes TgaBytes(const TgaSpec& spec) {
-    Bytes out(18 + spec.id.size() + spec.colourMap.size() + spec.pixels.size(), 0);
-    out[0] = static_cast<std::uint8_t>(spec.id.size());
-    out[1] = spec.colourMapType;
-    out[2] = spec.imageType;
-    PutLe16(out, 3, spec.mapFirst);
-    PutLe16(out, 5, spec.mapLength);
-    out[7] = spec.mapEntryBits;
-    PutLe16(out, 12, spec.width);
-    PutLe16(out, 14, spec.height);
-    out[16] = spec.bits;
-    out[17] = spec.descriptor;
+Bytes TgaBytes(const TgaFixtureFields& fields) {
+    Bytes out(18 + fields.id.size() + fields.colourMap.size() + fields.pixels.size(), 0);
+    out[0] = static_cast<std::uint8_t>(fields.id.size());
+    out[1] = fields.colourMapType;
+    out[2] = fields.imageType;
+    PutLe16(out, 3, fields.mapFirst);
+    PutLe16(out, 5, fields.mapLength);
+    out[7] = fields.mapEntryBits;
+    PutLe16(out, 12, fields.width);
+    PutLe16(out, 14, fields.height);
+    out[16] = fields.bits;
+    out[17] = fields.descriptor;
     auto at = out.begin() + 18;
-    at = std::copy(spec.id.begin(), spec.id.end(), at);
-    at = std::copy(spec.colourMap.begin(), spec.colourMap.end(), at);
-    std::copy(spec.pixels.begin(), spec.pixels.end(), at);
+    at = std::copy(fields.id.begin(), fields.id.end(), at);
+    at = std::copy(fields.colourMap.begin(), fields.colourMap.end(), at);
+    std::copy(fields.pixels.begin(), fields.pixels.end(), at);
     return out;
 }
 
@@ -191,25 +191,25 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void PngFlush(png_structp) {}
 
-bool WritePng(png_structp png, png_infop info, const PngSpec* spec, png_bytepp rows) {
+bool WritePng(png_structp png, png_infop info, const PngFixtureFields* fields, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, fields->width, fields->height, fields->bitDepth, fields->colourType,
+                 fields->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty()) {
-        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(spec->palette.data()),
-                     static_cast<int>(spec->palette.size() / 3));
+    if (!fields->palette.empty()) {
+        png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(fields->palette.data()),
+                     static_cast<int>(fields->palette.size() / 3));
     }
-    if (!spec->transparency.empty()) {
-        if (spec->colourType == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, spec->transparency.data(),
-                         static_cast<int>(spec->transparency.size()), nullptr);
+    if (!fields->transparency.empty()) {
+        if (fields->colourType == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, fields->transparency.data(),
+                         static_cast<int>(fields->transparency.size()), nullptr);
         } else {
             png_color_16 colour{};
             auto at = [&](std::size_t i) {
-                return static_cast<png_uint_16>((spec->transparency[i] << 8) | spec->transparency[i + 1]);
+                return static_cast<png_uint_16>((fields->transparency[i] << 8) | fields->transparency[i + 1]);
             };
-            if (spec->colourType == PNG_COLOR_TYPE_GRAY) {
+            if (fields->colourType == PNG_COLOR_TYPE_GRAY) {
                 colour.gray = at(0);
             } else {
                 colour.red = at(0);
@@ -227,22 +227,22 @@ bool WritePng(png_structp png, png_infop info, const PngSpec* spec, png_bytepp r
 
 }  // namespace
 
-Bytes PngBytes(const PngSpec& spec) {
+Bytes PngBytes(const PngFixtureFields& fields) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    std::size_t stride = spec.rows.size() / spec.height;
-    std::vector<png_bytep> rows(spec.height);
-    for (int y = 0; y < spec.height; ++y) rows[y] = const_cast<png_bytep>(spec.rows.data() + stride * y);
-    bool ok = WritePng(png, info, &spec, rows.data());
+    std::size_t stride = fields.rows.size() / fields.height;
+    std::vector<png_bytep> rows(fields.height);
+    for (int y = 0; y < fields.height; ++y) rows[y] = const_cast<png_bytep>(fields.rows.data() + stride * y);
+    bool ok = WritePng(png, info, &fields, rows.data());
     png_destroy_write_struct(&png, &info);
     return ok ? out : Bytes{};
 }
 
 // --- JPEG -----------------------------------------------------------------------------
 
-Bytes JpegBytes(const JpegSpec& spec) {
+Bytes JpegBytes(const JpegFixtureFields& fields) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -250,17 +250,17 @@ Bytes JpegBytes(const JpegSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = spec.width;
-    cinfo.image_height = spec.height;
-    cinfo.input_components = spec.components;
-    cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 3 ? JCS_RGB : JCS_CMYK;
+    cinfo.image_width = fields.width;
+    cinfo.image_height = fields.height;
+    cinfo.input_components = fields.components;
+    cinfo.in_color_space = fields.components == 1 ? JCS_GRAYSCALE : fields.components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, spec.quality, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_set_quality(&cinfo, fields.quality, TRUE);
+    if (fields.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::size_t stride = static_cast<std::size_t>(spec.width) * spec.components;
+    std::size_t stride = static_cast<std::size_t>(fields.width) * fields.components;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + stride * cinfo.next_scanline);
+        JSAMPROW row = const_cast<JSAMPROW>(fields.samples.data() + stride * cinfo.next_scanline);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -300,29 +300,29 @@ OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
 
 }  // namespace
 
-Bytes J2kBytes(const J2kSpec& spec) {
-    const auto count = static_cast<OPJ_UINT32>(spec.components.size());
+Bytes J2kBytes(const J2kFixtureFields& fields) {
+    const auto count = static_cast<OPJ_UINT32>(fields.components.size());
     std::vector<opj_image_cmptparm_t> params(count);
     for (auto& p : params) {
         p = {};
         p.dx = p.dy = 1;
-        p.w = static_cast<OPJ_UINT32>(spec.width);
-        p.h = static_cast<OPJ_UINT32>(spec.height);
-        p.prec = static_cast<OPJ_UINT32>(spec.precision);
+        p.w = static_cast<OPJ_UINT32>(fields.width);
+        p.h = static_cast<OPJ_UINT32>(fields.height);
+        p.prec = static_cast<OPJ_UINT32>(fields.precision);
     }
     OPJ_COLOR_SPACE space = count >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY;
     opj_image_t* image = opj_image_create(count, params.data(), space);
-    image->x1 = static_cast<OPJ_UINT32>(spec.width);
-    image->y1 = static_cast<OPJ_UINT32>(spec.height);
+    image->x1 = static_cast<OPJ_UINT32>(fields.width);
+    image->y1 = static_cast<OPJ_UINT32>(fields.height);
     for (OPJ_UINT32 c = 0; c < count; ++c) {
-        std::copy(spec.components[c].begin(), spec.components[c].end(), image->comps[c].data);
+        std::copy(fields.components[c].begin(), fields.components[c].end(), image->comps[c].data);
     }
     if (count == 4) image->comps[3].alpha = 1;
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
     parameters.tcp_mct = count >= 3 ? 1 : 0;
     parameters.numresolution = 3;
-    opj_codec_t* codec = opj_create_compress(spec.container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    opj_codec_t* codec = opj_create_compress(fields.container ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     opj_setup_encoder(codec, &parameters, image);
     GrowingStream sink;
     opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
@@ -365,27 +365,27 @@ void TiffUnmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
-Bytes TiffBytes(const TiffSpec& spec) {
+Bytes TiffBytes(const TiffFixtureFields& fields) {
     GrowingStream sink;
     TIFF* tiff = TIFFClientOpen("memory", "w", &sink, TiffRead, TiffWrite, TiffSeek, TiffClose,
                                 TiffSize, TiffMap, TiffUnmap);
     if (tiff == nullptr) return {};
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, fields.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, fields.height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, fields.samples);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, fields.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, fields.compression);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
-    if (spec.samples == 4) {
-        std::uint16_t kind = spec.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    if (fields.samples == 4) {
+        std::uint16_t kind = fields.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
-    std::size_t stride = static_cast<std::size_t>(spec.width) * spec.samples;
+    std::size_t stride = static_cast<std::size_t>(fields.width) * fields.samples;
     bool ok = true;
-    for (int y = 0; y < spec.height && ok; ++y) {
-        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(spec.pixels.data() + stride * y), y, 0) == 1;
+    for (int y = 0; y < fields.height && ok; ++y) {
+        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(fields.pixels.data() + stride * y), y, 0) == 1;
     }
     TIFFClose(tiff);
     return ok ? sink.bytes : Bytes{};

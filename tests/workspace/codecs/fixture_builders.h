@@ -27,7 +27,7 @@ Bgra PixelAt(const Picture& picture, int x, int y);
 Picture PhotoLike(int width, int height, bool withAlpha);
 
 // --- BMP ------------------------------------------------------------------------------
-struct BmpSpec {
+struct BmpFixtureFields {
     std::int32_t width = 0;
     std::int32_t height = 0;  // negative: top-down
     std::uint16_t bits = 24;
@@ -38,13 +38,13 @@ struct BmpSpec {
     std::vector<std::uint32_t> masks;  // red, green, blue[, alpha]
     Bytes pixels;                     // rows as stored
 };
-Bytes BmpBytes(const BmpSpec& spec);
+Bytes BmpBytes(const BmpFixtureFields& fields);
 /// Rows in file order (bottom-up unless topDown), `bits` per value, padded to 4 bytes.
 Bytes PackBmpRows(int width, int height, int bits, bool topDown,
                   const std::function<std::uint32_t(int x, int y)>& value);
 
 // --- TGA ------------------------------------------------------------------------------
-struct TgaSpec {
+struct TgaFixtureFields {
     Bytes id;
     std::uint8_t colourMapType = 0;
     std::uint8_t imageType = 2;
@@ -58,7 +58,7 @@ struct TgaSpec {
     Bytes colourMap;
     Bytes pixels;
 };
-Bytes TgaBytes(const TgaSpec& spec);
+Bytes TgaBytes(const TgaFixtureFields& fields);
 /// Pixels in file order for the origin in `descriptor`, each `bytesPerPixel` long.
 Bytes PackTgaPixels(int width, int height, std::uint8_t descriptor, int bytesPerPixel,
                     const std::function<Bytes(int x, int y)>& pixel);
@@ -66,7 +66,7 @@ Bytes PackTgaPixels(int width, int height, std::uint8_t descriptor, int bytesPer
 Bytes TgaRle(const Bytes& rawPixels, int bytesPerPixel);
 
 // --- PNG ------------------------------------------------------------------------------
-struct PngSpec {
+struct PngFixtureFields {
     int width = 0;
     int height = 0;
     int colourType = 2;  // libpng's PNG_COLOR_TYPE_*
@@ -76,10 +76,10 @@ struct PngSpec {
     Bytes palette;         // R, G, B triples
     Bytes transparency;    // tRNS payload
 };
-Bytes PngBytes(const PngSpec& spec);
+Bytes PngBytes(const PngFixtureFields& fields);
 
 // --- JPEG -----------------------------------------------------------------------------
-struct JpegSpec {
+struct JpegFixtureFields {
     int width = 0;
     int height = 0;
     int components = 3;   // 1 grey, 3 RGB, 4 CMYK (stored inverted, as Adobe does)
@@ -87,20 +87,20 @@ struct JpegSpec {
     int quality = 95;
     Bytes samples;        // width × height × components, top-down
 };
-Bytes JpegBytes(const JpegSpec& spec);
+Bytes JpegBytes(const JpegFixtureFields& fields);
 
 // --- JPEG 2000 ------------------------------------------------------------------------
-struct J2kSpec {
+struct J2kFixtureFields {
     int width = 0;
     int height = 0;
     int precision = 8;
     bool container = false;  // JP2 boxes instead of a bare codestream
     std::vector<std::vector<int>> components;  // each width × height samples
 };
-Bytes J2kBytes(const J2kSpec& spec);
+Bytes J2kBytes(const J2kFixtureFields& fields);
 
 // --- TIFF -----------------------------------------------------------------------------
-struct TiffSpec {
+struct TiffFixtureFields {
     int width = 0;
     int height = 0;
     int samples = 3;          // 1 grey, 3 RGB, 4 RGB + alpha
@@ -108,7 +108,7 @@ struct TiffSpec {
     bool associatedAlpha = false;
     Bytes pixels;             // interleaved 8-bit samples, top-down
 };
-Bytes TiffBytes(const TiffSpec& spec);
+Bytes TiffBytes(const TiffFixtureFields& fields);
 /// The same file with the value of its compression tag replaced (for codes libtiff cannot
 /// write, such as old-style JPEG).
 Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code);

@@ -17,7 +17,7 @@ std::vector<std::pair<std::string, Bytes>> SmallFiles() {
     files.emplace_back("bmp", *EncodePicture(photo, PictureFormat::Bmp));
     files.emplace_back("png", *EncodePicture(photo, PictureFormat::Png));
     files.emplace_back("jpeg", *EncodePicture(photo, PictureFormat::Jpeg));
-    test::J2kSpec j2k{12, 9, 8, false, {}};
+    test::J2kFixtureFields j2k{12, 9, 8, false, {}};
     for (int c = 0; c < 4; ++c) {
         std::vector<int> plane;
         for (int i = 0; i < 12 * 9; ++i) plane.push_back((i * (c + 3)) % 256);
@@ -25,7 +25,7 @@ std::vector<std::pair<std::string, Bytes>> SmallFiles() {
     }
     files.emplace_back("j2k", test::J2kBytes(j2k));
     files.emplace_back("tiff", test::TiffBytes({12, 9, 4, 5 /* LZW */, false, Bytes(photo.bytes().begin(), photo.bytes().end())}));
-    test::TgaSpec tga;
+    test::TgaFixtureFields tga;
     tga.imageType = 10;
     tga.width = 12;
     tga.height = 9;

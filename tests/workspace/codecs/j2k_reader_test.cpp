@@ -11,7 +11,7 @@ namespace {
 using test::Bgra;
 using test::Bytes;
 using test::J2kBytes;
-using test::J2kSpec;
+using test::J2kFixtureFields;
 using test::PixelAt;
 
 constexpr int kW = 19;
@@ -24,14 +24,14 @@ std::vector<int> Plane(int channel, int maxValue) {
     return plane;
 }
 
-J2kSpec Spec(int components, int precision = 8) {
-    J2kSpec spec{kW, kH, precision, false, {}};
-    for (int c = 0; c < components; ++c) spec.components.push_back(Plane(c, (1 << precision) - 1));
-    return spec;
+J2kFixtureFields J2kFields(int components, int precision = 8) {
+    J2kFixtureFields fields{kW, kH, precision, false, {}};
+    for (int c = 0; c < components; ++c) fields.components.push_back(Plane(c, (1 << precision) - 1));
+    return fields;
 }
 
 TEST(J2kReader, DecodesThreeComponentsExactly) {
-    auto picture = DecodeJ2k(J2kBytes(Spec(3)));
+    auto picture = DecodeJ2k(J2kBytes(J2kFields(3)));
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width(), kW);
     ASSERT_EQ(picture->height(), kH);
@@ -46,7 +46,7 @@ TEST(J2kReader, DecodesThreeComponentsExactly) {
 }
 
 TEST(J2kReader, KeepsTheFourthComponentAsAlpha) {
-    auto picture = DecodeJ2k(J2kBytes(Spec(4)));
+    auto picture = DecodeJ2k(J2kBytes(J2kFields(4)));
     ASSERT_TRUE(picture);
     auto a = Plane(3, 255);
     for (int y = 0; y < kH; ++y)
@@ -54,7 +54,7 @@ TEST(J2kReader, KeepsTheFourthComponentAsAlpha) {
 }
 
 TEST(J2kReader, KeepsTheTopEightBitsOfDeepSamples) {
-    auto picture = DecodeJ2k(J2kBytes(Spec(3, 12)));
+    auto picture = DecodeJ2k(J2kBytes(J2kFields(3, 12)));
     ASSERT_TRUE(picture);
     auto r = Plane(0, 4095);
     for (int y = 0; y < kH; ++y)
@@ -62,9 +62,9 @@ TEST(J2kReader, KeepsTheTopEightBitsOfDeepSamples) {
 }
 
 TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
-    Bytes good = J2kBytes(Spec(3));
+    Bytes good = J2kBytes(J2kFields(3));
     ASSERT_FALSE(good.empty());
-    J2kSpec container = Spec(3);
+    J2kFixtureFields container = J2kFields(3);
     container.container = true;
     Bytes cut = good;
     cut.resize(good.size() * 3 / 4);
@@ -78,9 +78,9 @@ TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
         huge[at + 3] = 0x20;
     }
     const std::pair<const char*, Bytes> cases[] = {
-        {"one component", J2kBytes(Spec(1))},
-        {"two components", J2kBytes(Spec(2))},
-        {"five components", J2kBytes(Spec(5))},
+        {"one component", J2kBytes(J2kFields(1))},
+        {"two components", J2kBytes(J2kFields(2))},
+        {"five components", J2kBytes(J2kFields(5))},
         {"JP2 container", J2kBytes(container)},
         {"cut short", cut},
         {"zero width", zeroWidth},

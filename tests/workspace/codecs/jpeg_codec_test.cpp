@@ -15,7 +15,7 @@ namespace {
 using test::Bgra;
 using test::Bytes;
 using test::JpegBytes;
-using test::JpegSpec;
+using test::JpegFixtureFields;
 using test::PixelAt;
 
 constexpr int kW = 24;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fixture_builders.h"
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
@@ -28,9 +29,9 @@ Bytes JpegWithPrecision(int precision) {
 }
 
 Bytes J2kOf(int components, bool container) {
-    test::J2kSpec spec{8, 6, 8, container, {}};
-    spec.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
-    return test::J2kBytes(spec);
+    test::J2kFixtureFields fields{8, 6, 8, container, {}};
+    fields.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
+    return test::J2kBytes(fields);
 }
 
 // A BMP header claiming width × height at 24 bits, followed by a few bytes of pixels.
@@ -101,7 +102,8 @@ TEST(LoadProblem, EachFailureNamesItsCase) {
 }
 
 TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / "tavrel_load_problem";
+    const test::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     std::filesystem::create_directories(folder / "a folder.png");
     ASSERT_TRUE(test::WriteBytes((folder / "locked.png").string(), {'x'}));
     std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::none);
@@ -109,7 +111,6 @@ TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
         if (std::string(name) == "locked.png" && ::geteuid() == 0) continue;  // root reads all
         EXPECT_EQ(LoadPictureFile(folder / name).failure, LoadFailure::CannotRead) << name;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ Bytes Interleaved(const Picture& p, const std::vector<int>& order) {
 
 void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
     auto indexed = [&](std::uint16_t bits, std::uint32_t compression, Bytes pixels) {
-        BmpSpec s;
+        BmpFixtureFields s;
         s.width = kW;
         s.height = kH;
         s.bits = bits;
@@ -56,7 +56,7 @@ void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
     for (int y = 0; y < kH; ++y) rle4.insert(rle4.end(), {static_cast<std::uint8_t>(kW), static_cast<std::uint8_t>(y * 17), 0, 0});
     rle4.back() = 1;
     out.push_back({"bmp_rle4.bmp", indexed(4, 2, rle4), Opens(false), "RLE4 runs"});
-    BmpSpec s16;
+    BmpFixtureFields s16;
     s16.width = kW;
     s16.height = kH;
     s16.bits = 16;
@@ -64,7 +64,7 @@ void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
     s16.masks = {0xF800, 0x07E0, 0x001F};
     s16.pixels = PackBmpRows(kW, kH, 16, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 2000 + y * 37); });
     out.push_back({"bmp_16bit_565.bmp", BmpBytes(s16), Opens(false), "16 bits, 5-6-5 bit fields"});
-    BmpSpec s24;
+    BmpFixtureFields s24;
     s24.width = kW;
     s24.height = -kH;
     s24.bits = 24;
@@ -74,7 +74,7 @@ void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
     });
     out.push_back({"bmp_24bit_topdown.bmp", BmpBytes(s24), Opens(false), "24 bits, rows top-down"});
     out.push_back({"bmp_32bit_alpha.bmp", *EncodePicture(alpha, PictureFormat::Bmp), Opens(true), "32 bits with alpha, as Tavrel writes it"});
-    BmpSpec zero;
+    BmpFixtureFields zero;
     zero.width = kW;
     zero.height = kH;
     zero.bits = 32;
@@ -84,18 +84,18 @@ void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
 
 void AddPng(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
     out.push_back({"png_rgba.png", *EncodePicture(alpha, PictureFormat::Png), Opens(true), "8-bit RGBA as Tavrel writes it"});
-    PngSpec palette{kW, kH, 3, 4, false, {}, {}, {0, 128}};
+    PngFixtureFields palette{kW, kH, 3, 4, false, {}, {}, {0, 128}};
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW / 2; ++x) palette.rows.push_back(static_cast<std::uint8_t>(((x + y) % 16) << 4 | ((x * 3) % 16)));
     for (int i = 0; i < 16; ++i) palette.palette.insert(palette.palette.end(), {static_cast<std::uint8_t>(i * 16), 100, static_cast<std::uint8_t>(255 - i * 16)});
     out.push_back({"png_palette4_trns.png", PngBytes(palette), Opens(true), "4-bit palette, tRNS on two entries"});
-    PngSpec grey16{kW, kH, 0, 16, false, {}, {}, {}};
+    PngFixtureFields grey16{kW, kH, 0, 16, false, {}, {}, {}};
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) grey16.rows.insert(grey16.rows.end(), {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y)});
     out.push_back({"png_grey16.png", PngBytes(grey16), Opens(false), "16-bit grey"});
-    PngSpec interlaced{kW, kH, 2, 8, true, Interleaved(photo, {2, 1, 0}), {}, {}};
+    PngFixtureFields interlaced{kW, kH, 2, 8, true, Interleaved(photo, {2, 1, 0}), {}, {}};
     out.push_back({"png_rgb_interlaced.png", PngBytes(interlaced), Opens(false), "8-bit RGB, Adam7"});
-    PngSpec greyAlpha{kW, kH, 4, 8, false, Interleaved(alpha, {1, 3}), {}, {}};
+    PngFixtureFields greyAlpha{kW, kH, 4, 8, false, Interleaved(alpha, {1, 3}), {}, {}};
     out.push_back({"png_grey_alpha.png", PngBytes(greyAlpha), Opens(true), "8-bit grey + alpha"});
 }
 
@@ -108,8 +108,8 @@ void AddJpeg(std::vector<Entry>& out, const Picture& photo) {
     out.push_back({"jpeg_tavrel.jpg", *EncodePicture(photo, PictureFormat::Jpeg), Opens(false), "as Tavrel writes it"});
 }
 
-J2kSpec J2k(const Picture& p, int components) {
-    J2kSpec s{kW, kH, 8, false, {}};
+J2kFixtureFields J2k(const Picture& p, int components) {
+    J2kFixtureFields s{kW, kH, 8, false, {}};
     const int order[4] = {2, 1, 0, 3};
     for (int c = 0; c < components; ++c) {
         std::vector<int> plane;
@@ -124,7 +124,7 @@ void AddJ2k(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
     out.push_back({"j2k_rgba.j2k", J2kBytes(J2k(alpha, 4)), Opens(true), "4 components, the fourth alpha"});
     out.push_back({"j2k_grey.j2k", J2kBytes(J2k(photo, 1)),
                    "refused: unsupported variant: single-component codestream", "1 component"});
-    J2kSpec container = J2k(photo, 3);
+    J2kFixtureFields container = J2k(photo, 3);
     container.container = true;
     out.push_back({"j2k_in_jp2_container.jp2", J2kBytes(container),
                    "refused: unsupported variant: JPEG 2000 file container",
@@ -145,7 +145,7 @@ void AddTiff(std::vector<Entry>& out, const Picture& photo, const Picture& alpha
 
 void AddTga(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
     auto tga = [&](const Picture& p, std::uint8_t type, std::uint8_t bits, std::uint8_t descriptor) {
-        TgaSpec s;
+        TgaFixtureFields s;
         s.imageType = type;
         s.width = kW;
         s.height = kH;
@@ -164,7 +164,7 @@ void AddTga(std::vector<Entry>& out, const Picture& photo, const Picture& alpha)
     out.push_back({"tga_rgb_rle_bottom_left.tga", tga(photo, 10, 24, 0x00), Opens(false), "24 bits, RLE, bottom-left origin"});
     out.push_back({"tga_rgba_top_left.tga", tga(alpha, 2, 32, 0x28), Opens(true), "32 bits, raw, top-left origin"});
     out.push_back({"tga_grey_rle_top_right.tga", tga(photo, 11, 8, 0x30), Opens(false), "8-bit grey, RLE, top-right origin"});
-    TgaSpec mapped;
+    TgaFixtureFields mapped;
     mapped.colourMapType = 1;
     mapped.imageType = 9;
     mapped.mapLength = 4;

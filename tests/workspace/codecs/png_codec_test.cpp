@@ -13,7 +13,7 @@ using test::Bgra;
 using test::Bytes;
 using test::PixelAt;
 using test::PngBytes;
-using test::PngSpec;
+using test::PngFixtureFields;
 
 constexpr int kW = 9;  // with 7 rows: every Adam7 pass has pixels, rows need bit packing
 constexpr int kH = 7;
@@ -53,7 +53,7 @@ Bytes PaletteRgb(int entries) {
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixtureFields fields;
     std::function<Bgra(int, int)> expected;
 };
 
@@ -61,7 +61,7 @@ std::vector<PngCase> Cases() {
     std::vector<PngCase> cases;
     for (int bits : {1, 2, 4, 8}) {
         int levels = 1 << bits;
-        PngSpec s{kW, kH, PNG_COLOR_TYPE_GRAY, bits, false,
+        PngFixtureFields s{kW, kH, PNG_COLOR_TYPE_GRAY, bits, false,
                   PackRows(kW, bits, [&](int x, int y, int) { return Grey(x, y, levels); }), {}, {}};
         cases.push_back({"grey", s, [levels](int x, int y) {
                              auto v = static_cast<std::uint8_t>(Grey(x, y, levels) * 255 / (levels - 1));
@@ -114,8 +114,8 @@ std::vector<PngCase> Cases() {
 
 TEST(PngCodec, DecodesEveryColourTypeAndDepth) {
     for (const PngCase& c : Cases()) {
-        SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(c.spec.bitDepth));
-        Bytes file = PngBytes(c.spec);
+        SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(c.fields.bitDepth));
+        Bytes file = PngBytes(c.fields);
         ASSERT_FALSE(file.empty());
         auto picture = DecodePng(file);
         ASSERT_TRUE(picture);

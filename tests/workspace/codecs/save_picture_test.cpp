@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "fixture_builders.h"
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
@@ -30,14 +31,8 @@ std::vector<std::string> Listing(const fs::path& folder) {
 
 class SavePictureTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) / ("tavrel_save_" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    test::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
     Picture picture_ = test::PhotoLike(64, 48, true);
 };
 

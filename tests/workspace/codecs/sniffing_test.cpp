@@ -5,6 +5,7 @@
 
 #include "bmp_writer.h"
 #include "fixture_builders.h"
+#include "temporary_folder.h"
 #include "png_codec.h"
 #include "workspace/codecs/picture_codecs.h"
 
@@ -43,8 +44,8 @@ TEST(FormatSniffing, IgnoresWhatANameWouldSay) {
 }
 
 TEST(FormatSniffing, LoadsFilesAndSaysWhyNot) {
-    auto folder = std::filesystem::path(testing::TempDir()) / "tavrel_load_test";
-    std::filesystem::create_directories(folder);
+    const test::TemporaryFolder temporary;
+    const std::filesystem::path& folder = temporary.path();
     ASSERT_TRUE(test::WriteBytes((folder / "photo.jpg").string(), *EncodePng(test::PhotoLike(5, 3, true))));
     ASSERT_TRUE(test::WriteBytes((folder / "notes.png").string(), {'n', 'o', 't', 'e'}));
     LoadResult misnamed = LoadPictureFile(folder / "photo.jpg");
@@ -59,7 +60,6 @@ TEST(FormatSniffing, LoadsFilesAndSaysWhyNot) {
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(LoadPictureFile(folder / "pipe").failure, LoadFailure::CannotRead);
     EXPECT_EQ(LoadProblemText(LoadPictureFile(folder / "pipe")), "cannot read");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

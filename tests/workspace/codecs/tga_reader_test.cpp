@@ -13,7 +13,7 @@ using test::Bgra;
 using test::Bytes;
 using test::PixelAt;
 using test::TgaBytes;
-using test::TgaSpec;
+using test::TgaFixtureFields;
 
 constexpr int kW = 7;
 constexpr int kH = 5;
@@ -84,27 +84,27 @@ TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
                 SCOPED_TRACE(std::string(c.name) + " map " + std::to_string(c.mapEntryBits) + (rle ? " rle" : " raw") +
                              " origin " + std::to_string(origin));
                 int bytesPerPixel = (c.bits + 7) / 8;
-                TgaSpec spec;
-                spec.id = {'t', 'e', 's', 't'};
-                spec.imageType = static_cast<std::uint8_t>(c.type + (rle ? 8 : 0));
-                spec.width = kW;
-                spec.height = kH;
-                spec.bits = c.bits;
+                TgaFixtureFields fields;
+                fields.id = {'t', 'e', 's', 't'};
+                fields.imageType = static_cast<std::uint8_t>(c.type + (rle ? 8 : 0));
+                fields.width = kW;
+                fields.height = kH;
+                fields.bits = c.bits;
                 bool alpha = c.bits == 32 || (c.type == 3 && c.bits == 16) || c.mapEntryBits == 32;
-                spec.descriptor = static_cast<std::uint8_t>(origin | (alpha ? 8 : 0));
+                fields.descriptor = static_cast<std::uint8_t>(origin | (alpha ? 8 : 0));
                 if (c.mapEntryBits != 0) {
-                    spec.colourMapType = 1;
-                    spec.mapFirst = kMapFirst;
-                    spec.mapLength = 6;
-                    spec.mapEntryBits = static_cast<std::uint8_t>(c.mapEntryBits);
+                    fields.colourMapType = 1;
+                    fields.mapFirst = kMapFirst;
+                    fields.mapLength = 6;
+                    fields.mapEntryBits = static_cast<std::uint8_t>(c.mapEntryBits);
                     for (int i = 0; i < 6; ++i) {
                         Bytes e = MapEntry(c.mapEntryBits, MapColour(i));
-                        spec.colourMap.insert(spec.colourMap.end(), e.begin(), e.end());
+                        fields.colourMap.insert(fields.colourMap.end(), e.begin(), e.end());
                     }
                 }
                 Bytes raw = test::PackTgaPixels(kW, kH, origin, bytesPerPixel, c.pixel);
-                spec.pixels = rle ? test::TgaRle(raw, bytesPerPixel) : raw;
-                Bytes file = TgaBytes(spec);
+                fields.pixels = rle ? test::TgaRle(raw, bytesPerPixel) : raw;
+                Bytes file = TgaBytes(fields);
                 ASSERT_TRUE(LooksLikeTga(file));
                 auto picture = DecodeTga(file);
                 ASSERT_TRUE(picture);
@@ -118,43 +118,43 @@ TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
 }
 
 TEST(TgaReader, OpensOpaqueWhenEveryAlphaByteIsZero) {
-    TgaSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bits = 32;
-    spec.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
-    auto picture = DecodeTga(TgaBytes(spec));
+    TgaFixtureFields fields;
+    fields.width = 2;
+    fields.height = 1;
+    fields.bits = 32;
+    fields.pixels = {1, 2, 3, 0, 4, 5, 6, 0};
+    auto picture = DecodeTga(TgaBytes(fields));
     ASSERT_TRUE(picture);
     EXPECT_EQ(PixelAt(*picture, 1, 0), (Bgra{4, 5, 6, 255}));
 }
 
-TgaSpec Valid24() {
-    TgaSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.bits = 24;
-    spec.pixels = Bytes(4 * 4 * 3, 77);
-    return spec;
+TgaFixtureFields Valid24() {
+    TgaFixtureFields fields;
+    fields.width = 4;
+    fields.height = 4;
+    fields.bits = 24;
+    fields.pixels = Bytes(4 * 4 * 3, 77);
+    return fields;
 }
 
 TEST(TgaReader, DoesNotTakeInconsistentHeadersForTga) {
-    auto with = [](const std::function<void(TgaSpec&)>& change) {
-        TgaSpec spec = Valid24();
-        change(spec);
-        return TgaBytes(spec);
+    auto with = [](const std::function<void(TgaFixtureFields&)>& change) {
+        TgaFixtureFields fields = Valid24();
+        change(fields);
+        return TgaBytes(fields);
     };
     const std::pair<const char*, Bytes> cases[] = {
-        {"image type 0", with([](TgaSpec& s) { s.imageType = 0; })},
-        {"image type 4", with([](TgaSpec& s) { s.imageType = 4; })},
-        {"image type 32", with([](TgaSpec& s) { s.imageType = 32; })},
-        {"colour map type 2", with([](TgaSpec& s) { s.colourMapType = 2; })},
-        {"zero width", with([](TgaSpec& s) { s.width = 0; })},
-        {"zero height", with([](TgaSpec& s) { s.height = 0; })},
-        {"12-bit true colour", with([](TgaSpec& s) { s.bits = 12; })},
-        {"colour-mapped without a map", with([](TgaSpec& s) { s.imageType = 1; s.bits = 8; })},
-        {"map length without a map", with([](TgaSpec& s) { s.mapLength = 5; })},
-        {"interleaved rows", with([](TgaSpec& s) { s.descriptor = 0x40; })},
-        {"24-bit grey", with([](TgaSpec& s) { s.imageType = 3; })},
+        {"image type 0", with([](TgaFixtureFields& s) { s.imageType = 0; })},
+        {"image type 4", with([](TgaFixtureFields& s) { s.imageType = 4; })},
+        {"image type 32", with([](TgaFixtureFields& s) { s.imageType = 32; })},
+        {"colour map type 2", with([](TgaFixtureFields& s) { s.colourMapType = 2; })},
+        {"zero width", with([](TgaFixtureFields& s) { s.width = 0; })},
+        {"zero height", with([](TgaFixtureFields& s) { s.height = 0; })},
+        {"12-bit true colour", with([](TgaFixtureFields& s) { s.bits = 12; })},
+        {"colour-mapped without a map", with([](TgaFixtureFields& s) { s.imageType = 1; s.bits = 8; })},
+        {"map length without a map", with([](TgaFixtureFields& s) { s.mapLength = 5; })},
+        {"interleaved rows", with([](TgaFixtureFields& s) { s.descriptor = 0x40; })},
+        {"24-bit grey", with([](TgaFixtureFields& s) { s.imageType = 3; })},
         {"shorter than a header", Bytes(17, 0)},
     };
     for (const auto& [name, bytes] : cases) {
@@ -166,17 +166,17 @@ TEST(TgaReader, DoesNotTakeInconsistentHeadersForTga) {
 TEST(TgaReader, RefusesTruncatedAndOverflowingData) {
     Bytes raw = TgaBytes(Valid24());
     raw.pop_back();
-    TgaSpec rle = Valid24();
+    TgaFixtureFields rle = Valid24();
     rle.imageType = 10;
     rle.pixels = {0x80 | 15, 1, 2, 3};  // one run covering all 16 pixels
     ASSERT_TRUE(DecodeTga(TgaBytes(rle)));
-    TgaSpec overrun = rle;
+    TgaFixtureFields overrun = rle;
     overrun.pixels = {0x80 | 16, 1, 2, 3};  // 17 pixels into 16
-    TgaSpec shortRle = rle;
+    TgaFixtureFields shortRle = rle;
     shortRle.pixels = {0x80 | 7, 1, 2, 3};
-    TgaSpec literalCut = rle;
+    TgaFixtureFields literalCut = rle;
     literalCut.pixels = {15, 1, 2, 3};
-    TgaSpec bomb = rle;
+    TgaFixtureFields bomb = rle;
     bomb.width = bomb.height = 65535;
     const std::pair<const char*, Bytes> cases[] = {
         {"raw pixels cut short", raw},
@@ -185,7 +185,7 @@ TEST(TgaReader, RefusesTruncatedAndOverflowingData) {
         {"literal packet cut short", TgaBytes(literalCut)},
         {"65535 x 65535 from 4 bytes", TgaBytes(bomb)},
         {"colour map cut short", [] {
-             TgaSpec s = Valid24();
+             TgaFixtureFields s = Valid24();
              s.imageType = 1;
              s.bits = 8;
              s.colourMapType = 1;

@@ -14,7 +14,7 @@ using test::Bgra;
 using test::Bytes;
 using test::PixelAt;
 using test::TiffBytes;
-using test::TiffSpec;
+using test::TiffFixtureFields;
 
 constexpr int kW = 10;
 constexpr int kH = 9;

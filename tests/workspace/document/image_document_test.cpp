@@ -9,12 +9,14 @@
 #include <set>
 #include <string>
 
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TemporaryFolder;
 
 // A 3 × 2 picture whose pixel (x, y) holds the bytes 10y+x, 100+10y+x, 200+x, 255 - y.
 Picture numbered3x2() {
@@ -42,22 +44,6 @@ void expectEmpty(const ImageDocument& document) {
     EXPECT_EQ(document.originalImageId(), 0u);
     EXPECT_EQ(document.workingImageId(), 0u);
 }
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-document-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 TEST(ImageDocumentTest, StartsEmpty) { expectEmpty(ImageDocument()); }
 

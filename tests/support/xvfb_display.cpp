@@ -10,7 +10,7 @@
 
 #include "child_process.h"
 
-namespace tavrel::testing {
+namespace tavrel::test {
 namespace {
 
 // Reads the display number Xvfb writes once it accepts connections; empty on time-out.
@@ -74,4 +74,4 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
 
 XvfbDisplay::~XvfbDisplay() { EndBoundChild(pid_); }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 pid_t StartShellScript(const std::string& script) {
     return StartBoundChild({"/bin/sh", "-c", script});
@@ -95,4 +95,4 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

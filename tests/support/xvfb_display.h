@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// An Xvfb server on a free display number, started by Start and stopped when this goes.
 class XvfbDisplay {
@@ -32,4 +32,4 @@ private:
 /// Where an executable of that name lies on the PATH; empty when none.
 [[nodiscard]] std::string FindOnPath(const std::string& program);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

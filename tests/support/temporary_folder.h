@@ -4,17 +4,22 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 class TemporaryFolder {
 public:
     TemporaryFolder() {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavrel-batch-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+            (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
+        // GoogleTest reports an exception from a fixture as the test's failure.
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder in " + pattern);
+        }
+        path_ = pattern;
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -28,4 +33,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

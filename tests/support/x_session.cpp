@@ -65,12 +65,12 @@ bool Screenshot::SavePpm(const std::string& path) const {
 }
 
 struct XSession::Server {
-    std::unique_ptr<testing::XvfbDisplay> xvfb;
+    std::unique_ptr<test::XvfbDisplay> xvfb;
 };
 
 XSession::XSession(int width, int height) : server_(std::make_unique<Server>()) {
     std::string whyNot;
-    server_->xvfb = testing::XvfbDisplay::Start(width, height, whyNot);
+    server_->xvfb = test::XvfbDisplay::Start(width, height, whyNot);
     if (server_->xvfb == nullptr) {
         return;
     }
@@ -80,8 +80,8 @@ XSession::XSession(int width, int height) : server_(std::make_unique<Server>()) 
 }
 
 XSession::~XSession() {
-    testing::EndBoundChild(program_);
-    testing::EndBoundChild(windowManager_);
+    test::EndBoundChild(program_);
+    test::EndBoundChild(windowManager_);
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
@@ -99,14 +99,14 @@ void XSession::PaintRoot(Pixel colour) {
 bool XSession::StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    program_ = testing::StartBoundChild(argv, {{"DISPLAY", name_}, {"QT_QPA_PLATFORM", "xcb"}});
+    program_ = test::StartBoundChild(argv, {{"DISPLAY", name_}, {"QT_QPA_PLATFORM", "xcb"}});
     return program_ > 0;
 }
 
 bool XSession::StartWindowManager() {
-    const std::string openbox = testing::FindOnPath("openbox");
+    const std::string openbox = test::FindOnPath("openbox");
     if (openbox.empty()) return false;
-    windowManager_ = testing::StartBoundChild({openbox, "--sm-disable"}, {{"DISPLAY", name_}});
+    windowManager_ = test::StartBoundChild({openbox, "--sm-disable"}, {{"DISPLAY", name_}});
     if (windowManager_ <= 0) return false;
     // The manager has taken over once it owns the screen's window-manager selection.
     const Atom selection = XInternAtom(display_, "WM_S0", False);
@@ -123,7 +123,7 @@ bool XSession::StartWindowManager() {
 }
 
 bool XSession::Xdotool(const std::string& arguments) {
-    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments;
+    const std::string command = "DISPLAY=" + name_ + " xdotool " + arguments + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

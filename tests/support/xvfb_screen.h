@@ -1,9 +1,9 @@
 #pragma once
-// What tests on the virtual X server of xvfb_test_main.cpp know about it.
+// What tests on the virtual X server of the Qt test main (qt_test_main.cpp) know about it.
 
 #include <string>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// The virtual screen's size in pixels.
 inline constexpr int kXvfbWidth = 1024;
@@ -14,4 +14,4 @@ inline constexpr int kXvfbHeight = 768;
 /// The display name of the virtual X server, such as ":3".
 [[nodiscard]] const std::string& XvfbDisplayName();
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test

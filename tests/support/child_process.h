@@ -9,7 +9,7 @@
 
 #include <sys/types.h>
 
-namespace tavrel::testing {
+namespace tavrel::test {
 
 /// Starts `/bin/sh -c script` as a bound child (below); -1 when it cannot be started.
 [[nodiscard]] pid_t StartShellScript(const std::string& script);
@@ -34,4 +34,4 @@ void EndBoundChild(pid_t pid);
 /// Quotes text for a shell command line.
 [[nodiscard]] std::string ShellQuoted(const std::string& text);
 
-}  // namespace tavrel::testing
+}  // namespace tavrel::test
