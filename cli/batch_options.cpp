@@ -16,9 +16,8 @@ std::string lowerCase(std::string_view text) {
 // The number of files to work on at once, or 0 when `text` is not a whole number from 1.
 int JobCount(const std::string& text) {
     constexpr int kMostJobs = 4096;
-    if (text.empty() || text.size() > 4 || !std::ranges::all_of(text, [](unsigned char c) {
-            return std::isdigit(c) != 0;
-        })) {
+    if (text.empty() || text.size() > 4 ||
+        !std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) != 0; })) {
         return 0;
     }
     const int jobs = std::stoi(text);

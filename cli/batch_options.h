@@ -20,7 +20,7 @@ struct OptionSetting {
 
 /// What the user asked tavrel-batch to do.
 struct BatchOptions {
-    std::vector<std::string> tools;       ///< labels, run in this order on every input
+    std::vector<std::string> tools;  ///< labels, run in this order on every input
     /// The --set values of each entry of tools, same length: a --set applies to the
     /// --tool before it.
     std::vector<std::vector<OptionSetting>> toolSettings;

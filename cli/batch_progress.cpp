@@ -28,12 +28,13 @@ void BatchProgress::Writing(std::size_t index, std::string_view name, std::strin
 }
 
 void BatchProgress::Written(std::size_t index, std::string_view input, std::string_view output) {
-    record(index, {true, counted(index) + ": " + std::string(input) + " -> " + std::string(output),
-                   {}});
+    record(index,
+           {true, counted(index) + ": " + std::string(input) + " -> " + std::string(output), {}});
 }
 
 void BatchProgress::Failed(std::size_t index, std::string_view input, std::string message) {
-    record(index, {false, counted(index) + ": " + std::string(input) + " failed", std::move(message)});
+    record(index,
+           {false, counted(index) + ": " + std::string(input) + " failed", std::move(message)});
 }
 
 void BatchProgress::record(std::size_t index, Outcome outcome) {

@@ -29,8 +29,7 @@ public:
     BatchProgress& operator=(const BatchProgress&) = delete;
 
     void Reading(std::size_t index, std::string_view name);
-    void ToolProgress(std::size_t index, std::string_view name, std::string_view tool,
-                      int percent);
+    void ToolProgress(std::size_t index, std::string_view name, std::string_view tool, int percent);
     void Writing(std::size_t index, std::string_view name, std::string_view output);
 
     void Written(std::size_t index, std::string_view input, std::string_view output);

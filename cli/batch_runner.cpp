@@ -12,11 +12,11 @@
 
 #include "batch_progress.h"
 #include "output_checks.h"
+#include "share_work.h"
 #include "tool_settings.h"
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
-#include "share_work.h"
 
 namespace tavrel {
 namespace {
@@ -32,12 +32,16 @@ struct Failure {
 class Batch {
 public:
     Batch(const BatchPlan& plan, const std::vector<std::string>& tools,
-          const std::vector<std::vector<OptionSetting>>& toolSettings,
-          const ToolRegistry& registry, BatchStreams streams, ToolRunners* runners,
-          int timeoutSeconds)
-        : plan_(plan), tools_(tools), toolSettings_(toolSettings), registry_(registry),
-          streams_(streams), progress_(plan.items.size(), streams.errors, streams.log),
-          runners_(runners), timeoutSeconds_(timeoutSeconds) {}
+          const std::vector<std::vector<OptionSetting>>& toolSettings, const ToolRegistry& registry,
+          BatchStreams streams, ToolRunners* runners, int timeoutSeconds)
+        : plan_(plan),
+          tools_(tools),
+          toolSettings_(toolSettings),
+          registry_(registry),
+          streams_(streams),
+          progress_(plan.items.size(), streams.errors, streams.log),
+          runners_(runners),
+          timeoutSeconds_(timeoutSeconds) {}
 
     int Run(int jobs) {
         if (!plan_.folder.empty() && !makeFolder(plan_.folder)) {
@@ -153,8 +157,7 @@ private:
         const ToolLibrary* library = registry_.Find(tools_[step]);
         if (library == nullptr || !library->hasOptions()) return;
         static const std::vector<OptionSetting> none;
-        (void)ApplyToolSettings(*library,
-                                step < toolSettings_.size() ? toolSettings_[step] : none);
+        (void)ApplyToolSettings(*library, step < toolSettings_.size() ? toolSettings_[step] : none);
     }
 
     static std::string messageFor(const Failure& failure) {
@@ -176,26 +179,30 @@ private:
 
 int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
              const ToolRegistry& registry, BatchStreams streams, int jobs,
-             const std::vector<std::vector<OptionSetting>>& toolSettings,
-             ToolRunners* runners, int timeoutSeconds) {
+             const std::vector<std::vector<OptionSetting>>& toolSettings, ToolRunners* runners,
+             int timeoutSeconds) {
     return Batch(plan, tools, toolSettings, registry, streams, runners, timeoutSeconds).Run(jobs);
 }
 
 std::string RunnerFailureText(const RunnerFailure& failure, int timeoutSeconds) {
     switch (failure.end) {
-        case RunnerEnd::Crashed:
-        {
-            const char* name = sigabbrev_np(failure.detail);
-            return "crashed (signal " + std::to_string(failure.detail) +
-                   (name != nullptr ? std::string(", SIG") + name : std::string()) + ")";
-        }
-        case RunnerEnd::Exited: return "exited with status " + std::to_string(failure.detail);
-        case RunnerEnd::TimedOut:
-            return "was ended after " + std::to_string(timeoutSeconds) + " s (--timeout)";
-        case RunnerEnd::Stopped: return "was stopped";
-        case RunnerEnd::CannotStart: return "could not be started";
-        case RunnerEnd::BrokenReply: return "sent a reply that makes no sense and was ended";
-        case RunnerEnd::Running: break;
+    case RunnerEnd::Crashed: {
+        const char* name = sigabbrev_np(failure.detail);
+        return "crashed (signal " + std::to_string(failure.detail) +
+               (name != nullptr ? std::string(", SIG") + name : std::string()) + ")";
+    }
+    case RunnerEnd::Exited:
+        return "exited with status " + std::to_string(failure.detail);
+    case RunnerEnd::TimedOut:
+        return "was ended after " + std::to_string(timeoutSeconds) + " s (--timeout)";
+    case RunnerEnd::Stopped:
+        return "was stopped";
+    case RunnerEnd::CannotStart:
+        return "could not be started";
+    case RunnerEnd::BrokenReply:
+        return "sent a reply that makes no sense and was ended";
+    case RunnerEnd::Running:
+        break;
     }
     return {};
 }

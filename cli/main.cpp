@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "available_cores.h"
 #include "batch_options.h"
 #include "batch_plan.h"
 #include "batch_runner.h"
-#include "available_cores.h"
 #include "tool_list.h"
 #include "tool_name_hint.h"
 #include "tool_settings.h"

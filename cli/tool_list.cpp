@@ -64,8 +64,8 @@ std::string SkippedToolsText(const ToolRegistry& registry) {
     for (const SkippedToolFile& skipped : registry.skipped()) {
         // A file name is anything the file system allows: never a control character out.
         text += "tavrel-batch: skipped " +
-                WithoutControlCharacters(skipped.file.filename().string()) + ": " +
-                skipped.reason + "\n";
+                WithoutControlCharacters(skipped.file.filename().string()) + ": " + skipped.reason +
+                "\n";
     }
     return text;
 }

@@ -13,9 +13,12 @@ namespace {
 
 std::string ExtensionOf(tavrel::PictureFormat format) {
     switch (format) {
-        case tavrel::PictureFormat::Bmp: return "bmp";
-        case tavrel::PictureFormat::Png: return "png";
-        case tavrel::PictureFormat::Jpeg: return "jpg";
+    case tavrel::PictureFormat::Bmp:
+        return "bmp";
+    case tavrel::PictureFormat::Png:
+        return "png";
+    case tavrel::PictureFormat::Jpeg:
+        return "jpg";
     }
     std::abort();
 }

@@ -7,7 +7,9 @@
 namespace tavrel::runner {
 namespace {
 
-std::size_t pageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+std::size_t pageSize() {
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 std::size_t roundUpToPage(std::size_t size) {
     const std::size_t page = pageSize();
@@ -42,7 +44,8 @@ bool MappedBuffer::Map(int fd, std::size_t size, bool writable) {
     // The program has already touched every page: map them all now rather than fault
     // them in one by one while the tool runs.
     const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* mapped = mmap(start, mappedSize, protection, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0);
+    void* mapped =
+        mmap(start, mappedSize, protection, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0);
     close(fd);
     if (mapped == MAP_FAILED) {
         munmap(reserved, mappedSize + 2 * page);

@@ -39,11 +39,10 @@ bool sendTexts(int socket, const ToolLibrary& library) {
     const std::array<std::string, 5> texts{library.label(), library.name(), library.version(),
                                            library.author(), library.optionsText()};
     TextsHeader header;
-    header.exports = (library.isTool() ? kHasLabel : 0u) |
-                     (library.hasSettings() ? kHasSettings : 0u) |
-                     (library.hasOptions() ? kHasOptions : 0u) |
-                     (library.hasInitialize() ? kHasInitialize : 0u) |
-                     (library.hasProcess() ? kHasProcess : 0u);
+    header.exports =
+        (library.isTool() ? kHasLabel : 0u) | (library.hasSettings() ? kHasSettings : 0u) |
+        (library.hasOptions() ? kHasOptions : 0u) |
+        (library.hasInitialize() ? kHasInitialize : 0u) | (library.hasProcess() ? kHasProcess : 0u);
     std::string packet(sizeof header, '\0');
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string text = texts[i].substr(0, kMaxTextBytes);

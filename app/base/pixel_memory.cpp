@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // Small blocks come from the ordinary heap; only big ones are worth a mapping of their own.
-bool worthMapping(std::size_t size) { return size >= kHugePage; }
+bool worthMapping(std::size_t size) {
+    return size >= kHugePage;
+}
 
 }  // namespace
 
@@ -28,8 +30,8 @@ PixelMemory::PixelMemory(std::size_t size) {
         // release would unmap a neighbour's memory.
         std::size_t usable = (size + kHugePage - 1) & ~(kHugePage - 1);
         std::size_t mapped = usable + kHugePage;
-        void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+        void* raw =
+            mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (raw == MAP_FAILED) return;
         auto base = reinterpret_cast<std::uintptr_t>(raw);
         std::uintptr_t aligned = (base + kHugePage - 1) & ~(kHugePage - 1);

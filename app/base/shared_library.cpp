@@ -36,7 +36,9 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept {
     return *this;
 }
 
-SharedLibrary::~SharedLibrary() { Unload(); }
+SharedLibrary::~SharedLibrary() {
+    Unload();
+}
 
 void* SharedLibrary::Symbol(const char* name) const {
     if (handle_ == nullptr) return nullptr;

@@ -22,7 +22,9 @@ void Canvas::Post(int type, int wheelRotation) {
                              .wheelRotation = wheelRotation});
 }
 
-void Canvas::ShowSurface() { update(); }
+void Canvas::ShowSurface() {
+    update();
+}
 
 QImage& Canvas::surface() {
     FitSurface();
@@ -34,7 +36,9 @@ const QImage& Canvas::surface() const {
     return surface_;
 }
 
-void Canvas::resizeEvent(QResizeEvent* /*event*/) { FitSurface(); }
+void Canvas::resizeEvent(QResizeEvent* /*event*/) {
+    FitSurface();
+}
 
 void Canvas::FitSurface() const {
     const int w = std::max(0, width() - 2 * borderWidth_);
@@ -106,7 +110,9 @@ void Canvas::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void Canvas::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void Canvas::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {

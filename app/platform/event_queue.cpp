@@ -5,7 +5,9 @@
 
 namespace tavrel {
 
-void EventQueue::Post(const ProgramEvent& event) { pending_.push_back(event); }
+void EventQueue::Post(const ProgramEvent& event) {
+    pending_.push_back(event);
+}
 
 int EventQueue::PollEvent() {
     if (pending_.empty()) {

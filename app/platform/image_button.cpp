@@ -26,8 +26,8 @@ ImageButton::ImageButton(int controlNumber, EventQueue& queue, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this, &queue] {
-        queue.Post(ProgramEvent{.number = kEventControl, .control = controlNumber_,
-                                .type = kControlActivated});
+        queue.Post(ProgramEvent{
+            .number = kEventControl, .control = controlNumber_, .type = kControlActivated});
     });
 }
 

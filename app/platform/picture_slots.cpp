@@ -12,13 +12,20 @@ struct SlotFile {
 
 // The order in which start-up fills the slots.
 constexpr SlotFile kSlotFiles[] = {
-    {SlotLogo, "wnd_logo.png"},      {SlotBackground, nullptr},
-    {SlotBusyDot, "appWorking.png"}, {ThumbnailPlaceholderImage, "pictures.png"},
-    {ThumbnailImage, nullptr},       {SlotOpen, "open.png"},
-    {SlotSave, "save.png"},          {SlotProcess, "process.png"},
-    {SlotSettings, "settings.png"},  {SlotStop, "stop.png"},
-    {SlotClose, "ico_close.png"},    {SlotMaximize, "ico_maximize.png"},
-    {SlotMinimize, "ico_minimize.png"}, {SlotRestore, "ico_restore.png"},
+    {SlotLogo, "wnd_logo.png"},
+    {SlotBackground, nullptr},
+    {SlotBusyDot, "appWorking.png"},
+    {ThumbnailPlaceholderImage, "pictures.png"},
+    {ThumbnailImage, nullptr},
+    {SlotOpen, "open.png"},
+    {SlotSave, "save.png"},
+    {SlotProcess, "process.png"},
+    {SlotSettings, "settings.png"},
+    {SlotStop, "stop.png"},
+    {SlotClose, "ico_close.png"},
+    {SlotMaximize, "ico_maximize.png"},
+    {SlotMinimize, "ico_minimize.png"},
+    {SlotRestore, "ico_restore.png"},
 };
 
 }  // namespace

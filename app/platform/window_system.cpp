@@ -14,7 +14,9 @@
 
 namespace tavrel {
 
-QSize PrimaryDisplaySize() { return PrimaryDisplayRect().size(); }
+QSize PrimaryDisplaySize() {
+    return PrimaryDisplayRect().size();
+}
 
 QRect PrimaryDisplayRect() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -43,9 +45,8 @@ bool X11WindowManagerRuns(Display* display) {
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1,
-                                          False, XA_WINDOW, &type, &format, &count,
-                                          &remaining, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
     const bool found = status == Success && type == XA_WINDOW && count == 1 && data != nullptr;
     if (data != nullptr) {
         XFree(data);

@@ -51,7 +51,9 @@ void ApplyInterfaceStyle() {
 
 Application::Application() = default;
 
-Application::~Application() { Shutdown(); }
+Application::~Application() {
+    Shutdown();
+}
 
 void Application::StartUp(const StartUpOptions& options) {
     StartPlatformServices(options);
@@ -97,17 +99,21 @@ void Application::LoadTexts() {
     LoadMessageTexts(texts_);
 }
 
-QString Application::mediasFolder() const { return programFolder_ + QStringLiteral("/medias"); }
+QString Application::mediasFolder() const {
+    return programFolder_ + QStringLiteral("/medias");
+}
 
-void Application::LoadInterfacePictures() { pictures_.LoadInterfacePictures(mediasFolder()); }
+void Application::LoadInterfacePictures() {
+    pictures_.LoadInterfacePictures(mediasFolder());
+}
 
 void Application::OpenMainWindow(const QRect& display) {
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindowServices{events_, texts_, pictures_, fonts_, buildNumber_});
     const WindowRect normal = NormalWindowRect(display.width(), display.height());
-    mainWindow_->Open(QRect(display.x() + normal.x, display.y() + normal.y, normal.width,
-                            normal.height),
-                      mediasFolder());
+    mainWindow_->Open(
+        QRect(display.x() + normal.x, display.y() + normal.y, normal.width, normal.height),
+        mediasFolder());
     // A window manager's resize never cuts a control or label either.
     mainWindow_->window().setMinimumSize(std::min(kMinimumWindowWidth, display.width()),
                                          std::min(kMinimumWindowHeight, display.height()));
@@ -196,7 +202,9 @@ void Application::Shutdown() {
 }
 
 // Tooltips and windows, with their controls; the busy window goes with the main window.
-void Application::CloseWindows() { mainWindow_.reset(); }
+void Application::CloseWindows() {
+    mainWindow_.reset();
+}
 
 void Application::ReleasePicturesAndEvents() {
     pictures_.Clear();
@@ -218,7 +226,9 @@ void Application::CreateBusyWindow() {
                            [this] { events_.PollOnceAndDrop(); });
 }
 
-int Application::SetBusyIndicator(int state) { return busy_.SetBusyIndicator(state); }
+int Application::SetBusyIndicator(int state) {
+    return busy_.SetBusyIndicator(state);
+}
 
 void Application::ShowSplashScreen() {
     // Without its picture there is no splash; start-up goes on at once.
@@ -233,11 +243,12 @@ void Application::ShowToolInfo(const std::string& label) {
     if (tool == nullptr) {
         return;
     }
-    mainWindow_->SetLabelText(TextToolName, ComposeLabel(texts_, "tool_name", kLabelSeparator) + tool->name());
-    mainWindow_->SetLabelText(TextToolVersion,
-                              ComposeLabel(texts_, "tool_version", kLabelSeparator) + tool->version());
-    mainWindow_->SetLabelText(TextToolAuthor,
-                              ComposeLabel(texts_, "tool_author", kLabelSeparator) + tool->author());
+    mainWindow_->SetLabelText(TextToolName,
+                              ComposeLabel(texts_, "tool_name", kLabelSeparator) + tool->name());
+    mainWindow_->SetLabelText(
+        TextToolVersion, ComposeLabel(texts_, "tool_version", kLabelSeparator) + tool->version());
+    mainWindow_->SetLabelText(
+        TextToolAuthor, ComposeLabel(texts_, "tool_author", kLabelSeparator) + tool->author());
 }
 
 }  // namespace tavrel

@@ -15,21 +15,21 @@
 #include "shell/busy/busy_indicator.h"
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
-#include "workspace/preview/preview_view.h"
 #include "shell/text_table.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_runners.h"
 #include "workspace/codecs/load_result.h"
 #include "workspace/document/image_document.h"
+#include "workspace/preview/preview_view.h"
 
 namespace tavrel {
 
 /// How much of the start-up to run. The program runs all of it; tests leave out the
 /// splash and showing the window, and point at their own folders.
 struct StartUpOptions {
-    QString programFolder{};      ///< holds medias/ and tools/; empty: the program's folder
-    bool showSplash = true;       ///< ShowSplashScreen (about five seconds)
-    bool showMainWindow = true;   ///< show and activate WindowMain
+    QString programFolder{};     ///< holds medias/ and tools/; empty: the program's folder
+    bool showSplash = true;      ///< ShowSplashScreen (about five seconds)
+    bool showMainWindow = true;  ///< show and activate WindowMain
     /// A picture file to open once the main window is shown, as if chosen in the open
     /// requester (file-system bytes); empty: none.
     std::string openAtStart{};

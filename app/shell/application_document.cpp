@@ -22,7 +22,9 @@
 namespace tavrel {
 namespace {
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 // The path as the file system spells it (bytes on Linux, whatever they are).
 std::filesystem::path NativePath(const QString& path) {
@@ -34,8 +36,8 @@ std::filesystem::path NativePath(const QString& path) {
 void Application::OpenDocument() {
     // The open picture stays as it is until a new one has been decoded: a cancel changes
     // nothing.
-    const RequesterChoice choice = ShowFileRequester(
-        &mainWindow_->window(), RequesterKind::Open, Text(texts_.LookupText("requester_open")));
+    const RequesterChoice choice = ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
+                                                     Text(texts_.LookupText("requester_open")));
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
         OpenNamedFile(NativePath(choice.path).string());
@@ -104,8 +106,8 @@ void Application::ShowOpenedDocument() {
     mainWindow_->SetLabelText(TextImageDimensions,
                               DimensionsLabel(texts_.LookupText("info_image_dimensions"),
                                               original.width(), original.height()));
-    mainWindow_->SetLabelText(TextZoom,
-                              ZoomLabel(texts_.LookupText("info_app_zoom"), preview_.zoomPercent()));
+    mainWindow_->SetLabelText(
+        TextZoom, ZoomLabel(texts_.LookupText("info_app_zoom"), preview_.zoomPercent()));
     for (const ControlId id : {ScrollHorizontal, ScrollVertical, ButtonCenterView, ButtonProcess}) {
         mainWindow_->control(id)->setEnabled(true);
     }
@@ -116,8 +118,8 @@ void Application::ShowOpenedDocument() {
 void Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
     if (!document_.isOpen()) return;
-    const RequesterChoice choice = ShowFileRequester(
-        &mainWindow_->window(), RequesterKind::Save, Text(texts_.LookupText("requester_save")));
+    const RequesterChoice choice = ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
+                                                     Text(texts_.LookupText("requester_save")));
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return;
     BusyScope busy(busy_);

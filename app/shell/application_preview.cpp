@@ -77,9 +77,8 @@ void Application::FocusPreviewUnderPointer() {
         window.activateWindow();
     }
     if (canvas->rect().contains(canvas->mapFromGlobal(QCursor::pos()))) {
-        events_.Post(ProgramEvent{.number = kEventControl,
-                                  .control = CanvasPreview,
-                                  .type = kCanvasPointerEnter});
+        events_.Post(ProgramEvent{
+            .number = kEventControl, .control = CanvasPreview, .type = kCanvasPointerEnter});
     }
 }
 

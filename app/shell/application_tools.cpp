@@ -13,7 +13,9 @@
 namespace tavrel {
 namespace {
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 }  // namespace
 
@@ -60,9 +62,8 @@ RunReport Application::RunToolInRunner(const std::string& label) {
         // ButtonStop is the one control that answers while a tool runs; its click ends
         // the runner rather than going through the event queue, which drops it meanwhile.
         blockInput.Allow(stop);
-        heard = QObject::connect(stop, &QAbstractButton::clicked, [&stopPressed] {
-            stopPressed = true;
-        });
+        heard = QObject::connect(stop, &QAbstractButton::clicked,
+                                 [&stopPressed] { stopPressed = true; });
         stop->setEnabled(true);
     }
     const RunnerWait wait{.keepWaiting =

@@ -48,7 +48,9 @@ void HandleControlEvent(Application& app, const ProgramEvent& event) {
     }
 }
 
-void OnButtonClose(Application& app, const ProgramEvent&) { app.RequestQuit(); }
+void OnButtonClose(Application& app, const ProgramEvent&) {
+    app.RequestQuit();
+}
 
 void OnButtonMinimize(Application& app, const ProgramEvent&) {
     MinimiseMainWindow(app.mainWindow());
@@ -114,7 +116,9 @@ void OnButtonOpen(Application& app, const ProgramEvent& event) {
     }
 }
 
-void OnButtonSave(Application& app, const ProgramEvent&) { app.SaveDocument(); }
+void OnButtonSave(Application& app, const ProgramEvent&) {
+    app.SaveDocument();
+}
 
 void OnButtonProcess(Application& app, const ProgramEvent&) {
     if (app.mainWindow().comboTools()->currentIndex() >= 0) {

@@ -33,7 +33,7 @@ inline constexpr int kMainWindowControlCount = 24;
 
 /// Every control of the main window in creation order, placed for a W × H client area.
 [[nodiscard]] std::array<ControlPlace, kMainWindowControlCount> MainWindowControlPlaces(int W,
-                                                                                      int H);
+                                                                                        int H);
 
 /// Whether the relayout moves the control (its place depends on W or H).
 [[nodiscard]] bool FollowsWindowSize(ControlId id);

@@ -33,7 +33,8 @@ void ShowEntryLabels(QFileDialog& dialog) {
     QComboBox* list = PatternList(dialog);
     if (list == nullptr || list->count() != static_cast<int>(kPicturePatterns.size())) return;
     for (int i = 0; i < list->count(); ++i) {
-        list->setItemText(i, QString::fromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label));
+        list->setItemText(i,
+                          QString::fromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label));
     }
 }
 

@@ -33,8 +33,8 @@ QRect RectOf(const ControlPlace& place) {
 template <typename Control, typename Signal>
 void PostActivationOn(Control* control, Signal signal, EventQueue& events, ControlId id) {
     QObject::connect(control, signal, control, [&events, id] {
-        events.Post(ProgramEvent{.number = kEventControl, .control = id,
-                                 .type = kControlActivated});
+        events.Post(
+            ProgramEvent{.number = kEventControl, .control = id, .type = kControlActivated});
     });
 }
 
@@ -71,8 +71,12 @@ void MainWindow::ReadClientSize() {
     windowHeight_ = window_->height();
 }
 
-int MainWindow::previewWidth() const { return PreviewWidth(windowWidth_); }
-int MainWindow::previewHeight() const { return PreviewHeight(windowHeight_); }
+int MainWindow::previewWidth() const {
+    return PreviewWidth(windowWidth_);
+}
+int MainWindow::previewHeight() const {
+    return PreviewHeight(windowHeight_);
+}
 
 void MainWindow::BuildControls(const ControlBuildHooks& hooks) {
     ReadClientSize();
@@ -143,8 +147,8 @@ QWidget* MainWindow::CreateToolList(ControlId id, int height) {
     combo->setFont(services_.fonts.font(0));
     combo->setEditable(false);
     combo->setFocusPolicy(Qt::StrongFocus);
-    combo->setMaxVisibleItems(std::max(1, (kComboListReach - height) /
-                                              std::max(1, combo->fontMetrics().height() + 4)));
+    combo->setMaxVisibleItems(
+        std::max(1, (kComboListReach - height) / std::max(1, combo->fontMetrics().height() + 4)));
     // Only choices the user makes are reported, not the program's own selection.
     PostActivationOn(combo, &QComboBox::activated, services_.events, id);
     return combo;
@@ -169,14 +173,22 @@ QWidget* MainWindow::CreateWidget(ControlId id, const ControlRecipe& recipe, int
     }
     case ControlKind::ImageButton:
         return CreateImageButton(id, recipe.pictureSlot, recipe.textKey);
-    case ControlKind::PreviewCanvas: return CreateCanvas(id, 2, Qt::StrongFocus);
-    case ControlKind::ThumbnailCanvas: return CreateCanvas(id, 0, Qt::NoFocus);
-    case ControlKind::VerticalScroll: return CreateScrollBar(id, Qt::Vertical);
-    case ControlKind::HorizontalScroll: return CreateScrollBar(id, Qt::Horizontal);
-    case ControlKind::CentreButton: return CreateCentreButton(id, recipe.textKey);
-    case ControlKind::Label: return CreateLabel(recipe.textKey, recipe.suffix);
-    case ControlKind::ToolList: return CreateToolList(id, height);
-    case ControlKind::ProgressBar: return CreateProgressBar();
+    case ControlKind::PreviewCanvas:
+        return CreateCanvas(id, 2, Qt::StrongFocus);
+    case ControlKind::ThumbnailCanvas:
+        return CreateCanvas(id, 0, Qt::NoFocus);
+    case ControlKind::VerticalScroll:
+        return CreateScrollBar(id, Qt::Vertical);
+    case ControlKind::HorizontalScroll:
+        return CreateScrollBar(id, Qt::Horizontal);
+    case ControlKind::CentreButton:
+        return CreateCentreButton(id, recipe.textKey);
+    case ControlKind::Label:
+        return CreateLabel(recipe.textKey, recipe.suffix);
+    case ControlKind::ToolList:
+        return CreateToolList(id, height);
+    case ControlKind::ProgressBar:
+        return CreateProgressBar();
     }
     return nullptr;
 }
@@ -201,15 +213,21 @@ QWidget* MainWindow::control(int number) const {
 ImageButton* MainWindow::imageButton(ControlId id) const {
     return dynamic_cast<ImageButton*>(control(id));
 }
-Canvas* MainWindow::canvas(ControlId id) const { return dynamic_cast<Canvas*>(control(id)); }
-QLabel* MainWindow::label(ControlId id) const { return dynamic_cast<QLabel*>(control(id)); }
+Canvas* MainWindow::canvas(ControlId id) const {
+    return dynamic_cast<Canvas*>(control(id));
+}
+QLabel* MainWindow::label(ControlId id) const {
+    return dynamic_cast<QLabel*>(control(id));
+}
 QScrollBar* MainWindow::scrollBar(ControlId id) const {
     return dynamic_cast<QScrollBar*>(control(id));
 }
 QPushButton* MainWindow::buttonCenterView() const {
     return dynamic_cast<QPushButton*>(control(ButtonCenterView));
 }
-QComboBox* MainWindow::comboTools() const { return dynamic_cast<QComboBox*>(control(ComboTools)); }
+QComboBox* MainWindow::comboTools() const {
+    return dynamic_cast<QComboBox*>(control(ComboTools));
+}
 QProgressBar* MainWindow::progressTool() const {
     return dynamic_cast<QProgressBar*>(control(ProgressTool));
 }

@@ -15,11 +15,15 @@ std::string WithNumber(const std::string& text, int number) {
 
 std::string SignalReason(TextTable& texts, int signal) {
     switch (signal) {
-        case SIGSEGV:
-        case SIGBUS: return texts.LookupText("tool_failure_bad_memory_access");
-        case SIGABRT: return texts.LookupText("tool_failure_aborted");
-        case SIGKILL: return texts.LookupText("tool_failure_killed");
-        default: return WithNumber(texts.LookupText("tool_failure_signal"), signal);
+    case SIGSEGV:
+    case SIGBUS:
+        return texts.LookupText("tool_failure_bad_memory_access");
+    case SIGABRT:
+        return texts.LookupText("tool_failure_aborted");
+    case SIGKILL:
+        return texts.LookupText("tool_failure_killed");
+    default:
+        return WithNumber(texts.LookupText("tool_failure_signal"), signal);
     }
 }
 
@@ -27,14 +31,19 @@ std::string SignalReason(TextTable& texts, int signal) {
 
 std::string ToolFailureReason(TextTable& texts, const RunnerFailure& failure) {
     switch (failure.end) {
-        case RunnerEnd::Crashed: return SignalReason(texts, failure.detail);
-        case RunnerEnd::Exited:
-            return WithNumber(texts.LookupText("tool_failure_exited"), failure.detail);
-        case RunnerEnd::CannotStart: return texts.LookupText("tool_failure_cannot_start");
-        case RunnerEnd::BrokenReply: return texts.LookupText("tool_failure_broken_reply");
-        case RunnerEnd::Stopped:
-        case RunnerEnd::TimedOut: return texts.LookupText("tool_failure_stopped");
-        case RunnerEnd::Running: break;
+    case RunnerEnd::Crashed:
+        return SignalReason(texts, failure.detail);
+    case RunnerEnd::Exited:
+        return WithNumber(texts.LookupText("tool_failure_exited"), failure.detail);
+    case RunnerEnd::CannotStart:
+        return texts.LookupText("tool_failure_cannot_start");
+    case RunnerEnd::BrokenReply:
+        return texts.LookupText("tool_failure_broken_reply");
+    case RunnerEnd::Stopped:
+    case RunnerEnd::TimedOut:
+        return texts.LookupText("tool_failure_stopped");
+    case RunnerEnd::Running:
+        break;
     }
     return {};
 }

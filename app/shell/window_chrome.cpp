@@ -62,8 +62,7 @@ void ComposeBackgroundPicture(QImage& background, const QImage& logo, const QFon
     const int H = background.height();
     const Surface surface = SurfaceOf(background);
     FillRect(surface, 0, 0, W, H, kInterfaceColour0);
-    DrawLine(surface, kSeparatorLeft, kFirstSeparatorY, kSeparatorRight, kFirstSeparatorY,
-             kBlack);
+    DrawLine(surface, kSeparatorLeft, kFirstSeparatorY, kSeparatorRight, kFirstSeparatorY, kBlack);
     DrawLine(surface, kSeparatorLeft, kSecondSeparatorY, kSeparatorRight, kSecondSeparatorY,
              kBlack);
     {

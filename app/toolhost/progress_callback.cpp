@@ -32,6 +32,8 @@ ProgressScope::ProgressScope(std::function<void(int percent)> show)
     currentTarget = &show_;
 }
 
-ProgressScope::~ProgressScope() { currentTarget = previous_; }
+ProgressScope::~ProgressScope() {
+    currentTarget = previous_;
+}
 
 }  // namespace tavrel

@@ -12,10 +12,10 @@ inline constexpr int kSocketFd = 3;
 
 enum class Kind : std::uint32_t {
     // program -> runner
-    AskTexts = 1,     ///< reply: Texts
-    Run = 2,          ///< RunRequest with the two buffers' descriptors; replies: Progress*, Done
-    SetOption = 3,    ///< OptionRequest; reply: OptionTaken
-    OpenSettings = 4, ///< SettingsRequest; reply: SettingsClosed
+    AskTexts = 1,      ///< reply: Texts
+    Run = 2,           ///< RunRequest with the two buffers' descriptors; replies: Progress*, Done
+    SetOption = 3,     ///< OptionRequest; reply: OptionTaken
+    OpenSettings = 4,  ///< SettingsRequest; reply: SettingsClosed
     // runner -> program
     Texts = 101,
     Progress = 102,

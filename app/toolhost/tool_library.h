@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "image_job.h"
 #include "base/shared_library.h"
+#include "image_job.h"
 #include "tavrel_tool.h"
 
 namespace tavrel {

@@ -54,9 +54,12 @@ std::optional<RunnerTexts> parseTexts(const std::byte* packet, long size) {
         at += header.lengths[i];
     }
     // What a runner says is only as good as the tool inside it: clean the texts again.
-    return RunnerTexts{header.exports, WithoutControlCharacters(texts[0]),
-                       WithoutControlCharacters(texts[1]), WithoutControlCharacters(texts[2]),
-                       WithoutControlCharacters(texts[3]), std::move(texts[4])};
+    return RunnerTexts{header.exports,
+                       WithoutControlCharacters(texts[0]),
+                       WithoutControlCharacters(texts[1]),
+                       WithoutControlCharacters(texts[2]),
+                       WithoutControlCharacters(texts[3]),
+                       std::move(texts[4])};
 }
 
 }  // namespace
@@ -82,7 +85,9 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
     return std::unique_ptr<ToolRunner>(new ToolRunner(pid, sockets[0]));
 }
 
-ToolRunner::~ToolRunner() { (void)Close(); }
+ToolRunner::~ToolRunner() {
+    (void)Close();
+}
 
 RunnerFailure ToolRunner::Close() {
     if (socket_ >= 0) {
@@ -123,13 +128,15 @@ void ToolRunner::reap() {
         failure_ = {RunnerEnd::Crashed, WTERMSIG(status)};
     } else {
         const int code = WEXITSTATUS(status);
-        failure_ = {answered_ || code != kRunnerCannotLoad ? RunnerEnd::Exited
-                                                          : RunnerEnd::CannotStart,
-                    code};
+        failure_ = {
+            answered_ || code != kRunnerCannotLoad ? RunnerEnd::Exited : RunnerEnd::CannotStart,
+            code};
     }
 }
 
-void ToolRunner::begin(const RunnerWait& wait) { deadline_ = Clock::now() + wait.timeout; }
+void ToolRunner::begin(const RunnerWait& wait) {
+    deadline_ = Clock::now() + wait.timeout;
+}
 
 bool ToolRunner::awaitPacket(const RunnerWait& wait) {
     if (failure_.end != RunnerEnd::Running) return false;

@@ -50,9 +50,9 @@ RunReport RunToolInRunner(const ToolRegistry& registry, ToolRunners& runners,
     call(hooks.setBusy, true);
     RunnerFailure failure{RunnerEnd::CannotStart, 0};
     if (ToolRunner* runner = runners.For(*tool)) {
-        failure = runner->Run(requestFor(*job), document.sourceBufferFd(),
-                              document.targetBufferFd(),
-                              [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
+        failure = runner->Run(
+            requestFor(*job), document.sourceBufferFd(), document.targetBufferFd(),
+            [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
     }
     if (failure.end != RunnerEnd::Running) {
         // Whatever the tool left half-written goes; the next run starts a new runner.

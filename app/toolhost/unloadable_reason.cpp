@@ -18,7 +18,12 @@ bool ReadStart(const std::filesystem::path& file, ElfStart& start) {
     return in.read(reinterpret_cast<char*>(start.data()), start.size()) && in.gcount() == 20;
 }
 
-bool IsElf(const ElfStart& start) { return std::memcmp(start.data(), "\x7F" "ELF", 4) == 0; }
+bool IsElf(const ElfStart& start) {
+    return std::memcmp(start.data(),
+                       "\x7F"
+                       "ELF",
+                       4) == 0;
+}
 
 unsigned HalfWord(const ElfStart& start, std::size_t at) {
     const bool littleEndian = start[kByteOrder] == 1;

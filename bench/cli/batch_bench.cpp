@@ -1,7 +1,8 @@
 // tavrel-batch over 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0; one
 // photo-like picture under 24 names), the Edge tool, results saved as JPEG, with --jobs 1
-// and --jobs 2: the program as a user runs it, as a child process. Time is the wall time of the whole run; counters give the child's
-// CPU time (user + system, every thread) and its peak resident memory.
+// and --jobs 2: the program as a user runs it, as a child process. Time is the wall time of the
+// whole run; counters give the child's CPU time (user + system, every thread) and its peak resident
+// memory.
 //
 // Results are saved as JPEG: as PNG at level 9 the Edge results take the writer over ten
 // seconds of CPU each, which would measure the PNG writer (png_write_bench) instead.
@@ -49,8 +50,8 @@ void Batch(benchmark::State& state) {
     const fs::path& inputs = InputFolder();
     const fs::path output = fs::temp_directory_path() / "tavrel-batch-bench-out";
     const std::string jobs = std::to_string(state.range(0));
-    std::vector<std::string> arguments{TAVREL_BATCH_PROGRAM, "--jobs", jobs, "--tool", "Edge",
-                                       "--format", "jpeg", "-o", output.string()};
+    std::vector<std::string> arguments{TAVREL_BATCH_PROGRAM, "--jobs", jobs, "--tool",       "Edge",
+                                       "--format",           "jpeg",   "-o", output.string()};
     for (int i = 0; i < kFiles; ++i) {
         arguments.push_back((inputs / ("photo" + std::to_string(i) + ".jpg")).string());
     }
@@ -72,14 +73,15 @@ void Batch(benchmark::State& state) {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(wall.count());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the batch failed");
-        state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        state.counters["cpu_s"] =
+            static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB
     }
     fs::remove_all(output);
 }
-BENCHMARK(Batch)->ArgName("jobs")->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(Batch)->ArgName("jobs")->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kSecond);
 
 }  // namespace
 

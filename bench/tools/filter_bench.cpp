@@ -30,95 +30,95 @@ using tavrel::test::ToolLibrary;
 
 // Runs a shipped tool with one option set; range(0) megapixels, range(1) threads,
 // range(2) the option's value in hundredths.
-void RunShippedTool(benchmark::State &state, const ToolLibrary &library, const char *option) {
-  if (!library.IsLoaded()) {
-    state.SkipWithError(library.LoadError().c_str());
-    return;
-  }
-  const auto initialize = reinterpret_cast<InitializeFn>(library.Find("initialize"));
-  const auto process = reinterpret_cast<ProcessFn>(library.Find("process"));
-  const auto setOption = reinterpret_cast<SetToolOptionFn>(library.Find("setToolOption"));
-  const std::string value = std::to_string(state.range(2) / 100.0);
-  if (setOption(option, value.c_str()) != 0) {
-    state.SkipWithError("the tool refused the option");
-    return;
-  }
-  const TestPicture &photo = Photo(state.range(0));
-  TestPicture target = photo;
-  const Pinning pinning(static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    // Each run starts from the photo again: the tools work in place.
-    state.PauseTiming();
-    std::memcpy(target.bytes.data(), photo.bytes.data(), photo.bytes.size());
-    state.ResumeTiming();
-    initialize(target.bytes.data(), target.bytes.data(), target.width - 1, target.height - 1,
-               target.pitch(), target.byteSize(), 0, 0, nullptr);
-    process();
-    benchmark::DoNotOptimize(target.bytes.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(photo.bytes.size()));
+void RunShippedTool(benchmark::State& state, const ToolLibrary& library, const char* option) {
+    if (!library.IsLoaded()) {
+        state.SkipWithError(library.LoadError().c_str());
+        return;
+    }
+    const auto initialize = reinterpret_cast<InitializeFn>(library.Find("initialize"));
+    const auto process = reinterpret_cast<ProcessFn>(library.Find("process"));
+    const auto setOption = reinterpret_cast<SetToolOptionFn>(library.Find("setToolOption"));
+    const std::string value = std::to_string(state.range(2) / 100.0);
+    if (setOption(option, value.c_str()) != 0) {
+        state.SkipWithError("the tool refused the option");
+        return;
+    }
+    const TestPicture& photo = Photo(state.range(0));
+    TestPicture target = photo;
+    const Pinning pinning(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        // Each run starts from the photo again: the tools work in place.
+        state.PauseTiming();
+        std::memcpy(target.bytes.data(), photo.bytes.data(), photo.bytes.size());
+        state.ResumeTiming();
+        initialize(target.bytes.data(), target.bytes.data(), target.width - 1, target.height - 1,
+                   target.pitch(), target.byteSize(), 0, 0, nullptr);
+        process();
+        benchmark::DoNotOptimize(target.bytes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(photo.bytes.size()));
 }
 
-void ShippedBlur(benchmark::State &state) {
-  static const ToolLibrary library(TAVREL_BLUR_LIBRARY);
-  RunShippedTool(state, library, "radius");
+void ShippedBlur(benchmark::State& state) {
+    static const ToolLibrary library(TAVREL_BLUR_LIBRARY);
+    RunShippedTool(state, library, "radius");
 }
 
 // Sharpen at amount 100 and threshold 0 (its defaults), radius from the arguments.
-void ShippedSharpen(benchmark::State &state) {
-  static const ToolLibrary library(TAVREL_SHARPEN_LIBRARY);
-  RunShippedTool(state, library, "radius");
+void ShippedSharpen(benchmark::State& state) {
+    static const ToolLibrary library(TAVREL_SHARPEN_LIBRARY);
+    RunShippedTool(state, library, "radius");
 }
 
 template <class Run>
-void RunOpenCv(benchmark::State &state, cv::Mat &output, Run run) {
-  cv::setNumThreads(static_cast<int>(state.range(1)));
-  run();  // allocates the results, so the timed runs reuse memory already touched
-  for (auto _ : state) {
-    run();
-    benchmark::DoNotOptimize(output.data);
-  }
-  cv::setNumThreads(-1);
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(Photo(state.range(0)).bytes.size()));
+void RunOpenCv(benchmark::State& state, cv::Mat& output, Run run) {
+    cv::setNumThreads(static_cast<int>(state.range(1)));
+    run();  // allocates the results, so the timed runs reuse memory already touched
+    for (auto _ : state) {
+        run();
+        benchmark::DoNotOptimize(output.data);
+    }
+    cv::setNumThreads(-1);
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(Photo(state.range(0)).bytes.size()));
 }
 
-cv::Mat PhotoMat(const TestPicture &photo) {
-  return cv::Mat(photo.height, photo.width, CV_8UC4,
-                 const_cast<std::uint8_t *>(photo.bytes.data()));
+cv::Mat PhotoMat(const TestPicture& photo) {
+    return cv::Mat(photo.height, photo.width, CV_8UC4,
+                   const_cast<std::uint8_t*>(photo.bytes.data()));
 }
 
-void OpenCvGaussianBlur(benchmark::State &state) {
-  const cv::Mat input = PhotoMat(Photo(state.range(0)));
-  const double sigma = state.range(2) / 100.0;
-  cv::Mat blurred;
-  RunOpenCv(state, blurred, [&] {
-    cv::GaussianBlur(input, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-  });
+void OpenCvGaussianBlur(benchmark::State& state) {
+    const cv::Mat input = PhotoMat(Photo(state.range(0)));
+    const double sigma = state.range(2) / 100.0;
+    cv::Mat blurred;
+    RunOpenCv(state, blurred, [&] {
+        cv::GaussianBlur(input, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    });
 }
 
-void OpenCvUnsharpMask(benchmark::State &state) {
-  const cv::Mat input = PhotoMat(Photo(state.range(0)));
-  const double sigma = state.range(2) / 100.0;
-  constexpr double kAmount = 1.0;
-  cv::Mat blurred, sharpened;
-  RunOpenCv(state, sharpened, [&] {
-    cv::GaussianBlur(input, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-    cv::addWeighted(input, 1 + kAmount, blurred, -kAmount, 0, sharpened);
-  });
+void OpenCvUnsharpMask(benchmark::State& state) {
+    const cv::Mat input = PhotoMat(Photo(state.range(0)));
+    const double sigma = state.range(2) / 100.0;
+    constexpr double kAmount = 1.0;
+    cv::Mat blurred, sharpened;
+    RunOpenCv(state, sharpened, [&] {
+        cv::GaussianBlur(input, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        cv::addWeighted(input, 1 + kAmount, blurred, -kAmount, 0, sharpened);
+    });
 }
 
 // 24 megapixels, 1 and 2 threads, sigma 1, 2 (Blur's default) and 5.
-void Cases(benchmark::internal::Benchmark *benchmark) {
-  benchmark->ArgNames({"Mpx", "threads", "sigma100"});
-  for (const std::int64_t sigma : {100, 200, 500}) {
-    for (const std::int64_t threads : {1, 2}) {
-      benchmark->Args({24, threads, sigma});
+void Cases(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"Mpx", "threads", "sigma100"});
+    for (const std::int64_t sigma : {100, 200, 500}) {
+        for (const std::int64_t threads : {1, 2}) {
+            benchmark->Args({24, threads, sigma});
+        }
     }
-  }
-  benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-  AddMinimum(benchmark);
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+    AddMinimum(benchmark);
 }
 
 BENCHMARK(ShippedBlur)->Apply(Cases);

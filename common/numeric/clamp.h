@@ -14,16 +14,16 @@ namespace tavrel {
 /// low > high the result is high. A bound equal to value returns value unchanged.
 /// A value that is not a number returns high.
 [[nodiscard]] inline double Clamp(double value, double low, double high) noexcept {
-  if (std::isnan(value)) {
-    return high;
-  }
-  if (low > value) {
-    value = low;
-  }
-  if (high < value) {
-    value = high;
-  }
-  return value;
+    if (std::isnan(value)) {
+        return high;
+    }
+    if (low > value) {
+        value = low;
+    }
+    if (high < value) {
+        value = high;
+    }
+    return value;
 }
 
 }  // namespace tavrel

@@ -20,10 +20,10 @@ inline constexpr int kMaxToolThreads = 8;
 /// `wanted` (1..kMaxToolThreads), one per `minPixelsPerThread` pixels, one per item.
 [[nodiscard]] inline int ThreadsWorthUsing(int wanted, std::int64_t pixels, std::int64_t items,
                                            std::int64_t minPixelsPerThread) noexcept {
-  const std::int64_t perThread = std::max<std::int64_t>(minPixelsPerThread, 1);
-  const std::int64_t threads = std::min(
-      {std::int64_t{std::clamp(wanted, 1, kMaxToolThreads)}, 1 + pixels / perThread, items});
-  return static_cast<int>(std::max<std::int64_t>(threads, 1));
+    const std::int64_t perThread = std::max<std::int64_t>(minPixelsPerThread, 1);
+    const std::int64_t threads = std::min(
+        {std::int64_t{std::clamp(wanted, 1, kMaxToolThreads)}, 1 + pixels / perThread, items});
+    return static_cast<int>(std::max<std::int64_t>(threads, 1));
 }
 
 /// Calls work(item, thread, unitsDone) once for every item in 0 .. itemCount - 1, on
@@ -35,54 +35,54 @@ inline constexpr int kMaxToolThreads = 8;
 /// leaves its share to the others. work must not throw.
 template <class Progress, class Work>
 void RunWorkItems(std::int64_t itemCount, std::int64_t unitCount, int threadCount,
-                  Progress &progress, Work work) noexcept {
-  std::atomic<std::int64_t> nextItem{0};
-  std::atomic<std::int64_t> unitsDone{0};
-  const auto takeItems = [&](std::int64_t first, int thread, auto finished) {
-    for (std::int64_t item = first; item < itemCount; item = nextItem.fetch_add(1)) {
-      work(item, thread, finished);
-    }
-  };
-  // The calling thread claims the first item before any worker starts, so progress is
-  // reported from the start however the threads happen to be scheduled.
-  const std::int64_t callerFirst = nextItem.fetch_add(1);
-  std::mutex mutex;
-  std::condition_variable workerFinished;
-  int workersLeft = 0;
-  const int threads = static_cast<int>(std::min<std::int64_t>(threadCount, itemCount));
-  // Declared last: the workers are joined before anything they use goes away.
-  std::vector<std::jthread> workers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      workers.emplace_back([&, t] {
-        takeItems(nextItem.fetch_add(1), t, [&](std::int64_t units) {
-          unitsDone.fetch_add(units, std::memory_order_relaxed);
-        });
-        {
-          const std::lock_guard lock(mutex);
-          --workersLeft;
+                  Progress& progress, Work work) noexcept {
+    std::atomic<std::int64_t> nextItem{0};
+    std::atomic<std::int64_t> unitsDone{0};
+    const auto takeItems = [&](std::int64_t first, int thread, auto finished) {
+        for (std::int64_t item = first; item < itemCount; item = nextItem.fetch_add(1)) {
+            work(item, thread, finished);
         }
-        workerFinished.notify_one();
-      });
-      const std::lock_guard lock(mutex);
-      ++workersLeft;
-    } catch (...) {
-      // No thread to be had: the others do its share.
+    };
+    // The calling thread claims the first item before any worker starts, so progress is
+    // reported from the start however the threads happen to be scheduled.
+    const std::int64_t callerFirst = nextItem.fetch_add(1);
+    std::mutex mutex;
+    std::condition_variable workerFinished;
+    int workersLeft = 0;
+    const int threads = static_cast<int>(std::min<std::int64_t>(threadCount, itemCount));
+    // Declared last: the workers are joined before anything they use goes away.
+    std::vector<std::jthread> workers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back([&, t] {
+                takeItems(nextItem.fetch_add(1), t, [&](std::int64_t units) {
+                    unitsDone.fetch_add(units, std::memory_order_relaxed);
+                });
+                {
+                    const std::lock_guard lock(mutex);
+                    --workersLeft;
+                }
+                workerFinished.notify_one();
+            });
+            const std::lock_guard lock(mutex);
+            ++workersLeft;
+        } catch (...) {
+            // No thread to be had: the others do its share.
+        }
     }
-  }
-  takeItems(callerFirst, 0, [&](std::int64_t units) {
-    progress.Done(unitsDone.fetch_add(units, std::memory_order_relaxed) + units, unitCount);
-  });
-  for (;;) {
-    {
-      std::unique_lock lock(mutex);
-      if (workerFinished.wait_for(lock, std::chrono::milliseconds(10),
-                                  [&] { return workersLeft <= 0; })) {
-        return;
-      }
+    takeItems(callerFirst, 0, [&](std::int64_t units) {
+        progress.Done(unitsDone.fetch_add(units, std::memory_order_relaxed) + units, unitCount);
+    });
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            if (workerFinished.wait_for(lock, std::chrono::milliseconds(10),
+                                        [&] { return workersLeft <= 0; })) {
+                return;
+            }
+        }
+        progress.Done(unitsDone.load(std::memory_order_relaxed), unitCount);
     }
-    progress.Done(unitsDone.load(std::memory_order_relaxed), unitCount);
-  }
 }
 
 }  // namespace tavrel

@@ -8,20 +8,20 @@ namespace tavrel {
 /// True when the processor runs AVX2; always false off x86-64.
 inline bool HasAvx2() noexcept {
 #if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 #else
-  return false;
+    return false;
 #endif
 }
 
 /// True when the processor runs AVX-512F; always false off x86-64.
 inline bool HasAvx512() noexcept {
 #if defined(__x86_64__)
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
 #else
-  return false;
+    return false;
 #endif
 }
 

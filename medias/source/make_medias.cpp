@@ -26,10 +26,10 @@ namespace {
 const QColor kPanel = tavrel::QColorOf(tavrel::kInterfaceColour0);
 const QColor kPreview = tavrel::QColorOf(tavrel::kInterfaceColour1);
 // The set's own colours.
-const QColor kInk(30, 33, 74);         // glyphs on the panel
-const QColor kTile(84, 90, 166);       // button tiles
+const QColor kInk(30, 33, 74);    // glyphs on the panel
+const QColor kTile(84, 90, 166);  // button tiles
 const QColor kTileTop(104, 110, 186);
-const QColor kGlyph(248, 249, 255);    // glyphs on tiles
+const QColor kGlyph(248, 249, 255);  // glyphs on tiles
 const QColor kMint(126, 224, 196);
 const QColor kRose(244, 150, 168);
 const QColor kSky(150, 196, 255);

@@ -44,12 +44,13 @@ TEST_F(BatchJobsTest, SeveralJobsWriteTheSameBytesAsOne) {
         const std::vector<std::string> common{"--tool", "Edge", "--format", format};
         Finished one = RunBatchProgram(with(with(common, {"--jobs", "1", "-o", "one/"}), inputs),
                                        folder.path());
-        Finished three = RunBatchProgram(with(with(common, {"-j3", "-o", "three/"}), inputs),
-                                         folder.path());
+        Finished three =
+            RunBatchProgram(with(with(common, {"-j3", "-o", "three/"}), inputs), folder.path());
         ASSERT_EQ(one.exitCode, 0) << one.err;
         ASSERT_EQ(three.exitCode, 0) << three.err;
         for (const std::string& input : inputs) {
-            const std::string name = fs::path(input).stem().string() + (format[0] == 'p' ? ".png" : ".jpg");
+            const std::string name =
+                fs::path(input).stem().string() + (format[0] == 'p' ? ".png" : ".jpg");
             const std::string expected = ContentsOf(folder.path() / "one" / name);
             ASSERT_FALSE(expected.empty()) << name;
             EXPECT_EQ(ContentsOf(folder.path() / "three" / name), expected) << name;
@@ -76,8 +77,8 @@ TEST_F(BatchJobsTest, WithoutATerminalEachFileGetsALineInOrderThenTheSummary) {
 TEST_F(BatchJobsTest, OnATerminalOneLineShowsTheFileTheToolAndTheWriting) {
     if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
     const std::vector<std::string> inputs = writeInputs(2);
-    Finished run = RunBatchProgramOnTerminal(with({"--tool", "Edge", "-o", "out"}, inputs),
-                                             folder.path());
+    Finished run =
+        RunBatchProgramOnTerminal(with({"--tool", "Edge", "-o", "out"}, inputs), folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const char* shown : {"1 of 2 a.png", "2 of 2 b.png", "Edge [", "writing a.png"}) {
         EXPECT_NE(run.err.find(shown), std::string::npos) << shown << " in " << run.err;
@@ -150,12 +151,12 @@ TEST_F(BatchJobsTest, SpreadsOverMachinesWithGnuParallel) {
         GTEST_SKIP() << "GNU parallel is not installed (scripts/install-deps installs it)";
     }
     const std::vector<std::string> inputs = writeInputs(3);
-    Finished spread = RunProgram(
-        with({"parallel", "--will-cite", "--sshlogin", ":", "--transferfile", "{}", "--return",
-              "{.}-edges.png", "--cleanup", BatchProgramPath(), "--jobs", "1", "--tool", "Edge",
-              "{}", "-o", "{.}-edges.png", ":::"},
-             inputs),
-        folder.path());
+    Finished spread =
+        RunProgram(with({"parallel", "--will-cite", "--sshlogin", ":", "--transferfile", "{}",
+                         "--return", "{.}-edges.png", "--cleanup", BatchProgramPath(), "--jobs",
+                         "1", "--tool", "Edge", "{}", "-o", "{.}-edges.png", ":::"},
+                        inputs),
+                   folder.path());
     ASSERT_EQ(spread.exitCode, 0) << spread.err;
     Finished here = RunBatchProgram(with({"--tool", "Edge", "-o", "here"}, inputs), folder.path());
     ASSERT_EQ(here.exitCode, 0) << here.err;

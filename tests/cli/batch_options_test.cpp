@@ -8,7 +8,9 @@
 namespace tavrel {
 namespace {
 
-ParsedArguments parse(std::vector<std::string> arguments) { return ParseBatchArguments(arguments); }
+ParsedArguments parse(std::vector<std::string> arguments) {
+    return ParseBatchArguments(arguments);
+}
 
 TEST(BatchOptionsTest, TakesOptionsAndInputsInAnyOrder) {
     ParsedArguments parsed = parse(
@@ -78,9 +80,8 @@ TEST(BatchOptionsTest, GivesEachSetToTheToolBeforeIt) {
     EXPECT_EQ(parsed.options->tools, (std::vector<std::string>{"Blur", "Edge", "Sharpen"}));
     using Settings = std::vector<OptionSetting>;
     EXPECT_EQ(parsed.options->toolSettings,
-              (std::vector<Settings>{{{"radius", "3.5"}},
-                                     {},
-                                     {{"amount", "250"}, {"threshold", "1=2"}}}));
+              (std::vector<Settings>{
+                  {{"radius", "3.5"}}, {}, {{"amount", "250"}, {"threshold", "1=2"}}}));
     EXPECT_EQ(parsed.options->inputs, (std::vector<std::string>{"in.png"}));
 
     const std::pair<std::vector<std::string>, std::string> wrong[] = {

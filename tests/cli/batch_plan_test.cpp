@@ -104,7 +104,8 @@ TEST(BatchPlanTest, RefusesAFileAsTheFolderOfSeveralInputs) {
                                      "output folder (-o FOLDER or -o FOLDER/)");
     }
     for (const std::string name : {"out.png/", "results.v2"}) {
-        BatchPlan folderPlan = PlanBatch(optionsFor({"a.png", "b.png"}, (folder.path() / name).string()));
+        BatchPlan folderPlan =
+            PlanBatch(optionsFor({"a.png", "b.png"}, (folder.path() / name).string()));
         EXPECT_TRUE(folderPlan.error.empty()) << name;
         EXPECT_EQ(folderPlan.items.size(), 2u) << name;
     }

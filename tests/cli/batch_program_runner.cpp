@@ -93,7 +93,8 @@ Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
     Finished finished;
     // Read while the program writes, until its side of the terminal closes.
     char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) finished.err.append(buffer, n);
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        finished.err.append(buffer, n);
     close(terminal);
     finished.exitCode = ExitCodeOf(child);
     finished.out = ContentsOf(outFile);
@@ -115,7 +116,9 @@ void WriteTestPicture(const fs::path& file, int width, int height) {
     ASSERT_TRUE(SavePicture(picture, PictureFormat::Png, file));
 }
 
-std::string BatchProgramPath() { return TAVREL_BATCH_PROGRAM; }
+std::string BatchProgramPath() {
+    return TAVREL_BATCH_PROGRAM;
+}
 
 bool ShippedToolsBuilt() {
     return fs::exists(fs::path(TAVREL_BIN_DIR) / "tools" /

@@ -27,11 +27,15 @@ using test::Finished;
 Finished runBatch(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
     return test::RunBatchProgram(arguments, workingFolder);
 }
-std::string contentsOf(const fs::path& file) { return ContentsOf(file); }
+std::string contentsOf(const fs::path& file) {
+    return ContentsOf(file);
+}
 void writeTestPicture(const fs::path& file, int width, int height) {
     test::WriteTestPicture(file, width, height);
 }
-bool shippedToolsBuilt() { return test::ShippedToolsBuilt(); }
+bool shippedToolsBuilt() {
+    return test::ShippedToolsBuilt();
+}
 
 class BatchProgramTest : public ::testing::Test {
 protected:
@@ -148,8 +152,8 @@ TEST_F(BatchProgramTest, ReportsAWriteThatFails) {
     fs::path blocked = folder.path() / "no_such_folder" / "out.png";
     Finished run = runBatch({"in.png", "-o", blocked.string()}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tavrel-batch: " + blocked.string() +
-                           ": write failed: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "tavrel-batch: " + blocked.string() + ": write failed: No such file or directory\n");
     EXPECT_FALSE(fs::exists(blocked));
 }
 
@@ -211,10 +215,10 @@ TEST_F(BatchProgramTest, SetGivesTheBytesOfTheSameValuesInTheWindowsToolHost) {
     ASSERT_TRUE(
         SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
 
-    Finished run = runBatch({"--tool", "Blur", "--set", "radius=3.5", "--tool", "Edge", "--tool",
-                             "Sharpen", "--set", "amount=250", "--set=threshold=3", "--tool",
-                             "Blur", "in.png", "-o", "batch.png"},
-                            folder.path());
+    Finished run = runBatch(
+        {"--tool", "Blur", "--set", "radius=3.5", "--tool", "Edge", "--tool", "Sharpen", "--set",
+         "amount=250", "--set=threshold=3", "--tool", "Blur", "in.png", "-o", "batch.png"},
+        folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string expected = contentsOf(folder.path() / "window.png");
     EXPECT_EQ(contentsOf(folder.path() / "batch.png"), expected);
@@ -228,8 +232,7 @@ TEST_F(BatchProgramTest, RefusesAValueBeforeReadingAnyFile) {
         {{"--tool", "Blur", "--set", "radius=3,5"}, "Blur: --set radius=3,5 refused"},
         {{"--tool", "Sharpen", "--set", "radius=2", "--set", "size=3"},
          "Sharpen: --set size=3 refused"},
-        {{"--tool", "Blur", "--tool", "Edge", "--set", "radius=2"},
-         "Edge: --set radius=2 refused"},
+        {{"--tool", "Blur", "--tool", "Edge", "--set", "radius=2"}, "Edge: --set radius=2 refused"},
     };
     for (const auto& [arguments, refusal] : cases) {
         std::vector<std::string> full = arguments;
@@ -237,8 +240,8 @@ TEST_F(BatchProgramTest, RefusesAValueBeforeReadingAnyFile) {
         Finished run = runBatch(full, folder.path());
         EXPECT_EQ(run.exitCode, 2);
         // Only the refusal: the missing input was never looked at.
-        EXPECT_EQ(run.err, "tavrel-batch: " + refusal +
-                               " (see --list-tools)\nTry 'tavrel-batch --help'.\n");
+        EXPECT_EQ(run.err,
+                  "tavrel-batch: " + refusal + " (see --list-tools)\nTry 'tavrel-batch --help'.\n");
         EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
     }
 }

@@ -49,8 +49,8 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
     for (const HostileBatchCase& hostile : cases) {
         SCOPED_TRACE(hostile.tool);
         TemporaryFolder folder;
-        std::vector<std::string> arguments{"--tool", hostile.tool, "-j", "1", "-o",
-                                           (folder.path() / "out").string()};
+        std::vector<std::string> arguments{
+            "--tool", hostile.tool, "-j", "1", "-o", (folder.path() / "out").string()};
         for (const char* name : {"a.png", "b.png"}) {
             WriteTestPicture(folder.path() / name, 30, 20);
             arguments.push_back((folder.path() / name).string());
@@ -59,9 +59,9 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         ASSERT_TRUE(parsed.options) << parsed.error;
         std::FILE* errors = std::tmpfile();
         std::FILE* log = std::tmpfile();
-        const int failed = RunBatch(PlanBatch(*parsed.options), parsed.options->tools, registry,
-                                    BatchStreams{errors, log}, 1, {}, &runners,
-                                    hostile.timeoutSeconds);
+        const int failed =
+            RunBatch(PlanBatch(*parsed.options), parsed.options->tools, registry,
+                     BatchStreams{errors, log}, 1, {}, &runners, hostile.timeoutSeconds);
         const std::string reported = Contents(errors);
         std::fclose(errors);
         std::fclose(log);
@@ -74,8 +74,7 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         EXPECT_EQ(failed, 2);
         EXPECT_EQ(reported, "tavrel-batch: " + (folder.path() / "a.png").string() + ": " +
                                 hostile.reason + "\ntavrel-batch: " +
-                                (folder.path() / "b.png").string() + ": " + hostile.reason +
-                                "\n");
+                                (folder.path() / "b.png").string() + ": " + hostile.reason + "\n");
         EXPECT_FALSE(fs::exists(folder.path() / "out" / "a.png"));
     }
 }

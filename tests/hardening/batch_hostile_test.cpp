@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 void Write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Read(const fs::path& file) {
@@ -49,7 +50,8 @@ std::vector<std::string> MakeHostileFiles(const fs::path& folder) {
     for (const fs::path& source : {data / "damaged", data / "fuzz-regressions" / "picture",
                                    data / "fuzz-regressions" / "j2k"}) {
         for (const auto& entry : fs::directory_iterator(source)) {
-            std::string name = "found-" + std::to_string(++kept) + "-" + entry.path().filename().string();
+            std::string name =
+                "found-" + std::to_string(++kept) + "-" + entry.path().filename().string();
             fs::copy_file(entry.path(), folder / name);
             names.push_back(name);
         }
@@ -86,7 +88,8 @@ Finished RunBatch(const std::vector<std::string>& arguments, const fs::path& fol
         dup2(err, STDERR_FILENO);
         alarm(300);  // a hang fails the test instead of blocking the suite
         std::vector<char*> argv{const_cast<char*>(HARDENING_BATCH_PROGRAM)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execv(HARDENING_BATCH_PROGRAM, argv.data());
         _exit(127);

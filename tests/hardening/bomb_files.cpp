@@ -16,7 +16,6 @@
 namespace tavrel::test {
 namespace {
 
-
 void StoreBe32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
@@ -34,7 +33,9 @@ std::size_t Find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker)
 
 constexpr int kSeed = static_cast<int>(kBombSeedSide);
 
-Picture Seed() { return PhotoLike(kSeed, kSeed, false); }
+Picture Seed() {
+    return PhotoLike(kSeed, kSeed, false);
+}
 
 // IHDR is the first chunk: its width and height, then its CRC over type and data.
 Bytes PngBomb(std::uint32_t side) {
@@ -91,7 +92,8 @@ Bytes OneStripTiff() {
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kSeed);
     std::vector<std::uint8_t> row(3 * kSeed, 0x80);
-    for (int y = 0; y < kSeed; ++y) TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+    for (int y = 0; y < kSeed; ++y)
+        TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
     TIFFClose(tiff);
     std::ifstream in(path, std::ios::binary);
     Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -101,8 +103,11 @@ Bytes OneStripTiff() {
 
 Bytes TiffBomb(std::uint32_t side) {
     Bytes tiff = OneStripTiff();
-    auto le16 = [&](std::size_t at) { return static_cast<unsigned>(tiff[at] | (tiff[at + 1] << 8)); };
-    std::size_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::size_t>(tiff[7]) << 24);
+    auto le16 = [&](std::size_t at) {
+        return static_cast<unsigned>(tiff[at] | (tiff[at + 1] << 8));
+    };
+    std::size_t ifd =
+        tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::size_t>(tiff[7]) << 24);
     const unsigned entries = le16(ifd);
     for (unsigned i = 0; i < entries; ++i) {
         std::size_t entry = ifd + 2 + 12 * i;
@@ -128,7 +133,8 @@ Bytes BmpBomb(std::int32_t side) {
     fields.bits = 8;
     fields.compression = 1;
     fields.colorsUsed = 16;
-    for (int i = 0; i < 16; ++i) fields.palette.insert(fields.palette.end(), {std::uint8_t(16 * i), 0, 0, 0});
+    for (int i = 0; i < 16; ++i)
+        fields.palette.insert(fields.palette.end(), {std::uint8_t(16 * i), 0, 0, 0});
     fields.pixels = {255, 7, 255, 9, 0, 0, 0, 1};
     return BmpBytes(fields);
 }

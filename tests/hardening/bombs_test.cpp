@@ -64,8 +64,8 @@ int DecodeInChild(const std::vector<std::uint8_t>& bytes, long* growthKb) {
         long after = PeakKb();
         long growth = after - before;
         (void)!write(pipeFds[1], &growth, sizeof growth);
-        int result = opened                  ? kOpened
-                     : before < 0            ? kNoMeasure
+        int result = opened                   ? kOpened
+                     : before < 0             ? kNoMeasure
                      : growth > kMostGrowthKb ? kTooMuchMemory
                                               : kRefused;
         _exit(result);
@@ -97,8 +97,8 @@ TEST_P(BombRefusal, RefusedWithoutLargeAllocation) {
         EXPECT_LT(file.bytes.size(), 1024u);
         long growthKb = 0;
         int result = DecodeInChild(file.bytes, &growthKb);
-        EXPECT_EQ(result, kRefused) << "1: opened, 2: grew by " << growthKb
-                                    << " KiB, 3: no measure, 100+: signal";
+        EXPECT_EQ(result, kRefused)
+            << "1: opened, 2: grew by " << growthKb << " KiB, 3: no measure, 100+: signal";
     }
 }
 

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         tavrel::LoadResult result = tavrel::LoadPictureFile(argv[i]);
         if (result.picture) {
-            std::printf("%s: %d x %d\n", argv[i], result.picture->width(), result.picture->height());
+            std::printf("%s: %d x %d\n", argv[i], result.picture->width(),
+                        result.picture->height());
         } else {
             std::printf("%s: %s\n", argv[i], tavrel::LoadProblemText(result).c_str());
         }

@@ -17,7 +17,9 @@ namespace tavrel {
 namespace {
 
 // The test program stands where the program would, with the hostile tools in its tools/.
-std::filesystem::path ProgramFolderOfTest() { return HARDENING_TOOL_FOLDER "/.."; }
+std::filesystem::path ProgramFolderOfTest() {
+    return HARDENING_TOOL_FOLDER "/..";
+}
 
 using ConsistentFn = int (*)();
 

@@ -31,9 +31,11 @@ std::string Read(const fs::path& file) {
 
 // The first bytes of a 64-bit little-endian shared object for AArch64.
 std::string Arm64LibraryStart() {
-    std::string header("\x7F" "ELF\x02\x01\x01");  // 64 bits, little-endian, ELF 1
+    std::string header(
+        "\x7F"
+        "ELF\x02\x01\x01");  // 64 bits, little-endian, ELF 1
     header.resize(64, '\0');
-    header[16] = 3;    // a shared object
+    header[16] = 3;                       // a shared object
     header[18] = static_cast<char>(183);  // AArch64
     return header;
 }

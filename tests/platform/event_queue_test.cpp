@@ -45,8 +45,8 @@ TEST(EventQueue, PollTurnsPendingToolkitWorkIntoEventsWithoutWaiting) {
 
 TEST(EventQueue, WheelRotationTravelsWithItsEvent) {
     EventQueue queue;
-    queue.Post(ProgramEvent{.number = kEventControl, .control = 6, .type = kCanvasWheel,
-                            .wheelRotation = -240});
+    queue.Post(ProgramEvent{
+        .number = kEventControl, .control = 6, .type = kCanvasWheel, .wheelRotation = -240});
     ASSERT_EQ(queue.PollEvent(), kEventControl);
     EXPECT_EQ(queue.current().type, kCanvasWheel);
     EXPECT_EQ(queue.current().wheelRotation, -240);

@@ -124,7 +124,7 @@ TEST_F(WidgetsTest, CanvasSurfaceIsInsideItsBorderAndShownAsDrawn) {
     bordered->surface().setPixel(0, 0, qRgb(1, 2, 3));
     bordered->ShowSurface();
     const QImage shown = bordered->grab().toImage();
-    EXPECT_EQ(shown.pixel(2, 2), qRgb(1, 2, 3));    // the surface starts inside the border
+    EXPECT_EQ(shown.pixel(2, 2), qRgb(1, 2, 3));  // the surface starts inside the border
     EXPECT_EQ(shown.pixel(60, 40), qRgb(99, 104, 181));
     EXPECT_NE(shown.pixel(0, 0), qRgb(99, 104, 181));  // the border
 }

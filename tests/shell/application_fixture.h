@@ -37,8 +37,10 @@ protected:
     }
 
     void Post(int control, int type = kControlActivated, int wheelRotation = 0) {
-        app_.events().Post(ProgramEvent{.number = kEventControl, .control = control,
-                                        .type = type, .wheelRotation = wheelRotation});
+        app_.events().Post(ProgramEvent{.number = kEventControl,
+                                        .control = control,
+                                        .type = type,
+                                        .wheelRotation = wheelRotation});
     }
 
     /// Handles every queued event as the loop does, without its sleep and quit test.

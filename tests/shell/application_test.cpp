@@ -62,7 +62,7 @@ TEST_F(StartUpTest, CanvasesArePaintedAtStartUp) {
     StartInProgramFolder();
     const QImage& thumbnail = app_.mainWindow().canvas(CanvasThumbnail)->surface();
     ASSERT_EQ(thumbnail.size(), QSize(128, 128));
-    EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(32, 32, 32));      // its outline
+    EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(32, 32, 32));  // its outline
     EXPECT_EQ(thumbnail.pixel(127, 127), qRgb(32, 32, 32));
     const QImage& preview = app_.mainWindow().canvas(CanvasPreview)->surface();
     const QRgb middle = preview.pixel(preview.width() / 2 + 5, preview.height() / 2);

@@ -11,10 +11,12 @@ namespace tavrel {
 namespace {
 
 bool WritePng(const Picture& picture, const QString& path) {
-    const std::optional<std::vector<std::uint8_t>> bytes = EncodePicture(picture, PictureFormat::Png);
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        EncodePicture(picture, PictureFormat::Png);
     if (!bytes) return false;
     std::ofstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    file.write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
     return static_cast<bool>(file);
 }
 
@@ -95,10 +97,10 @@ long CountDifferentPixels(const QImage& actual, const QImage& expected, std::str
             const QRgb e = expected.pixel(x, y);
             if (qRed(a) == qRed(e) && qGreen(a) == qGreen(e) && qBlue(a) == qBlue(e)) continue;
             if (count++ == 0 && where != nullptr) {
-                *where = "first at (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
-                         std::to_string(qRed(a)) + "," + std::to_string(qGreen(a)) + "," +
-                         std::to_string(qBlue(a)) + " instead of " + std::to_string(qRed(e)) +
-                         "," + std::to_string(qGreen(e)) + "," + std::to_string(qBlue(e));
+                *where = "first at (" + std::to_string(x) + ", " + std::to_string(y) +
+                         "): " + std::to_string(qRed(a)) + "," + std::to_string(qGreen(a)) + "," +
+                         std::to_string(qBlue(a)) + " instead of " + std::to_string(qRed(e)) + "," +
+                         std::to_string(qGreen(e)) + "," + std::to_string(qBlue(e));
             }
         }
     }

@@ -46,7 +46,9 @@ protected:
     void OpenThroughRequester(const QString& path, test::SeenRequester* seen = nullptr);
     void CancelOpenRequester();
 
-    std::string LabelText(ControlId id) { return app_.mainWindow().label(id)->text().toStdString(); }
+    std::string LabelText(ControlId id) {
+        return app_.mainWindow().label(id)->text().toStdString();
+    }
     bool Enabled(ControlId id) { return app_.mainWindow().control(id)->isEnabled(); }
     QImage& PreviewSurface();
     QImage& ThumbnailSurface();

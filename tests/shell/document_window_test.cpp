@@ -50,8 +50,7 @@ TEST_F(DocumentWindowTest, RequestersShowTheirTitlesAndPatternListAndLeaveTheFol
     OpenThroughRequester(WriteUniformPicture("a.png", 40, 30, kColour), &open);
     ASSERT_TRUE(open.shown);
     EXPECT_EQ(open.title, "Ouvrir une image");
-    EXPECT_EQ(open.entries,
-              QStringList({"Bitmap (*.bmp)", "PNG (*.png)", "JPEG (*.jpg, *.jpeg)"}));
+    EXPECT_EQ(open.entries, QStringList({"Bitmap (*.bmp)", "PNG (*.png)", "JPEG (*.jpg, *.jpeg)"}));
     EXPECT_EQ(open.selectedEntry, 1);
     EXPECT_FALSE(open.nativeDialog);
 
@@ -93,8 +92,7 @@ TEST_F(DocumentWindowTest, OpeningFillsTheWindowAndCancellingChangesNothing) {
 
     // The picture stays open while the requester shows; cancelling keeps it.
     bool openWhileAsking = false;
-    test::AnswerNextRequester({}, nullptr,
-                                 [&] { openWhileAsking = app_.document().isOpen(); });
+    test::AnswerNextRequester({}, nullptr, [&] { openWhileAsking = app_.document().isOpen(); });
     Post(ButtonOpen);
     HandlePending();
     EXPECT_TRUE(openWhileAsking);
@@ -116,8 +114,8 @@ TEST_F(DocumentWindowTest, ASecondPictureReplacesTheFirstAndUnreadableFilesLeave
     EXPECT_EQ(LabelText(TextZoom), "Zoom : 300%");  // 600 % clamped
     EXPECT_EQ(app_.mainWindow().scrollBar(ScrollHorizontal)->value(), 50);
     EXPECT_TRUE(Enabled(ScrollHorizontal));
-    EXPECT_EQ(CountDifferentPixels(PreviewSurface(),
-                                   oracle::UniformPreview(920, 596, 100, 100, 300, 50, 50, kColour)),
+    EXPECT_EQ(CountDifferentPixels(PreviewSurface(), oracle::UniformPreview(920, 596, 100, 100, 300,
+                                                                            50, 50, kColour)),
               0);
 
     // Content decides, not the name; text is no picture.

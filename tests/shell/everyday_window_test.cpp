@@ -22,7 +22,9 @@ namespace {
 
 constexpr Bgra kColour{.blue = 10, .green = 120, .red = 230, .alpha = 255};
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Everything the window shows of the document, and the document itself.
 struct WindowState {
@@ -139,8 +141,9 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
         {"twelve.jpg", "Cette image est d'une variante que Tavrel ne lit pas : JPEG 12 bits."},
         {"boxed.jp2",
          "Cette image est d'une variante que Tavrel ne lit pas : conteneur de fichier JPEG 2000."},
-        {"grey.j2k", "Cette image est d'une variante que Tavrel ne lit pas : flux de code \u00e0 "
-                     "une seule composante."},
+        {"grey.j2k",
+         "Cette image est d'une variante que Tavrel ne lit pas : flux de code \u00e0 "
+         "une seule composante."},
         {"old.tif", "Cette image est d'une variante que Tavrel ne lit pas : TIFF, compression 6."},
         {"cut.jpg", "Le fichier est endommag\u00e9 ou tronqu\u00e9."},
         {"huge.bmp", "L'image est trop grande (70000 x 70000)."},
@@ -204,8 +207,8 @@ TEST_F(EverydayWindowTest, EachKeyPostsItsControlsEventOnlyWhileTheControlIsEnab
         {Qt::Key_Q, Qt::ControlModifier, ButtonClose, kControlActivated, 0, true},
         {Qt::Key_W, Qt::ControlModifier, ButtonClose, kControlActivated, 0, true},
         {Qt::Key_Return, Qt::ControlModifier, ButtonProcess, kControlActivated, 0, false},
-        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, ButtonProcess,
-         kControlActivated, 0, false},
+        {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, ButtonProcess, kControlActivated,
+         0, false},
         {Qt::Key_0, Qt::ControlModifier, ButtonCenterView, kControlActivated, 0, false},
         {Qt::Key_Plus, Qt::NoModifier, CanvasPreview, kCanvasWheel, 120, true},
         {Qt::Key_Plus, Qt::KeypadModifier, CanvasPreview, kCanvasWheel, 120, true},

@@ -61,9 +61,9 @@ void ExpectLaidOutTo(const Screenshot& shot, int x, int y, int width, int height
     EXPECT_EQ(shot.at(x + width - 100, y + 10), kPanel) << "top bar at the right";
     EXPECT_EQ(shot.at(x + width - 1, y + height / 2), kBlack) << "outline on the last column";
     EXPECT_EQ(shot.at(x + width / 2, y + height - 1), kBlack) << "outline on the last row";
-    for (const auto& [px, py] : {std::pair{width - 13, height / 2},    // ScrollVertical
-                                 std::pair{width / 2, height - 13},    // ScrollHorizontal
-                                 std::pair{width - 13, height - 13},   // ButtonCenterView
+    for (const auto& [px, py] : {std::pair{width - 13, height / 2},      // ScrollVertical
+                                 std::pair{width / 2, height - 13},      // ScrollHorizontal
+                                 std::pair{width - 13, height - 13},     // ButtonCenterView
                                  std::pair{width - 40, height - 40}}) {  // CanvasPreview
         EXPECT_NE(shot.at(x + px, y + py), kBlack) << px << "," << py;
         EXPECT_NE(shot.at(x + px, y + py), kRoot) << px << "," << py;

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_renderer.h"
-#include "temporary_folder.h"
 #include "x_session.h"
 
 namespace tavrel::xtest {
@@ -50,7 +50,9 @@ class Journey : public ::testing::Test {
 protected:
     // Runs xdotool on the session's display; false when it fails.
     bool Xdo(const std::string& arguments) { return session_.Xdotool(arguments); }
-    bool MoveTo(int x, int y) { return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+    bool MoveTo(int x, int y) {
+        return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    }
     bool ClickAt(int x, int y) { return MoveTo(x, y) && Xdo("click 1"); }
 
     // The program drops the input that reaches it while it is busy (a redraw, a save, a
@@ -174,7 +176,8 @@ protected:
         }
         return differences;
     }
-    static long CountDifferences(const Screenshot& shot, const std::vector<std::uint8_t>& expected) {
+    static long CountDifferences(const Screenshot& shot,
+                                 const std::vector<std::uint8_t>& expected) {
         long differences = 0;
         for (int y = 1; y < PH - 5; ++y) {
             for (int x = 1; x < PW - 5; ++x) {
@@ -191,7 +194,9 @@ protected:
         return fs::exists(file);
     }
 
-    static std::optional<Picture> Read(const fs::path& file) { return LoadPictureFile(file).picture; }
+    static std::optional<Picture> Read(const fs::path& file) {
+        return LoadPictureFile(file).picture;
+    }
     static std::vector<char> Bytes(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

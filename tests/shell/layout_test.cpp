@@ -35,18 +35,18 @@ std::vector<Expected> ExpectedPlaces(int W, int H) {
     std::vector<Expected> moving;
     if (W == 1920 && H == 1080) {
         moving = {
-            {ImageBackground, {0, 0, 1920, 1080}},  {ButtonClose, {1896, 2, 22, 22}},
-            {ButtonMaximize, {1872, 2, 22, 22}},    {ButtonRestore, {1872, 2, 22, 22}},
-            {ButtonMinimize, {1848, 2, 22, 22}},    {CanvasPreview, {208, 28, 1688, 1028}},
-            {ScrollVertical, {1896, 28, 22, 1028}}, {ScrollHorizontal, {208, 1056, 1688, 22}},
+            {ImageBackground, {0, 0, 1920, 1080}},    {ButtonClose, {1896, 2, 22, 22}},
+            {ButtonMaximize, {1872, 2, 22, 22}},      {ButtonRestore, {1872, 2, 22, 22}},
+            {ButtonMinimize, {1848, 2, 22, 22}},      {CanvasPreview, {208, 28, 1688, 1028}},
+            {ScrollVertical, {1896, 28, 22, 1028}},   {ScrollHorizontal, {208, 1056, 1688, 22}},
             {ButtonCenterView, {1896, 1056, 22, 22}},
         };
     } else {  // 1024 × 700: PW 792, PH 648
         moving = {
-            {ImageBackground, {0, 0, 1024, 700}},  {ButtonClose, {1000, 2, 22, 22}},
-            {ButtonMaximize, {976, 2, 22, 22}},    {ButtonRestore, {976, 2, 22, 22}},
-            {ButtonMinimize, {952, 2, 22, 22}},    {CanvasPreview, {208, 28, 792, 648}},
-            {ScrollVertical, {1000, 28, 22, 648}}, {ScrollHorizontal, {208, 676, 792, 22}},
+            {ImageBackground, {0, 0, 1024, 700}},    {ButtonClose, {1000, 2, 22, 22}},
+            {ButtonMaximize, {976, 2, 22, 22}},      {ButtonRestore, {976, 2, 22, 22}},
+            {ButtonMinimize, {952, 2, 22, 22}},      {CanvasPreview, {208, 28, 792, 648}},
+            {ScrollVertical, {1000, 28, 22, 648}},   {ScrollHorizontal, {208, 676, 792, 22}},
             {ButtonCenterView, {1000, 676, 22, 22}},
         };
     }
@@ -124,20 +124,29 @@ TEST_F(MainWindowLayoutTest, ControlsStartInTheirStatesWithTheirTexts) {
     EXPECT_FALSE(enabled(ButtonSettings));
 
     const std::pair<ControlId, const char*> tips[] = {
-        {ButtonClose, "Fermer"},          {ButtonMaximize, "Agrandir"},
-        {ButtonRestore, "Restorer"},      {ButtonMinimize, "R\xC3\xA9" "duire"},
-        {ButtonCenterView, "Centrer"},    {ButtonOpen, "Ouvrir"},
-        {ButtonSave, "Enregistrer"},      {ButtonProcess, "Proc\xC3\xA9" "der"},
-        {ButtonStop, "Annuler"},          {ButtonSettings, "Configurer l'outil"},
+        {ButtonClose, "Fermer"},
+        {ButtonMaximize, "Agrandir"},
+        {ButtonRestore, "Restorer"},
+        {ButtonMinimize,
+         "R\xC3\xA9"
+         "duire"},
+        {ButtonCenterView, "Centrer"},
+        {ButtonOpen, "Ouvrir"},
+        {ButtonSave, "Enregistrer"},
+        {ButtonProcess,
+         "Proc\xC3\xA9"
+         "der"},
+        {ButtonStop, "Annuler"},
+        {ButtonSettings, "Configurer l'outil"},
     };
     for (const auto& [id, tip] : tips) {
         EXPECT_EQ(window_->control(id)->toolTip(), QString::fromUtf8(tip)) << id;
     }
 
     const std::pair<ControlId, const char*> labels[] = {
-        {TextImageFilename, "Image : "}, {TextImageDimensions, "Dimensions : "},
-        {TextZoom, "Zoom : 100%"},       {TextTools, "Outils : "},
-        {TextToolName, "Nom : ..."},     {TextToolVersion, "Version : ..."},
+        {TextImageFilename, "Image : "},  {TextImageDimensions, "Dimensions : "},
+        {TextZoom, "Zoom : 100%"},        {TextTools, "Outils : "},
+        {TextToolName, "Nom : ..."},      {TextToolVersion, "Version : ..."},
         {TextToolAuthor, "Auteur : ..."},
     };
     for (const auto& [id, text] : labels) {
@@ -177,7 +186,7 @@ TEST_F(MainWindowLayoutTest, TabVisitsTheFocusableControlsInCreationOrder) {
     window_->control(ButtonClose)->setFocus();
     // Enabled, shown and focusable: the buttons, the preview canvas, the tool list.
     const ControlId order[] = {ButtonClose, ButtonRestore, ButtonMinimize, CanvasPreview,
-                               ButtonOpen, ComboTools, ButtonClose};
+                               ButtonOpen,  ComboTools,    ButtonClose};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), window_->control(order[i])) << "step " << i;

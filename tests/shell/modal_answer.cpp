@@ -28,7 +28,8 @@ QObject& PendingAnswers() {
 template <typename Dialog>
 Dialog* VisibleTopLevel() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+        if (auto* dialog = qobject_cast<Dialog*>(widget);
+            dialog != nullptr && dialog->isVisible()) {
             return dialog;
         }
     }

@@ -16,17 +16,17 @@ namespace tavrel::test {
 struct SeenRequester {
     bool shown = false;
     QString title;
-    QStringList entries;      ///< the pattern list as shown
-    int selectedEntry = -1;   ///< the entry selected when it appeared
+    QStringList entries;     ///< the pattern list as shown
+    int selectedEntry = -1;  ///< the entry selected when it appeared
     bool confirmsOverwrite = true;
     bool nativeDialog = true;
-    QString workingDirectory; ///< the process's, read while the requester was up
+    QString workingDirectory;  ///< the process's, read while the requester was up
 };
 
 /// How to answer the next file requester.
 struct RequesterAnswer {
-    QString path;            ///< typed into the file name field; empty: cancel
-    int patternIndex = -1;   ///< the entry to choose first with the keyboard; -1: leave it
+    QString path;           ///< typed into the file name field; empty: cancel
+    int patternIndex = -1;  ///< the entry to choose first with the keyboard; -1: leave it
 };
 
 /// Answers the next QFileDialog that shows: chooses the entry, enters the path,

@@ -16,8 +16,12 @@ constexpr Rgb kOutline{48, 48, 48};
 constexpr Rgb kWhite{255, 255, 255};
 
 // Halves to the even neighbour: the default rounding mode.
-long Round(double v) { return std::lrint(v); }
-long Truncate(double v) { return static_cast<long>(std::trunc(v)); }
+long Round(double v) {
+    return std::lrint(v);
+}
+long Truncate(double v) {
+    return static_cast<long>(std::trunc(v));
+}
 
 class Canvas {
 public:
@@ -59,7 +63,9 @@ private:
     QImage image_;
 };
 
-Rgb ColourOf(Bgra c) { return {c.red, c.green, c.blue}; }
+Rgb ColourOf(Bgra c) {
+    return {c.red, c.green, c.blue};
+}
 
 void DrawBackground(Canvas& canvas, int PW, int PH) {
     canvas.Fill(0, 0, PW, PH, kPreviewBackground);

@@ -123,8 +123,8 @@ TEST_F(PreviewWindowTest, WheelClampsTheZoomAndSetsWhatIsUsable) {
         bool vertical;    // 500 × zoom rounded >= 596
     };
     const Step steps[] = {
-        {0, 60, false, false},  {4, 100, true, false},   {2, 120, true, true},
-        {30, 300, true, true},  {1, 300, true, true},    {-100, 10, false, false},
+        {0, 60, false, false},  {4, 100, true, false}, {2, 120, true, true},
+        {30, 300, true, true},  {1, 300, true, true},  {-100, 10, false, false},
         {-1, 10, false, false}, {9, 100, true, false},
     };
     for (const Step& step : steps) {

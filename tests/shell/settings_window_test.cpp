@@ -136,8 +136,8 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     // The command-line program with the same value writes the same picture.
     const std::string written = PathInTestFolder("batch.png").toStdString();
     const std::string command = std::string("'") + TAVREL_TEST_BATCH_PROGRAM +
-                                "' --tool Blur --set radius=3.5 '" + ramp.toStdString() +
-                                "' -o '" + written + "' >/dev/null 2>&1";
+                                "' --tool Blur --set radius=3.5 '" + ramp.toStdString() + "' -o '" +
+                                written + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadResult batch = LoadPictureFile(written);
     ASSERT_TRUE(batch.picture.has_value());
@@ -161,8 +161,8 @@ TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
             SetField(dialog, "radius", 7);
         },
         false);
-    EXPECT_EQ(cancelled.fields, (std::map<QString, double>{
-                                    {"amount", 100}, {"radius", 1}, {"threshold", 0}}));
+    EXPECT_EQ(cancelled.fields,
+              (std::map<QString, double>{{"amount", 100}, {"radius", 1}, {"threshold", 0}}));
     EXPECT_EQ(cancelled.title, QString::fromUtf8("R\u00e9glages de Sharpen"));
     Run();
     const TestPicture once = Working();

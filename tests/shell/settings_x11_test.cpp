@@ -12,8 +12,8 @@
 
 #include "toolhost/discover_tools.h"
 // Last: the X11 headers define macros such as None and Bool.
-#include "x_session.h"
 #include <X11/Xutil.h>
+#include "x_session.h"
 
 namespace tavrel::xtest {
 namespace {
@@ -27,7 +27,9 @@ constexpr int kSettingsX = 178, kSettingsY = 414;
 // Below the tool list: where its drop-down opens.
 constexpr int kListX0 = 20, kListY0 = 300, kListX1 = 200, kListY1 = 380;
 // The window's WM_NAME, in Latin-1 as the toolkit writes it there.
-const std::string kDialogTitle = "R\xe9" "glages de Blur";
+const std::string kDialogTitle =
+    "R\xe9"
+    "glages de Blur";
 
 class SettingsX11 : public ::testing::Test {
 protected:

@@ -25,11 +25,15 @@ TEST_F(TextTableTest, HoldsTheNineteenFrenchDefaults) {
         {"button_close", "Fermer"},
         {"button_maximize", "Agrandir"},
         {"button_restore", "Restorer"},
-        {"button_minimize", "R\xC3\xA9" "duire"},
+        {"button_minimize",
+         "R\xC3\xA9"
+         "duire"},
         {"button_center_view", "Centrer"},
         {"button_open", "Ouvrir"},
         {"button_save", "Enregistrer"},
-        {"button_process", "Proc\xC3\xA9" "der"},
+        {"button_process",
+         "Proc\xC3\xA9"
+         "der"},
         {"button_stop", "Annuler"},
         {"button_settings", "Configurer l'outil"},
         {"requester_open", "Ouvrir une image"},

@@ -71,12 +71,15 @@ struct FailingTool {
 
 TEST_F(ToolFailureWindowTest, AFailingToolLeavesThePictureAndSaysWhatHappened) {
     const FailingTool tools[] = {
-        {"Hostile-crash", "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
-        {"Hostile-overrun", "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
+        {"Hostile-crash",
+         "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
+        {"Hostile-overrun",
+         "L'outil a acc\u00e9d\u00e9 \u00e0 une m\u00e9moire qui n'est pas la sienne."},
         {"Hostile-exit", "L'outil a quitt\u00e9 son processus (code 7)."},
         {"Hostile-abort", "L'outil a abandonn\u00e9 son travail."},
         {"Hostile-killed",
-         "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9 par le syst\u00e8me, sans doute faute de m\u00e9moire."},
+         "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9 par le syst\u00e8me, sans doute faute de "
+         "m\u00e9moire."},
     };
     // Edge first, so the picture to keep is a tool's result, not the opened one.
     Choose("Edge");

@@ -26,7 +26,9 @@ constexpr int kStopX0 = 60, kStopY0 = 390, kStopSide = 48;
 constexpr int kPreviewX0 = 712, kPreviewY0 = 388, kPreviewX1 = 750, kPreviewY1 = 414;
 const std::string kBusyTitle = "Tavrel : App Working...";
 // The message's WM_NAME, in Latin-1 as the toolkit writes it there.
-const std::string kMessageTitle = "\xc9" "chec de l'outil";
+const std::string kMessageTitle =
+    "\xc9"
+    "chec de l'outil";
 
 class ToolStopX11 : public ::testing::Test {
 protected:

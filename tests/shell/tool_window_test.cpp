@@ -47,8 +47,8 @@ const std::vector<std::pair<std::string, fs::path>> kToolFiles = {
     {"twin_a.so", fs::path(TOOLHOST_FIXTURE_FOLDER) / "twin_a.so"},
     {"twin_b.so", fs::path(TOOLHOST_FIXTURE_FOLDER) / "twin_b.so"},
 };
-const QStringList kListedLabels = {"Edge", "Original", "Recorder", QString::fromUtf8("R\u00e9glages"),
-                                   "Slow", "Twin", "Twin"};
+const QStringList kListedLabels = {
+    "Edge", "Original", "Recorder", QString::fromUtf8("R\u00e9glages"), "Slow", "Twin", "Twin"};
 enum ToolIndex { kEdge = 0, kOriginal = 1, kRecorder = 2, kSettings = 3, kSlow = 4, kTwinA = 5 };
 
 class ToolWindowTest : public DocumentWindowFixture {
@@ -213,12 +213,12 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     auto click = [](QWidget* widget) {
         const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
         const QPointF global = widget->mapToGlobal(at);
-        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, at, global,
-                                                            Qt::LeftButton, Qt::LeftButton,
-                                                            Qt::NoModifier));
-        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                            Qt::LeftButton, Qt::NoButton,
-                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(
+            widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier));
     };
     recordedCall = [&](const std::string& event) {
         if (event != "reported") return;
@@ -232,8 +232,8 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
                 click(window.control(id));
             }
             click(&window.window());
-            QCoreApplication::postEvent(window.comboTools(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                window.comboTools(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
             Canvas* preview = window.canvas(CanvasPreview);
             const QPointF at(10, 10);
             QCoreApplication::postEvent(

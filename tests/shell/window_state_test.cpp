@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
-#include "shell/window_chrome.h"
 #include "platform/window_system.h"
 #include "shell/main_window_state.h"
+#include "shell/window_chrome.h"
 
 namespace tavrel {
 namespace {

@@ -25,8 +25,7 @@ int WaitForProcess(pid_t pid);
 /// stays open in it. -1 when it cannot be started.
 [[nodiscard]] pid_t StartBoundChild(
     const std::vector<std::string>& argv,
-    const std::vector<std::pair<std::string, std::string>>& environment = {},
-    int inherited = -1);
+    const std::vector<std::pair<std::string, std::string>>& environment = {}, int inherited = -1);
 
 /// Sends SIGTERM to the process group a bound child leads and waits for the child.
 void EndBoundChild(pid_t pid);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #if TAVREL_TEST_ON_XVFB
 #include "xvfb_display.h"
@@ -62,8 +62,12 @@ private:
 }  // namespace
 
 #if TAVREL_TEST_ON_XVFB
-const std::string& XvfbMissing() { return missingReason; }
-const std::string& XvfbDisplayName() { return displayName; }
+const std::string& XvfbMissing() {
+    return missingReason;
+}
+const std::string& XvfbDisplayName() {
+    return displayName;
+}
 #endif
 
 }  // namespace tavrel::test

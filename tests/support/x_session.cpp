@@ -196,7 +196,8 @@ bool XSession::IsTooltip(Window window) {
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display_, window, type, 0, 16, False, XA_ATOM, &actualType, &format,
-                           &count, &remaining, &data) != Success || data == nullptr) {
+                           &count, &remaining, &data) != Success ||
+        data == nullptr) {
         return false;
     }
     const Atom* types = reinterpret_cast<const Atom*>(data);
@@ -247,8 +248,7 @@ void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) 
     height = attributes.height;
 }
 
-bool XSession::WaitForGeometry(Window window, int x, int y, int width, int height,
-                               double seconds) {
+bool XSession::WaitForGeometry(Window window, int x, int y, int width, int height, double seconds) {
     const auto start = Clock::now();
     while (SecondsSince(start) < seconds) {
         int gx = 0;

@@ -53,9 +53,9 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
     }
     const std::string displayFd = std::to_string(pipeFds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const pid_t pid = StartBoundChild({xvfb, "-displayfd", displayFd, "-screen", "0", screen,
-                                       "-nolisten", "tcp", "-noreset"},
-                                      {}, pipeFds[1]);
+    const pid_t pid = StartBoundChild(
+        {xvfb, "-displayfd", displayFd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
+        pipeFds[1]);
     close(pipeFds[1]);
     if (pid < 0) {
         close(pipeFds[0]);
@@ -72,6 +72,8 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
     return std::unique_ptr<XvfbDisplay>(new XvfbDisplay(pid, ":" + number));
 }
 
-XvfbDisplay::~XvfbDisplay() { EndBoundChild(pid_); }
+XvfbDisplay::~XvfbDisplay() {
+    EndBoundChild(pid_);
+}
 
 }  // namespace tavrel::test

@@ -18,7 +18,9 @@ using test::FixtureProgramFolder;
 
 // Every hook and every fixture call lands here, in the order they happen.
 std::vector<std::string> events;
-void recordEvent(const char* event) { events.emplace_back(event); }
+void recordEvent(const char* event) {
+    events.emplace_back(event);
+}
 
 // A width × height picture whose every byte differs from its neighbours.
 Picture numberedPicture(int width, int height) {

@@ -78,8 +78,7 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
         }
         // Another picture: new buffers, mapped afresh by the same runner.
         ASSERT_EQ(inside.OpenPicture(numberedPicture(17, 5), "b.png"), OpenOutcome::Opened);
-        ASSERT_EQ(throughRunner.OpenPicture(numberedPicture(17, 5), "b.png"),
-                  OpenOutcome::Opened);
+        ASSERT_EQ(throughRunner.OpenPicture(numberedPicture(17, 5), "b.png"), OpenOutcome::Opened);
         ASSERT_EQ(RunTool(registry, label, inside), RunOutcome::Ran);
         ASSERT_EQ(RunToolInRunner(registry, runners, label, throughRunner).outcome,
                   RunOutcome::Ran);
@@ -151,8 +150,8 @@ TEST_F(MisbehavingToolTest, AToolThatEndsItsRunnerLeavesThePictureAndCanRunAgain
 TEST_F(MisbehavingToolTest, AnEndlessToolEndsWhenStoppedOrTimedOut) {
     int polls = 0;
     RunnerWait stopSoon{.keepWaiting = [&polls] { return ++polls < 20; }};
-    RunReport report = RunToolInRunner(registry, runners, "Hostile-endless", document, {},
-                                       stopSoon);
+    RunReport report =
+        RunToolInRunner(registry, runners, "Hostile-endless", document, {}, stopSoon);
     EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
     EXPECT_EQ(report.failure.end, RunnerEnd::Stopped);
     ExpectPictureUnchanged();

@@ -14,7 +14,7 @@ namespace tavrel::test {
 
 /// The edge result of a picture: every output pixel from eight brightness reads of the
 /// unchanged input, with clamped coordinates, into a fresh zeroed buffer.
-[[nodiscard]] TestPicture LiteralEdge(const TestPicture &input);
+[[nodiscard]] TestPicture LiteralEdge(const TestPicture& input);
 
 }  // namespace tavrel::test
 

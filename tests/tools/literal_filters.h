@@ -8,17 +8,17 @@
 namespace tavrel::test {
 
 /// Blue, green and red become the pixel's brightness; alpha stays.
-[[nodiscard]] TestPicture LiteralGrey(const TestPicture &input);
+[[nodiscard]] TestPicture LiteralGrey(const TestPicture& input);
 
 /// Blue, green and red become 255 minus themselves; alpha stays.
-[[nodiscard]] TestPicture LiteralInvert(const TestPicture &input);
+[[nodiscard]] TestPicture LiteralInvert(const TestPicture& input);
 
 /// The premultiplied, separable Gaussian of sigma, cut at three sigma, every value of
 /// the row pass computed afresh wherever the column pass needs it.
-[[nodiscard]] TestPicture LiteralBlur(const TestPicture &input, double sigma);
+[[nodiscard]] TestPicture LiteralBlur(const TestPicture& input, double sigma);
 
 /// The unsharp mask over LiteralBlur(input, radius).
-[[nodiscard]] TestPicture LiteralSharpen(const TestPicture &input, double amount, double radius,
+[[nodiscard]] TestPicture LiteralSharpen(const TestPicture& input, double amount, double radius,
                                          double threshold);
 
 }  // namespace tavrel::test

@@ -33,330 +33,348 @@ using test::SamePicture;
 using test::TestPicture;
 using test::UniformPicture;
 
-ImageJob JobFor(TestPicture &picture, ProgressCallback progress = nullptr) {
-  return ImageJob{nullptr, picture.bytes.data(), picture.width - 1, picture.height - 1,
-                  picture.pitch(), picture.byteSize(), 0, 0, progress};
+ImageJob JobFor(TestPicture& picture, ProgressCallback progress = nullptr) {
+    return ImageJob{nullptr,
+                    picture.bytes.data(),
+                    picture.width - 1,
+                    picture.height - 1,
+                    picture.pitch(),
+                    picture.byteSize(),
+                    0,
+                    0,
+                    progress};
 }
 
 std::uint32_t StoppedTick() noexcept {
-  return 1000;
+    return 1000;
 }
 
 WorkSettings Settings(int threads, TickSource tick = &StoppedTick) {
-  return WorkSettings{.tick = tick, .threadCount = threads, .minPixelsPerThread = 1};
+    return WorkSettings{.tick = tick, .threadCount = threads, .minPixelsPerThread = 1};
 }
 
 TestPicture WithAlpha(TestPicture picture, std::uint8_t alpha) {
-  for (std::size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = alpha;
-  return picture;
+    for (std::size_t i = 3; i < picture.bytes.size(); i += 4) picture.bytes[i] = alpha;
+    return picture;
 }
 
 // Opaque colour on the left, fully transparent green on the right: what must not bleed.
 TestPicture HalfTransparent() {
-  TestPicture picture(24, 9);
-  for (std::int32_t y = 0; y < picture.height; ++y) {
-    for (std::int32_t x = 0; x < picture.width; ++x) {
-      if (x < 12) {
-        picture.Set(x, y, 200, 0, static_cast<std::uint8_t>(10 * x), 255);
-      } else {
-        picture.Set(x, y, 0, 255, 0, 0);
-      }
+    TestPicture picture(24, 9);
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            if (x < 12) {
+                picture.Set(x, y, 200, 0, static_cast<std::uint8_t>(10 * x), 255);
+            } else {
+                picture.Set(x, y, 0, 255, 0, 0);
+            }
+        }
     }
-  }
-  return picture;
+    return picture;
 }
 
 struct NamedPicture {
-  std::string name;
-  TestPicture picture;
+    std::string name;
+    TestPicture picture;
 };
 
 // Photo-like and adversarial pictures.
 std::vector<NamedPicture> Pictures() {
-  return {
-      {"photo 203x97", PhotoLikePicture(203, 97, 7)},
-      {"noise with random alpha 64x48", NoisePicture(64, 48, 3)},
-      {"1x1", PhotoLikePicture(1, 1, 5)},
-      {"1x57", PhotoLikePicture(1, 57, 6)},
-      {"61x1", PhotoLikePicture(61, 1, 8)},
-      {"alpha 0", WithAlpha(PhotoLikePicture(40, 30, 9), 0)},
-      {"alpha 128", WithAlpha(PhotoLikePicture(40, 30, 10), 128)},
-      {"alpha 255", WithAlpha(NoisePicture(40, 30, 11), 255)},
-      {"uniform", UniformPicture(33, 17, 12, 200, 77, 255)},
-      {"uniform half transparent", UniformPicture(17, 33, 250, 3, 128, 128)},
-      {"half transparent", HalfTransparent()},
-  };
+    return {
+        {"photo 203x97", PhotoLikePicture(203, 97, 7)},
+        {"noise with random alpha 64x48", NoisePicture(64, 48, 3)},
+        {"1x1", PhotoLikePicture(1, 1, 5)},
+        {"1x57", PhotoLikePicture(1, 57, 6)},
+        {"61x1", PhotoLikePicture(61, 1, 8)},
+        {"alpha 0", WithAlpha(PhotoLikePicture(40, 30, 9), 0)},
+        {"alpha 128", WithAlpha(PhotoLikePicture(40, 30, 10), 128)},
+        {"alpha 255", WithAlpha(NoisePicture(40, 30, 11), 255)},
+        {"uniform", UniformPicture(33, 17, 12, 200, 77, 255)},
+        {"uniform half transparent", UniformPicture(17, 33, 250, 3, 128, 128)},
+        {"half transparent", HalfTransparent()},
+    };
 }
 
-using Filter = std::function<void(const ImageJob &, const WorkSettings &)>;
-using Literal = std::function<TestPicture(const TestPicture &)>;
+using Filter = std::function<void(const ImageJob&, const WorkSettings&)>;
+using Literal = std::function<TestPicture(const TestPicture&)>;
 
 struct FilterCase {
-  std::string name;
-  Filter filter;
-  Literal literal;
+    std::string name;
+    Filter filter;
+    Literal literal;
 };
 
 std::vector<FilterCase> Filters() {
-  std::vector<FilterCase> cases{
-      {"grey", [](auto &job, auto &s) { RunGreyFilter(job, s); }, &LiteralGrey},
-      {"invert", [](auto &job, auto &s) { RunInvertFilter(job, s); }, &LiteralInvert},
-  };
-  for (const double sigma : {0.5, 2.0, 3.7}) {
-    cases.push_back({"blur " + std::to_string(sigma),
-                     [sigma](auto &job, auto &s) { RunGaussianFilter(job, sigma, s); },
-                     [sigma](const TestPicture &p) { return LiteralBlur(p, sigma); }});
-  }
-  for (const UnsharpMaskSettings mask :
-       {UnsharpMaskSettings{100, 1, 0}, UnsharpMaskSettings{250, 2.5, 8},
-        UnsharpMaskSettings{37, 0.5, 2.5}, UnsharpMaskSettings{500, 1.3, 255}}) {
-    cases.push_back(
-        {"sharpen " + std::to_string(mask.amount) + " " + std::to_string(mask.radius) + " " +
-             std::to_string(mask.threshold),
-         [mask](auto &job, auto &s) { RunUnsharpMask(job, mask, s); },
-         [mask](const TestPicture &p) {
-           return LiteralSharpen(p, mask.amount, mask.radius, mask.threshold);
-         }});
-  }
-  return cases;
+    std::vector<FilterCase> cases{
+        {"grey", [](auto& job, auto& s) { RunGreyFilter(job, s); }, &LiteralGrey},
+        {"invert", [](auto& job, auto& s) { RunInvertFilter(job, s); }, &LiteralInvert},
+    };
+    for (const double sigma : {0.5, 2.0, 3.7}) {
+        cases.push_back({"blur " + std::to_string(sigma),
+                         [sigma](auto& job, auto& s) { RunGaussianFilter(job, sigma, s); },
+                         [sigma](const TestPicture& p) { return LiteralBlur(p, sigma); }});
+    }
+    for (const UnsharpMaskSettings mask :
+         {UnsharpMaskSettings{100, 1, 0}, UnsharpMaskSettings{250, 2.5, 8},
+          UnsharpMaskSettings{37, 0.5, 2.5}, UnsharpMaskSettings{500, 1.3, 255}}) {
+        cases.push_back({"sharpen " + std::to_string(mask.amount) + " " +
+                             std::to_string(mask.radius) + " " + std::to_string(mask.threshold),
+                         [mask](auto& job, auto& s) { RunUnsharpMask(job, mask, s); },
+                         [mask](const TestPicture& p) {
+                             return LiteralSharpen(p, mask.amount, mask.radius, mask.threshold);
+                         }});
+    }
+    return cases;
 }
 
 TEST(PhotoFiltersTest, EveryThreadCountGivesTheLiteralResultOnEveryPicture) {
-  for (const NamedPicture &input : Pictures()) {
-    for (const FilterCase &filter : Filters()) {
-      const TestPicture expected = filter.literal(input.picture);
-      for (const int threads : {1, 2, 3, 8}) {
-        TestPicture picture = input.picture;
-        filter.filter(JobFor(picture), Settings(threads));
-        EXPECT_TRUE(SamePicture(picture, expected))
-            << filter.name << " on " << input.name << ", " << threads << " threads";
-      }
+    for (const NamedPicture& input : Pictures()) {
+        for (const FilterCase& filter : Filters()) {
+            const TestPicture expected = filter.literal(input.picture);
+            for (const int threads : {1, 2, 3, 8}) {
+                TestPicture picture = input.picture;
+                filter.filter(JobFor(picture), Settings(threads));
+                EXPECT_TRUE(SamePicture(picture, expected))
+                    << filter.name << " on " << input.name << ", " << threads << " threads";
+            }
+        }
     }
-  }
 }
 
 TEST(PhotoFiltersTest, LargeRadiiCutWidePicturesIntoStripsAndStillMatch) {
-  // Radii so large that a thread's rows no longer fit its cache share: the picture is cut
-  // into strips as well as bands, each blurring its neighbours' columns again.
-  const TestPicture input = PhotoLikePicture(300, 70, 21);
-  for (const double sigma : {30.0, 100.0}) {
-    const TestPicture expected = LiteralBlur(input, sigma);
-    for (const int threads : {1, 3}) {
-      TestPicture picture = input;
-      RunGaussianFilter(JobFor(picture), sigma, Settings(threads));
-      EXPECT_TRUE(SamePicture(picture, expected)) << sigma << ", " << threads << " threads";
+    // Radii so large that a thread's rows no longer fit its cache share: the picture is cut
+    // into strips as well as bands, each blurring its neighbours' columns again.
+    const TestPicture input = PhotoLikePicture(300, 70, 21);
+    for (const double sigma : {30.0, 100.0}) {
+        const TestPicture expected = LiteralBlur(input, sigma);
+        for (const int threads : {1, 3}) {
+            TestPicture picture = input;
+            RunGaussianFilter(JobFor(picture), sigma, Settings(threads));
+            EXPECT_TRUE(SamePicture(picture, expected)) << sigma << ", " << threads << " threads";
+        }
     }
-  }
 }
 
 TEST(PhotoFiltersTest, TilesWrittenInPlaceReadTheirNeighboursUnchangedInput) {
-  // Wide and tall enough at radius 5 for two strips and several bands, so each tile reads
-  // columns and rows its neighbours overwrite; transparent, half and opaque patches cross
-  // every seam so that a neighbour's result read in place of its input would show.
-  TestPicture input = PhotoLikePicture(1000, 600, 23);
-  for (std::int32_t y = 0; y < input.height; ++y) {
-    for (std::int32_t x = 0; x < input.width; ++x) {
-      const int cell = (x / 7 + y / 5) % 4;
-      input.At(x, y)[3] = cell == 0 ? 0 : cell == 1 ? 128 : cell == 2 ? 255 : input.At(x, y)[3];
+    // Wide and tall enough at radius 5 for two strips and several bands, so each tile reads
+    // columns and rows its neighbours overwrite; transparent, half and opaque patches cross
+    // every seam so that a neighbour's result read in place of its input would show.
+    TestPicture input = PhotoLikePicture(1000, 600, 23);
+    for (std::int32_t y = 0; y < input.height; ++y) {
+        for (std::int32_t x = 0; x < input.width; ++x) {
+            const int cell = (x / 7 + y / 5) % 4;
+            input.At(x, y)[3] = cell == 0   ? 0
+                                : cell == 1 ? 128
+                                : cell == 2 ? 255
+                                            : input.At(x, y)[3];
+        }
     }
-  }
-  const TestPicture expected = LiteralBlur(input, 5);
-  for (const int threads : {1, 2, 3}) {
-    TestPicture picture = input;
-    RunGaussianFilter(JobFor(picture), 5, Settings(threads));
-    EXPECT_TRUE(SamePicture(picture, expected)) << threads << " threads";
-  }
+    const TestPicture expected = LiteralBlur(input, 5);
+    for (const int threads : {1, 2, 3}) {
+        TestPicture picture = input;
+        RunGaussianFilter(JobFor(picture), 5, Settings(threads));
+        EXPECT_TRUE(SamePicture(picture, expected)) << threads << " threads";
+    }
 }
 
 TEST(PhotoFiltersTest, BlurKeepsTransparentColourOutOfOpaquePixels) {
-  TestPicture picture = HalfTransparent();
-  RunGaussianFilter(JobFor(picture), 3, Settings(1));
-  for (std::int32_t y = 0; y < picture.height; ++y) {
-    for (std::int32_t x = 0; x < picture.width; ++x) {
-      const std::uint8_t *pixel = picture.At(x, y);
-      if (pixel[3] != 0) {
-        EXPECT_EQ(pixel[1], 0) << x << "," << y << ": green bled in";
-      }
+    TestPicture picture = HalfTransparent();
+    RunGaussianFilter(JobFor(picture), 3, Settings(1));
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (pixel[3] != 0) {
+                EXPECT_EQ(pixel[1], 0) << x << "," << y << ": green bled in";
+            }
+        }
     }
-  }
-  // Far from anything opaque a transparent pixel keeps its own colour.
-  EXPECT_EQ(picture.At(23, 4)[1], 255);
-  EXPECT_EQ(picture.At(23, 4)[3], 0);
+    // Far from anything opaque a transparent pixel keeps its own colour.
+    EXPECT_EQ(picture.At(23, 4)[1], 255);
+    EXPECT_EQ(picture.At(23, 4)[3], 0);
 }
 
 TEST(PhotoFiltersTest, UniformPicturesStayUniform) {
-  for (const std::uint8_t alpha : {0, 1, 128, 255}) {
-    const TestPicture input = UniformPicture(29, 31, 17, 130, 254, alpha);
-    for (const double sigma : {0.5, 7.0}) {
-      TestPicture blurred = input;
-      RunGaussianFilter(JobFor(blurred), sigma, Settings(2));
-      EXPECT_TRUE(SamePicture(blurred, input)) << "blur alpha " << int{alpha};
-      TestPicture sharpened = input;
-      RunUnsharpMask(JobFor(sharpened), {500, sigma, 0}, Settings(2));
-      EXPECT_TRUE(SamePicture(sharpened, input)) << "sharpen alpha " << int{alpha};
+    for (const std::uint8_t alpha : {0, 1, 128, 255}) {
+        const TestPicture input = UniformPicture(29, 31, 17, 130, 254, alpha);
+        for (const double sigma : {0.5, 7.0}) {
+            TestPicture blurred = input;
+            RunGaussianFilter(JobFor(blurred), sigma, Settings(2));
+            EXPECT_TRUE(SamePicture(blurred, input)) << "blur alpha " << int{alpha};
+            TestPicture sharpened = input;
+            RunUnsharpMask(JobFor(sharpened), {500, sigma, 0}, Settings(2));
+            EXPECT_TRUE(SamePicture(sharpened, input)) << "sharpen alpha " << int{alpha};
+        }
     }
-  }
 }
 
 TEST(PhotoFiltersTest, BadLayoutsAndRadiiLeaveTheBufferUntouched) {
-  TestPicture picture = PhotoLikePicture(8, 6, 3);
-  const TestPicture before = picture;
-  std::vector<ImageJob> jobs(5, JobFor(picture));
-  jobs[0].byteSize -= 1;           // the last pixel would lie outside
-  jobs[1].pitch = 4 * 8 - 4;       // rows overlap
-  jobs[2].maxX = -1;               // no pixel
-  jobs[3].maxY = 6;                // one row too many
-  jobs[4].targetBuffer = nullptr;  // no buffer
-  for (const ImageJob &job : jobs) {
-    for (const FilterCase &filter : Filters()) {
-      filter.filter(job, Settings(2));
-      EXPECT_TRUE(SamePicture(picture, before)) << filter.name;
+    TestPicture picture = PhotoLikePicture(8, 6, 3);
+    const TestPicture before = picture;
+    std::vector<ImageJob> jobs(5, JobFor(picture));
+    jobs[0].byteSize -= 1;           // the last pixel would lie outside
+    jobs[1].pitch = 4 * 8 - 4;       // rows overlap
+    jobs[2].maxX = -1;               // no pixel
+    jobs[3].maxY = 6;                // one row too many
+    jobs[4].targetBuffer = nullptr;  // no buffer
+    for (const ImageJob& job : jobs) {
+        for (const FilterCase& filter : Filters()) {
+            filter.filter(job, Settings(2));
+            EXPECT_TRUE(SamePicture(picture, before)) << filter.name;
+        }
     }
-  }
-  for (const double sigma : {0.0, 0.49, 100.01, -1.0, std::nan("")}) {
-    RunGaussianFilter(JobFor(picture), sigma, Settings(1));
-    EXPECT_TRUE(SamePicture(picture, before)) << sigma;
-  }
+    for (const double sigma : {0.0, 0.49, 100.01, -1.0, std::nan("")}) {
+        RunGaussianFilter(JobFor(picture), sigma, Settings(1));
+        EXPECT_TRUE(SamePicture(picture, before)) << sigma;
+    }
 }
 
 TEST(PhotoFiltersTest, BytesBetweenRowsAreLeftAlone) {
-  const TestPicture input = NoisePicture(21, 13, 5);
-  constexpr std::int32_t kPadding = 12;
-  const std::int32_t pitch = input.pitch() + kPadding;
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(pitch) * input.height, 0xEE);
-  for (std::int32_t row = 0; row < input.height; ++row) {
-    std::copy_n(input.bytes.data() + static_cast<std::size_t>(row) * input.pitch(), input.pitch(),
-                buffer.data() + static_cast<std::size_t>(row) * pitch);
-  }
-  for (const FilterCase &filter : Filters()) {
-    const TestPicture expected = filter.literal(input);
-    std::vector<std::uint8_t> picture = buffer;
-    const ImageJob job{nullptr, picture.data(), input.width - 1, input.height - 1, pitch,
-                       static_cast<std::int32_t>(picture.size()), 0, 0, nullptr};
-    filter.filter(job, Settings(2));
+    const TestPicture input = NoisePicture(21, 13, 5);
+    constexpr std::int32_t kPadding = 12;
+    const std::int32_t pitch = input.pitch() + kPadding;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(pitch) * input.height, 0xEE);
     for (std::int32_t row = 0; row < input.height; ++row) {
-      const std::uint8_t *start = picture.data() + static_cast<std::size_t>(row) * pitch;
-      EXPECT_TRUE(std::equal(start, start + input.pitch(),
-                             expected.bytes.data() + static_cast<std::size_t>(row) * input.pitch()))
-          << filter.name << " row " << row;
-      EXPECT_EQ(std::count(start + input.pitch(), start + pitch, 0xEE), kPadding)
-          << filter.name << " row " << row;
+        std::copy_n(input.bytes.data() + static_cast<std::size_t>(row) * input.pitch(),
+                    input.pitch(), buffer.data() + static_cast<std::size_t>(row) * pitch);
     }
-  }
+    for (const FilterCase& filter : Filters()) {
+        const TestPicture expected = filter.literal(input);
+        std::vector<std::uint8_t> picture = buffer;
+        const ImageJob job{nullptr,
+                           picture.data(),
+                           input.width - 1,
+                           input.height - 1,
+                           pitch,
+                           static_cast<std::int32_t>(picture.size()),
+                           0,
+                           0,
+                           nullptr};
+        filter.filter(job, Settings(2));
+        for (std::int32_t row = 0; row < input.height; ++row) {
+            const std::uint8_t* start = picture.data() + static_cast<std::size_t>(row) * pitch;
+            EXPECT_TRUE(
+                std::equal(start, start + input.pitch(),
+                           expected.bytes.data() + static_cast<std::size_t>(row) * input.pitch()))
+                << filter.name << " row " << row;
+            EXPECT_EQ(std::count(start + input.pitch(), start + pitch, 0xEE), kPadding)
+                << filter.name << " row " << row;
+        }
+    }
 }
 
 TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
-  if (!HasAvx2()) {
-    GTEST_SKIP() << "this processor runs the portable code only";
-  }
-  // Blurred values as the column pass leaves them: quotients on and near halves, beyond
-  // both ends of 0..255, and pixels with no alpha at all.
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> anyAlpha(0, 255.4);
-  std::vector<double> blurred;
-  std::vector<std::uint8_t> input;
-  for (int pixel = 0; pixel < 4000; ++pixel) {
-    const double alpha = pixel % 97 == 0  ? 0
-                         : pixel % 5 == 0 ? 0.5 * (pixel % 511)
-                                          : anyAlpha(random);
-    for (int c = 0; c < 3; ++c) {
-      std::uniform_real_distribution<double> anyColour(-3, 258);
-      const double colour =
-          pixel % 3 == 0 ? 0.5 * static_cast<int>(random() % 514) - 1 : anyColour(random);
-      blurred.push_back(colour * alpha);
+    if (!HasAvx2()) {
+        GTEST_SKIP() << "this processor runs the portable code only";
     }
-    blurred.push_back(alpha);
-    for (int c = 0; c < 4; ++c) input.push_back(static_cast<std::uint8_t>(random()));
-  }
-  const auto width = static_cast<std::int32_t>(input.size() / 4);
-  std::vector<std::uint8_t> portable(input.size());
-  std::vector<std::uint8_t> fast(input.size());
-  gaussian_blur_detail::BlurredToBytesPortable(blurred.data(), input.data(), portable.data(),
-                                               width);
-  gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
-  EXPECT_EQ(fast, portable);
-  if (HasAvx512()) {
-    // Eight pixels at a time: every start, so halves and zero alphas fall at every place
-    // of a group, and rows that end in the middle of one.
-    for (std::int32_t start = 0; start < 8; ++start) {
-      for (const std::int32_t count : {width - start, 7, 9, 1}) {
-        std::vector<std::uint8_t> wide(input.size());
-        gaussian_blur_detail::BlurredToBytesAvx512(blurred.data() + 4 * start,
-                                                   input.data() + 4 * start,
-                                                   wide.data() + 4 * start, count);
-        const auto bytes = [start, count](const std::vector<std::uint8_t> &all) {
-          return std::vector<std::uint8_t>(all.begin() + 4 * start,
-                                           all.begin() + 4 * (start + count));
-        };
-        EXPECT_EQ(bytes(wide), bytes(portable)) << start << " " << count;
-      }
+    // Blurred values as the column pass leaves them: quotients on and near halves, beyond
+    // both ends of 0..255, and pixels with no alpha at all.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> anyAlpha(0, 255.4);
+    std::vector<double> blurred;
+    std::vector<std::uint8_t> input;
+    for (int pixel = 0; pixel < 4000; ++pixel) {
+        const double alpha = pixel % 97 == 0  ? 0
+                             : pixel % 5 == 0 ? 0.5 * (pixel % 511)
+                                              : anyAlpha(random);
+        for (int c = 0; c < 3; ++c) {
+            std::uniform_real_distribution<double> anyColour(-3, 258);
+            const double colour =
+                pixel % 3 == 0 ? 0.5 * static_cast<int>(random() % 514) - 1 : anyColour(random);
+            blurred.push_back(colour * alpha);
+        }
+        blurred.push_back(alpha);
+        for (int c = 0; c < 4; ++c) input.push_back(static_cast<std::uint8_t>(random()));
     }
-  }
-
-  for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
-    std::vector<std::uint8_t> sharpPortable = fast;
-    std::vector<std::uint8_t> sharpFast = fast;
-    unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share, 0);
-    unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
-    EXPECT_EQ(sharpFast, sharpPortable) << share;
+    const auto width = static_cast<std::int32_t>(input.size() / 4);
+    std::vector<std::uint8_t> portable(input.size());
+    std::vector<std::uint8_t> fast(input.size());
+    gaussian_blur_detail::BlurredToBytesPortable(blurred.data(), input.data(), portable.data(),
+                                                 width);
+    gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
+    EXPECT_EQ(fast, portable);
     if (HasAvx512()) {
-      // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
-      for (const std::int32_t count : {width, width - 1, 3}) {
-        std::vector<std::uint8_t> sharpWide = fast;
-        unsharp_mask_detail::SharpenRowAvx512(input.data(), sharpWide.data(), count, share);
-        std::vector<std::uint8_t> expected = fast;
-        std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
-        EXPECT_EQ(sharpWide, expected) << share << " " << count;
-      }
+        // Eight pixels at a time: every start, so halves and zero alphas fall at every place
+        // of a group, and rows that end in the middle of one.
+        for (std::int32_t start = 0; start < 8; ++start) {
+            for (const std::int32_t count : {width - start, 7, 9, 1}) {
+                std::vector<std::uint8_t> wide(input.size());
+                gaussian_blur_detail::BlurredToBytesAvx512(blurred.data() + 4 * start,
+                                                           input.data() + 4 * start,
+                                                           wide.data() + 4 * start, count);
+                const auto bytes = [start, count](const std::vector<std::uint8_t>& all) {
+                    return std::vector<std::uint8_t>(all.begin() + 4 * start,
+                                                     all.begin() + 4 * (start + count));
+                };
+                EXPECT_EQ(bytes(wide), bytes(portable)) << start << " " << count;
+            }
+        }
     }
-  }
+
+    for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
+        std::vector<std::uint8_t> sharpPortable = fast;
+        std::vector<std::uint8_t> sharpFast = fast;
+        unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share,
+                                                0);
+        unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
+        EXPECT_EQ(sharpFast, sharpPortable) << share;
+        if (HasAvx512()) {
+            // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
+            for (const std::int32_t count : {width, width - 1, 3}) {
+                std::vector<std::uint8_t> sharpWide = fast;
+                unsharp_mask_detail::SharpenRowAvx512(input.data(), sharpWide.data(), count, share);
+                std::vector<std::uint8_t> expected = fast;
+                std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
+                EXPECT_EQ(sharpWide, expected) << share << " " << count;
+            }
+        }
+    }
 }
 
 // A clock that moves a fixed step at every reading.
 std::uint32_t clockNow = 0;
 std::uint32_t clockStep = 0;
 std::uint32_t SteppingTick() noexcept {
-  const std::uint32_t now = clockNow;
-  clockNow += clockStep;
-  return now;
+    const std::uint32_t now = clockNow;
+    clockNow += clockStep;
+    return now;
 }
 
 // Reads the start, then 249 ms later for ever.
 std::uint32_t clockReadings = 0;
 std::uint32_t StuckBelowInterval() noexcept {
-  return clockReadings++ == 0 ? clockNow : clockNow + 249;
+    return clockReadings++ == 0 ? clockNow : clockNow + 249;
 }
 
 TEST(PhotoFiltersTest, ProgressWaits250MillisecondsThenGrowsFromTheCallingThread) {
-  for (const FilterCase &filter : Filters()) {
-    for (const std::uint32_t start : {0u, 0xFFFFFF80u}) {  // also across the tick's wrap
-      TestPicture picture = PhotoLikePicture(300, 700, 1);
-      clockNow = start;
-      clockReadings = 0;
-      const ProgressRecorder quiet;
-      filter.filter(JobFor(picture, ProgressRecorder::Callback()),
-                    Settings(1, &StuckBelowInterval));
-      EXPECT_TRUE(quiet.Reports().empty()) << filter.name;
+    for (const FilterCase& filter : Filters()) {
+        for (const std::uint32_t start : {0u, 0xFFFFFF80u}) {  // also across the tick's wrap
+            TestPicture picture = PhotoLikePicture(300, 700, 1);
+            clockNow = start;
+            clockReadings = 0;
+            const ProgressRecorder quiet;
+            filter.filter(JobFor(picture, ProgressRecorder::Callback()),
+                          Settings(1, &StuckBelowInterval));
+            EXPECT_TRUE(quiet.Reports().empty()) << filter.name;
+        }
+        for (const int threads : {1, 4}) {
+            TestPicture picture = PhotoLikePicture(300, 700, 1);
+            clockNow = 0xFFFFFF00u;
+            clockStep = 250;
+            const ProgressRecorder recorder;
+            filter.filter(JobFor(picture, ProgressRecorder::Callback()),
+                          Settings(threads, &SteppingTick));
+            const std::vector<std::int32_t>& reports = recorder.Reports();
+            // The calling thread filters at least its first share and reports it.
+            ASSERT_GE(reports.size(), threads == 1 ? 2u : 1u) << filter.name << ", " << threads;
+            EXPECT_TRUE(recorder.AllFromOwnThread()) << filter.name;
+            EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << filter.name;
+            if (threads == 1) {
+                EXPECT_LT(reports.front(), reports.back()) << filter.name;
+            }
+            EXPECT_GE(reports.front(), 0) << filter.name;
+            EXPECT_LE(reports.back(), 100) << filter.name;
+        }
     }
-    for (const int threads : {1, 4}) {
-      TestPicture picture = PhotoLikePicture(300, 700, 1);
-      clockNow = 0xFFFFFF00u;
-      clockStep = 250;
-      const ProgressRecorder recorder;
-      filter.filter(JobFor(picture, ProgressRecorder::Callback()),
-                    Settings(threads, &SteppingTick));
-      const std::vector<std::int32_t> &reports = recorder.Reports();
-      // The calling thread filters at least its first share and reports it.
-      ASSERT_GE(reports.size(), threads == 1 ? 2u : 1u) << filter.name << ", " << threads;
-      EXPECT_TRUE(recorder.AllFromOwnThread()) << filter.name;
-      EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end())) << filter.name;
-      if (threads == 1) {
-        EXPECT_LT(reports.front(), reports.back()) << filter.name;
-      }
-      EXPECT_GE(reports.front(), 0) << filter.name;
-      EXPECT_LE(reports.back(), 100) << filter.name;
-    }
-  }
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 namespace tavrel::test {
 
 /// Shows a picture in a failure message by its size, not its bytes.
-void PrintTo(const TestPicture &picture, std::ostream *out);
+void PrintTo(const TestPicture& picture, std::ostream* out);
 
 /// Success when both pictures are equal; otherwise names the first differing pixel.
-[[nodiscard]] ::testing::AssertionResult SamePicture(const TestPicture &actual,
-                                                     const TestPicture &expected);
+[[nodiscard]] ::testing::AssertionResult SamePicture(const TestPicture& actual,
+                                                     const TestPicture& expected);
 
 }  // namespace tavrel::test
 

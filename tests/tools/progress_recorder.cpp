@@ -3,29 +3,29 @@
 namespace tavrel::test {
 namespace {
 
-ProgressRecorder *active = nullptr;
+ProgressRecorder* active = nullptr;
 
 }  // namespace
 
 ProgressRecorder::ProgressRecorder() : ownThread_(std::this_thread::get_id()) {
-  active = this;
+    active = this;
 }
 
 ProgressRecorder::~ProgressRecorder() {
-  active = nullptr;
+    active = nullptr;
 }
 
 ProgressCallback ProgressRecorder::Callback() {
-  return &ProgressRecorder::Record;
+    return &ProgressRecorder::Record;
 }
 
 std::int32_t TAVREL_CALL ProgressRecorder::Record(std::int32_t percent) {
-  if (active != nullptr) {
-    active->reports_.push_back(percent);
-    active->allFromOwnThread_ =
-        active->allFromOwnThread_ && std::this_thread::get_id() == active->ownThread_;
-  }
-  return 0;
+    if (active != nullptr) {
+        active->reports_.push_back(percent);
+        active->allFromOwnThread_ =
+            active->allFromOwnThread_ && std::this_thread::get_id() == active->ownThread_;
+    }
+    return 0;
 }
 
 }  // namespace tavrel::test

@@ -15,21 +15,21 @@ namespace tavrel::test {
 /// came from the constructing thread.
 class ProgressRecorder {
 public:
-  ProgressRecorder();
-  ~ProgressRecorder();
-  ProgressRecorder(const ProgressRecorder &) = delete;
-  ProgressRecorder &operator=(const ProgressRecorder &) = delete;
+    ProgressRecorder();
+    ~ProgressRecorder();
+    ProgressRecorder(const ProgressRecorder&) = delete;
+    ProgressRecorder& operator=(const ProgressRecorder&) = delete;
 
-  [[nodiscard]] static ProgressCallback Callback();
-  [[nodiscard]] const std::vector<std::int32_t> &Reports() const { return reports_; }
-  [[nodiscard]] bool AllFromOwnThread() const { return allFromOwnThread_; }
+    [[nodiscard]] static ProgressCallback Callback();
+    [[nodiscard]] const std::vector<std::int32_t>& Reports() const { return reports_; }
+    [[nodiscard]] bool AllFromOwnThread() const { return allFromOwnThread_; }
 
 private:
-  static std::int32_t TAVREL_CALL Record(std::int32_t percent);
+    static std::int32_t TAVREL_CALL Record(std::int32_t percent);
 
-  std::vector<std::int32_t> reports_;
-  std::thread::id ownThread_;
-  bool allFromOwnThread_ = true;
+    std::vector<std::int32_t> reports_;
+    std::thread::id ownThread_;
+    bool allFromOwnThread_ = true;
 };
 
 }  // namespace tavrel::test

@@ -14,11 +14,9 @@ TEST(PictureTest, SizeAllowedStopsAtTheLargestSigned32BitBuffer) {
         bool allowed;
     };
     const Case cases[] = {
-        {1, 1, true},          {0, 5, false},         {5, 0, false},
-        {-1, 5, false},        {5, -1, false},        {16384, 32767, true},
-        {16384, 32768, false},  // exactly 2^31 bytes
-        {536870911, 1, true},  {536870912, 1, false}, {1, 536870911, true},
-        {60000, 60000, false},
+        {1, 1, true},         {0, 5, false},         {5, 0, false},         {-1, 5, false},
+        {5, -1, false},       {16384, 32767, true},  {16384, 32768, false},  // exactly 2^31 bytes
+        {536870911, 1, true}, {536870912, 1, false}, {1, 536870911, true},  {60000, 60000, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Picture::SizeAllowed(c.width, c.height), c.allowed)

@@ -14,26 +14,30 @@ namespace {
 
 // The radius in pixels, which is the Gaussian's sigma. Kept for the session only.
 std::array<tavrel::ToolOption, 1> options{{
-    {.name = "radius", .caption = "Rayon (pixels)", .defaultValue = 2, .minimum = 0.5,
-     .maximum = 100, .decimals = 2},
+    {.name = "radius",
+     .caption = "Rayon (pixels)",
+     .defaultValue = 2,
+     .minimum = 0.5,
+     .maximum = 100,
+     .decimals = 2},
 }};
 
 }  // namespace
 
 tavrel::ToolTexts tavrel::DescribeTool() noexcept {
-  return {.name = "Blur", .author = "Morvane", .version = "1.0", .label = "Blur"};
+    return {.name = "Blur", .author = "Morvane", .version = "1.0", .label = "Blur"};
 }
 
 std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
-  return options;
+    return options;
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-  return tavrel::RunGaussianFilter(tavrel::CurrentJob(), options[0].value,
-                                   tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
+    return tavrel::RunGaussianFilter(tavrel::CurrentJob(), options[0].value,
+                                     tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }
 
-extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow) {
-  tavrel::OpenSettingsDialog(mainWindow, "Réglages de Blur", options);
-  return 0;
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void* mainWindow) {
+    tavrel::OpenSettingsDialog(mainWindow, "Réglages de Blur", options);
+    return 0;
 }

@@ -42,9 +42,9 @@ namespace tavrel {
 /// result. A null function keeps the blurred pixels. Called on any thread, concurrently
 /// for different rows; must not throw.
 struct PixelFinish {
-  void (*finishRow)(const std::uint8_t *input, std::uint8_t *blurred, std::int32_t width,
-                    const void *context) noexcept = nullptr;
-  const void *context = nullptr;
+    void (*finishRow)(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
+                      const void* context) noexcept = nullptr;
+    const void* context = nullptr;
 };
 
 /// Blurs job.targetBuffer with the Gaussian of `sigma` (0.5 .. 100 as the tools allow;
@@ -53,18 +53,18 @@ struct PixelFinish {
 /// out over the threads; progress (through job.progress, on the calling thread) counts
 /// finished rows of tiles. Leaves the buffer untouched when its working memory cannot be had or
 /// the job's rows do not fit in byteSize. Always returns 0.
-std::int32_t RunGaussianFilter(const ImageJob &job, double sigma, const WorkSettings &settings,
+std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSettings& settings,
                                PixelFinish finish = {}) noexcept;
 
 namespace gaussian_blur_detail {
 // The last step for one row: `width` blurred pixels (four doubles each) to bytes, `input`
 // giving the colour where the blurred alpha is 0. Exposed so that tests can hold the
 // variants to one another.
-void BlurredToBytesPortable(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+void BlurredToBytesPortable(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
                             std::int32_t width) noexcept;
-void BlurredToBytesAvx2(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+void BlurredToBytesAvx2(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
                         std::int32_t width) noexcept;
-void BlurredToBytesAvx512(const double *blurred, const std::uint8_t *input, std::uint8_t *out,
+void BlurredToBytesAvx512(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
                           std::int32_t width) noexcept;
 }  // namespace gaussian_blur_detail
 

@@ -24,7 +24,7 @@ using EdgeSettings = WorkSettings;
 ///
 /// Leaves the buffer untouched when its working memory cannot be had or when the job's
 /// layout does not fit in byteSize. Always returns 0.
-std::int32_t RunEdgeFilter(const ImageJob &job, const EdgeSettings &settings) noexcept;
+std::int32_t RunEdgeFilter(const ImageJob& job, const EdgeSettings& settings) noexcept;
 
 }  // namespace tavrel
 

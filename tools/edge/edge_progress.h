@@ -19,20 +19,20 @@ namespace tavrel {
 /// process only.
 class EdgeProgress {
 public:
-  /// Starts the clock: nothing is reported in the first 250 ms.
-  EdgeProgress(const ImageJob &job, TickSource tick) noexcept;
+    /// Starts the clock: nothing is reported in the first 250 ms.
+    EdgeProgress(const ImageJob& job, TickSource tick) noexcept;
 
-  /// Reports, if 250 ms have passed since the start or the last report, that rowsDone
-  /// rows are finished.
-  void RowsDone(std::int32_t rowsDone) noexcept;
+    /// Reports, if 250 ms have passed since the start or the last report, that rowsDone
+    /// rows are finished.
+    void RowsDone(std::int32_t rowsDone) noexcept;
 
 private:
-  static constexpr std::int32_t kReportInterval = 250;  // milliseconds
+    static constexpr std::int32_t kReportInterval = 250;  // milliseconds
 
-  ImageJob job_;
-  PixelKit kit_;
-  TickSource tick_;
-  std::uint32_t lastReport_;
+    ImageJob job_;
+    PixelKit kit_;
+    TickSource tick_;
+    std::uint32_t lastReport_;
 };
 
 }  // namespace tavrel

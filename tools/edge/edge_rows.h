@@ -24,14 +24,14 @@ namespace tavrel {
 [[nodiscard]] std::uint8_t EdgeLevel(std::int32_t gx, std::int32_t gy) noexcept;
 
 /// Brightness of `width` BGRA pixels into luma[0 .. width - 1].
-void LumaRow(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
+void LumaRow(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
 
 /// One output row of `width` opaque grey BGRA pixels from the brightness of the row above,
 /// the row itself and the row below. Each brightness row must also hold a copy of its
 /// first value at index -1 and of its last at index width (the operator repeats the edge).
 /// pixels may be the very row the brightness was taken from.
-void EdgeRow(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
-             std::int32_t width, std::uint8_t *pixels) noexcept;
+void EdgeRow(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+             std::int32_t width, std::uint8_t* pixels) noexcept;
 
 namespace edge_rows_detail {
 /// FastLuma for the colours whose brightness in hundredths ends in 50: decided by the
@@ -40,27 +40,27 @@ namespace edge_rows_detail {
 /// comparing with that half rounds it exactly.
 [[nodiscard]] inline std::int32_t LumaOnHalf(std::uint8_t blue, std::uint8_t green,
                                              std::uint8_t red, std::int32_t hundredths) noexcept {
-  const double sum = (blue * kLumaBlueWeight + green * kLumaGreenWeight) + red * kLumaRedWeight;
-  const std::int32_t whole = hundredths / 100;
-  const double half = whole + 0.5;
-  // Without branches: which way a half goes is as good as random.
-  const std::int32_t above = sum > half;
-  const std::int32_t onHalf = sum == half;
-  return whole + (above | (onHalf & whole & 1));
+    const double sum = (blue * kLumaBlueWeight + green * kLumaGreenWeight) + red * kLumaRedWeight;
+    const std::int32_t whole = hundredths / 100;
+    const double half = whole + 0.5;
+    // Without branches: which way a half goes is as good as random.
+    const std::int32_t above = sum > half;
+    const std::int32_t onHalf = sum == half;
+    return whole + (above | (onHalf & whole & 1));
 }
 
 // Exposed so that tests can run each variant on the same input.
-void LumaRowPortable(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
-void EdgeRowPortable(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
-                     std::int32_t width, std::uint8_t *pixels) noexcept;
+void LumaRowPortable(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
+void EdgeRowPortable(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+                     std::int32_t width, std::uint8_t* pixels) noexcept;
 bool HasAvx2() noexcept;
-void LumaRowAvx2(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
-void EdgeRowAvx2(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
-                 std::int32_t width, std::uint8_t *pixels) noexcept;
+void LumaRowAvx2(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
+void EdgeRowAvx2(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+                 std::int32_t width, std::uint8_t* pixels) noexcept;
 bool HasAvx512() noexcept;
-void LumaRowAvx512(const std::uint8_t *pixels, std::int32_t width, std::int16_t *luma) noexcept;
-void EdgeRowAvx512(const std::int16_t *above, const std::int16_t *row, const std::int16_t *below,
-                   std::int32_t width, std::uint8_t *pixels) noexcept;
+void LumaRowAvx512(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
+void EdgeRowAvx512(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+                   std::int32_t width, std::uint8_t* pixels) noexcept;
 }  // namespace edge_rows_detail
 
 }  // namespace tavrel

@@ -5,10 +5,10 @@
 #include "tool_frame.h"
 
 tavrel::ToolTexts tavrel::DescribeTool() noexcept {
-  return {.name = "Grey", .author = "Morvane", .version = "1.0", .label = "Grey"};
+    return {.name = "Grey", .author = "Morvane", .version = "1.0", .label = "Grey"};
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-  return tavrel::RunGreyFilter(tavrel::CurrentJob(),
-                               tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
+    return tavrel::RunGreyFilter(tavrel::CurrentJob(),
+                                 tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }

@@ -13,7 +13,7 @@ namespace tavrel {
 /// themselves; alpha and the bytes between rows stay as they are. Rows are shared out over
 /// the threads; progress as ForEachTargetRow reports it. Leaves the buffer untouched when
 /// the job's rows do not fit in byteSize. Always returns 0.
-std::int32_t RunInvertFilter(const ImageJob &job, const WorkSettings &settings) noexcept;
+std::int32_t RunInvertFilter(const ImageJob& job, const WorkSettings& settings) noexcept;
 
 }  // namespace tavrel
 

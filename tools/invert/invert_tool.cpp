@@ -5,10 +5,10 @@
 #include "tool_frame.h"
 
 tavrel::ToolTexts tavrel::DescribeTool() noexcept {
-  return {.name = "Invert", .author = "Morvane", .version = "1.0", .label = "Invert"};
+    return {.name = "Invert", .author = "Morvane", .version = "1.0", .label = "Invert"};
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-  return tavrel::RunInvertFilter(tavrel::CurrentJob(),
-                                 tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
+    return tavrel::RunInvertFilter(tavrel::CurrentJob(),
+                                   tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }

@@ -100,7 +100,7 @@ extern "C" {
  * Call it only from inside process, on the thread that called process. Each call lets
  * the program's windows repaint.
  */
-typedef int32_t(TAVREL_CALL *ProgressCallback)(int32_t percent);
+typedef int32_t(TAVREL_CALL* ProgressCallback)(int32_t percent);
 
 /* An opaque identifier of one of the program's picture objects. Tools never use it. */
 typedef uintptr_t TavrelImageId;
@@ -113,7 +113,7 @@ typedef uintptr_t TavrelImageId;
  * off.
  */
 #define TAVREL_MAX_TEXT_BYTES 4096
-typedef const char *(TAVREL_CALL *GetToolTextFn)(void);
+typedef const char*(TAVREL_CALL* GetToolTextFn)(void);
 
 /*
  * initialize: the job of the coming run, in this order.
@@ -127,11 +127,10 @@ typedef const char *(TAVREL_CALL *GetToolTextFn)(void);
  * Keeps the values for the next process and returns 0. The buffers stay valid only
  * until process returns.
  */
-typedef int32_t(TAVREL_CALL *InitializeFn)(uint8_t *sourceBuffer, uint8_t *targetBuffer,
+typedef int32_t(TAVREL_CALL* InitializeFn)(uint8_t* sourceBuffer, uint8_t* targetBuffer,
                                            int32_t maxX, int32_t maxY, int32_t pitch,
                                            int32_t byteSize, TavrelImageId originalImage,
-                                           TavrelImageId workingImage,
-                                           ProgressCallback progress);
+                                           TavrelImageId workingImage, ProgressCallback progress);
 
 /*
  * process: runs the tool on the job of the last initialize. Reads targetBuffer (and may
@@ -139,14 +138,14 @@ typedef int32_t(TAVREL_CALL *InitializeFn)(uint8_t *sourceBuffer, uint8_t *targe
  * byteSize bytes of targetBuffer, may call progress any number of times. Returns 0 when
  * the result is complete. The program ignores the result.
  */
-typedef int32_t(TAVREL_CALL *ProcessFn)(void);
+typedef int32_t(TAVREL_CALL* ProcessFn)(void);
 
 /*
  * openSettings (optional): shows the tool's own settings, owned by the program's main
  * window (an X11 window id, HWND or NSView pointer). The program disables its main window
  * until this returns. The result is ignored.
  */
-typedef int32_t(TAVREL_CALL *OpenSettingsFn)(void *mainWindow);
+typedef int32_t(TAVREL_CALL* OpenSettingsFn)(void* mainWindow);
 
 /*
  * getToolOptions (optional, version 2): describes the options setToolOption takes, one
@@ -162,7 +161,7 @@ typedef int32_t(TAVREL_CALL *OpenSettingsFn)(void *mainWindow);
  *
  * The text is a text result like the others (see above); the empty text means no option.
  */
-typedef const char *(TAVREL_CALL *GetToolOptionsFn)(void);
+typedef const char*(TAVREL_CALL* GetToolOptionsFn)(void);
 
 /*
  * setToolOption (optional, version 2): sets option `name` to `value`, a decimal number as
@@ -170,18 +169,17 @@ typedef const char *(TAVREL_CALL *GetToolOptionsFn)(void);
  * the value is taken; non-zero, with the option left as it was, when the name is unknown
  * or the value is not a number in the option's range. Not called while process runs.
  */
-typedef int32_t(TAVREL_CALL *SetToolOptionFn)(const char *name, const char *value);
+typedef int32_t(TAVREL_CALL* SetToolOptionFn)(const char* name, const char* value);
 
 /* The exports themselves, for tool authors. */
-TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void);
-TAVREL_EXPORT const char *TAVREL_CALL getToolName(void);
-TAVREL_EXPORT const char *TAVREL_CALL getToolVersion(void);
-TAVREL_EXPORT const char *TAVREL_CALL getToolAuthor(void);
-TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t *sourceBuffer, uint8_t *targetBuffer,
+TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void);
+TAVREL_EXPORT const char* TAVREL_CALL getToolName(void);
+TAVREL_EXPORT const char* TAVREL_CALL getToolVersion(void);
+TAVREL_EXPORT const char* TAVREL_CALL getToolAuthor(void);
+TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t* sourceBuffer, uint8_t* targetBuffer,
                                              int32_t maxX, int32_t maxY, int32_t pitch,
                                              int32_t byteSize, TavrelImageId originalImage,
-                                             TavrelImageId workingImage,
-                                             ProgressCallback progress);
+                                             TavrelImageId workingImage, ProgressCallback progress);
 TAVREL_EXPORT int32_t TAVREL_CALL process(void);
 /* The optional exports; declare those your tool has in your own source:
  * TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow);

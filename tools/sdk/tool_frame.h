@@ -27,10 +27,10 @@ namespace tavrel {
 /// The four texts of a tool, 8-bit Windows-1252, in the order the frame stores them.
 /// Each is cut to kMaxFrameTextBytes bytes when handed to the program.
 struct ToolTexts {
-  std::string_view name;     ///< shown as the tool's name
-  std::string_view author;   ///< shown as its author
-  std::string_view version;  ///< shown as its version
-  std::string_view label;    ///< its entry in the program's tool list, and its key there
+    std::string_view name;     ///< shown as the tool's name
+    std::string_view author;   ///< shown as its author
+    std::string_view version;  ///< shown as its version
+    std::string_view label;    ///< its entry in the program's tool list, and its key there
 };
 
 /// Longest text the frame hands out; a longer one is cut. The scratch copy of each
@@ -43,7 +43,7 @@ static_assert(kMaxFrameTextBytes <= TAVREL_MAX_TEXT_BYTES);
 ToolTexts DescribeTool() noexcept;
 
 /// The job of the last initialize (all empty before the first). Main thread only.
-[[nodiscard]] const ImageJob &CurrentJob() noexcept;
+[[nodiscard]] const ImageJob& CurrentJob() noexcept;
 
 /// Hooks the frame calls on the loader's notifications. The shipped tools need nothing
 /// beyond the texts, so the thread hooks do nothing; they mark where a tool would add

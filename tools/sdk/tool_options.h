@@ -22,13 +22,13 @@ namespace tavrel {
 /// One option: its description and its value, which lives in the tool's memory for as
 /// long as the library is loaded and starts at the default.
 struct ToolOption {
-  std::string_view name;     ///< as setToolOption and tavrel-batch --set spell it
-  std::string_view caption;  ///< the dialog's text for it, UTF-8, French
-  double defaultValue = 0;
-  double minimum = 0;
-  double maximum = 0;
-  int decimals = 0;  ///< digits the dialog shows after the decimal point
-  double value = defaultValue;
+    std::string_view name;     ///< as setToolOption and tavrel-batch --set spell it
+    std::string_view caption;  ///< the dialog's text for it, UTF-8, French
+    double defaultValue = 0;
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;  ///< digits the dialog shows after the decimal point
+    double value = defaultValue;
 };
 
 /// Supplied by the tool: its options. Main thread only, never while process runs.

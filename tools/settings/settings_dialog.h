@@ -20,7 +20,7 @@ inline constexpr std::string_view kSliderNameSuffix = "_slider";
 /// in the options; Annuler, Escape or closing the dialog leaves them as they were.
 /// Returns when the dialog is closed; at once, changing nothing, when the process has no
 /// QApplication or is not on its thread. Returns whether the values were stored.
-bool OpenSettingsDialog(void *mainWindow, std::string_view title,
+bool OpenSettingsDialog(void* mainWindow, std::string_view title,
                         std::span<ToolOption> options) noexcept;
 
 }  // namespace tavrel

@@ -15,32 +15,44 @@ namespace {
 
 // Kept for the session only.
 std::array<tavrel::ToolOption, 3> options{{
-    {.name = "amount", .caption = "Quantité (%)", .defaultValue = 100, .minimum = 0,
-     .maximum = 500, .decimals = 0},
-    {.name = "radius", .caption = "Rayon (pixels)", .defaultValue = 1, .minimum = 0.5,
-     .maximum = 50, .decimals = 2},
-    {.name = "threshold", .caption = "Seuil", .defaultValue = 0, .minimum = 0, .maximum = 255,
+    {.name = "amount",
+     .caption = "Quantité (%)",
+     .defaultValue = 100,
+     .minimum = 0,
+     .maximum = 500,
+     .decimals = 0},
+    {.name = "radius",
+     .caption = "Rayon (pixels)",
+     .defaultValue = 1,
+     .minimum = 0.5,
+     .maximum = 50,
+     .decimals = 2},
+    {.name = "threshold",
+     .caption = "Seuil",
+     .defaultValue = 0,
+     .minimum = 0,
+     .maximum = 255,
      .decimals = 0},
 }};
 
 }  // namespace
 
 tavrel::ToolTexts tavrel::DescribeTool() noexcept {
-  return {.name = "Sharpen", .author = "Morvane", .version = "1.0", .label = "Sharpen"};
+    return {.name = "Sharpen", .author = "Morvane", .version = "1.0", .label = "Sharpen"};
 }
 
 std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
-  return options;
+    return options;
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-  const tavrel::UnsharpMaskSettings mask{
-      .amount = options[0].value, .radius = options[1].value, .threshold = options[2].value};
-  return tavrel::RunUnsharpMask(tavrel::CurrentJob(), mask,
-                                tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
+    const tavrel::UnsharpMaskSettings mask{
+        .amount = options[0].value, .radius = options[1].value, .threshold = options[2].value};
+    return tavrel::RunUnsharpMask(tavrel::CurrentJob(), mask,
+                                  tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }
 
-extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow) {
-  tavrel::OpenSettingsDialog(mainWindow, "Réglages de Sharpen", options);
-  return 0;
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void* mainWindow) {
+    tavrel::OpenSettingsDialog(mainWindow, "Réglages de Sharpen", options);
+    return 0;
 }

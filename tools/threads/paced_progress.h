@@ -15,19 +15,19 @@ namespace tavrel {
 /// called process only.
 class PacedProgress {
 public:
-  /// Starts the clock. A null callback makes every report a no-op.
-  PacedProgress(ProgressCallback callback, TickSource tick) noexcept;
+    /// Starts the clock. A null callback makes every report a no-op.
+    PacedProgress(ProgressCallback callback, TickSource tick) noexcept;
 
-  /// Reports done / total as a percentage rounded half to even, if 250 ms have passed
-  /// since the start or the last report. Callers pass a growing done, so the reports grow.
-  void Done(std::int64_t done, std::int64_t total) noexcept;
+    /// Reports done / total as a percentage rounded half to even, if 250 ms have passed
+    /// since the start or the last report. Callers pass a growing done, so the reports grow.
+    void Done(std::int64_t done, std::int64_t total) noexcept;
 
 private:
-  static constexpr std::int32_t kReportInterval = 250;  // milliseconds
+    static constexpr std::int32_t kReportInterval = 250;  // milliseconds
 
-  ProgressCallback callback_;
-  TickSource tick_;
-  std::uint32_t lastReport_;
+    ProgressCallback callback_;
+    TickSource tick_;
+    std::uint32_t lastReport_;
 };
 
 }  // namespace tavrel

@@ -19,9 +19,9 @@ struct ClippedArea {
     [[nodiscard]] int height() const { return bottom - top; }
 };
 
-[[nodiscard]] inline ClippedArea ClipToSurface(std::int64_t x, std::int64_t y,
-                                               std::int64_t width, std::int64_t height,
-                                               int surfaceWidth, int surfaceHeight) {
+[[nodiscard]] inline ClippedArea ClipToSurface(std::int64_t x, std::int64_t y, std::int64_t width,
+                                               std::int64_t height, int surfaceWidth,
+                                               int surfaceHeight) {
     if (width <= 0 || height <= 0) return {};
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t top = std::max<std::int64_t>(y, 0);

@@ -33,8 +33,8 @@ void ForEachOverlappingRow(const Surface& target, const ConstSurface& picture, i
 
 // Most pictures are opaque or fully transparent in most places; both cases need no
 // arithmetic and give the same bytes as the formula.
-__attribute__((target_clones("avx2", "default")))
-void BlendRowByOwnAlpha(std::uint8_t* destination, const std::uint8_t* source, int count) {
+__attribute__((target_clones("avx2", "default"))) void BlendRowByOwnAlpha(
+    std::uint8_t* destination, const std::uint8_t* source, int count) {
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* s = source + 4 * i;
         std::uint8_t* d = destination + 4 * i;
@@ -49,9 +49,8 @@ void BlendRowByOwnAlpha(std::uint8_t* destination, const std::uint8_t* source, i
     }
 }
 
-__attribute__((target_clones("avx2", "default")))
-void BlendRowWithOpacity(std::uint8_t* destination, const std::uint8_t* source, int count,
-                         unsigned opacity) {
+__attribute__((target_clones("avx2", "default"))) void BlendRowWithOpacity(
+    std::uint8_t* destination, const std::uint8_t* source, int count, unsigned opacity) {
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* s = source + 4 * i;
         std::uint8_t* d = destination + 4 * i;
@@ -79,8 +78,9 @@ void DrawPictureWithOpacity(const Surface& target, const ConstSurface& picture, 
                             int opacity) {
     const unsigned o = static_cast<unsigned>(std::clamp(opacity, 0, 255));
     ForEachOverlappingRow(target, picture, x, y,
-                          [o](std::uint8_t* destination, const std::uint8_t* source,
-                              int count) { BlendRowWithOpacity(destination, source, count, o); });
+                          [o](std::uint8_t* destination, const std::uint8_t* source, int count) {
+                              BlendRowWithOpacity(destination, source, count, o);
+                          });
 }
 
 }  // namespace tavrel

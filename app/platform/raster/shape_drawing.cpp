@@ -24,8 +24,7 @@ void PutPixel(const Surface& surface, int x, int y, Rgb colour) {
 
 // Smallest and largest step t for which start + t × step stays in [0, size), narrowing
 // [low, high]. A zero step leaves the range alone when start is inside, empties it if not.
-void NarrowSteps(std::int64_t start, int step, int size, std::int64_t& low,
-                 std::int64_t& high) {
+void NarrowSteps(std::int64_t start, int step, int size, std::int64_t& low, std::int64_t& high) {
     if (step == 0) {
         if (start < 0 || start >= size) high = low - 1;
         return;
@@ -94,8 +93,7 @@ void FillRect(const Surface& surface, int x, int y, int width, int height, Rgb c
     FillArea(surface, x, y, width, height, colour);
 }
 
-void BlendRect(const Surface& surface, int x, int y, int width, int height, Rgb colour,
-               int alpha) {
+void BlendRect(const Surface& surface, int x, int y, int width, int height, Rgb colour, int alpha) {
     const ClippedArea area = ClipToSurface(x, y, width, height, surface.width, surface.height);
     if (area.empty()) return;
     const unsigned a = static_cast<unsigned>(std::clamp(alpha, 0, 255));

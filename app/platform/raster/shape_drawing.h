@@ -16,8 +16,7 @@ void FillRect(const Surface& surface, int x, int y, int width, int height, Rgb c
 
 /// Blends `colour` at alpha `alpha` (0..255) over the same area as FillRect: each colour
 /// byte d becomes (d × (255 − alpha) + v × alpha) ÷ 255.
-void BlendRect(const Surface& surface, int x, int y, int width, int height, Rgb colour,
-               int alpha);
+void BlendRect(const Surface& surface, int x, int y, int width, int height, Rgb colour, int alpha);
 
 /// Draws the 1-pixel border just inside the area FillRect would cover; a zero or negative
 /// width or height draws nothing.

@@ -19,9 +19,8 @@ QImage RenderBusyFrame(int angle, const QImage& dot) {
     QImage frame = RenderBusyBackground();
     if (dot.isNull()) return frame;
     // A picture without an alpha channel counts as opaque once converted.
-    const QImage argb = dot.format() == QImage::Format_ARGB32
-                            ? dot
-                            : dot.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb =
+        dot.format() == QImage::Format_ARGB32 ? dot : dot.convertToFormat(QImage::Format_ARGB32);
     const Surface surface = SurfaceOf(frame);
     const ConstSurface picture = ConstSurfaceOf(argb);
     for (const BusyDot& place : BusyDotsAt(angle))

@@ -4,8 +4,8 @@
 #include <mutex>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <timeapi.h>
+#include <windows.h>
 #endif
 
 namespace tavrel {

@@ -32,6 +32,8 @@ struct BusyDot {
 [[nodiscard]] std::array<BusyDot, 2 * kBusyTrailLength> BusyDotsAt(int angle);
 
 /// The angle of the frame after the one drawn at `angle` (0..359): 352 is followed by 0.
-[[nodiscard]] constexpr int NextBusyAngle(int angle) { return (angle + kBusyAngleStep) % 360; }
+[[nodiscard]] constexpr int NextBusyAngle(int angle) {
+    return (angle + kBusyAngleStep) % 360;
+}
 
 }  // namespace tavrel

@@ -34,7 +34,9 @@ int BusyIndicator::SetBusyIndicator(int state) {
     return 0;
 }
 
-bool BusyIndicator::IsOn() const { return window_ != nullptr && window_->animation().IsRunning(); }
+bool BusyIndicator::IsOn() const {
+    return window_ != nullptr && window_->animation().IsRunning();
+}
 
 void BusyIndicator::Show() {
     window_->ClearFrame();

@@ -22,8 +22,8 @@ QPoint CentredOnPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
     const QRect area = screen->geometry();
-    return area.topLeft() + QPoint((area.width() - kBusyWindowSize) / 2,
-                                   (area.height() - kBusyWindowSize) / 2);
+    return area.topLeft() +
+           QPoint((area.width() - kBusyWindowSize) / 2, (area.height() - kBusyWindowSize) / 2);
 }
 
 }  // namespace
@@ -77,7 +77,9 @@ void BusyWindow::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, frame);
 }
 
-void BusyWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void BusyWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void BusyWindow::DrawFrame(int angle) {
     const QImage frame = RenderBusyFrame(angle, dot_);
@@ -89,7 +91,8 @@ void BusyWindow::DrawFrame(int angle) {
         painter_->Paint(frame);
     } else {
         // Thread-safe: posts the repaint to the GUI thread, which draws lastFrame_.
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
     }
 }
 

@@ -5,9 +5,9 @@
 
 #if defined(TAVREL_HAVE_X11) && TAVREL_HAVE_X11 && QT_CONFIG(xcb)
 #define TAVREL_X11_PAINTER 1
-#include <QByteArray>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <QByteArray>
 #else
 #define TAVREL_X11_PAINTER 0
 #endif
@@ -34,8 +34,8 @@ namespace {
 // The display Qt itself talks to, so both connections reach the same server.
 QByteArray QtDisplayName() {
     using QNativeInterface::QX11Application;
-    const auto* application = qGuiApp != nullptr ? qGuiApp->nativeInterface<QX11Application>()
-                                                 : nullptr;
+    const auto* application =
+        qGuiApp != nullptr ? qGuiApp->nativeInterface<QX11Application>() : nullptr;
     if (application == nullptr || application->display() == nullptr) return {};
     return QByteArray(DisplayString(application->display()));
 }
@@ -73,11 +73,11 @@ void X11FramePainter::Paint(const QImage& frame) {
     if (frame.format() != QImage::Format_RGB32) return;
     Connection& c = *connection_;
     // The image borrows the frame's pixels; Xlib only reads them.
-    XImage* image = XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0,
-                                 const_cast<char*>(reinterpret_cast<const char*>(frame.constBits())),
-                                 static_cast<unsigned>(frame.width()),
-                                 static_cast<unsigned>(frame.height()), 32,
-                                 static_cast<int>(frame.bytesPerLine()));
+    XImage* image =
+        XCreateImage(c.display, c.visual, static_cast<unsigned>(c.depth), ZPixmap, 0,
+                     const_cast<char*>(reinterpret_cast<const char*>(frame.constBits())),
+                     static_cast<unsigned>(frame.width()), static_cast<unsigned>(frame.height()),
+                     32, static_cast<int>(frame.bytesPerLine()));
     if (image == nullptr) return;
     // The words are in this machine's byte order; Xlib swaps them if the server differs.
     image->byte_order = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
@@ -88,15 +88,21 @@ void X11FramePainter::Paint(const QImage& frame) {
     XSync(c.display, False);
 }
 
-unsigned long X11FramePainter::window() const { return connection_->window; }
+unsigned long X11FramePainter::window() const {
+    return connection_->window;
+}
 
 #else
 
 struct X11FramePainter::Connection {};
 
-std::unique_ptr<X11FramePainter> X11FramePainter::Open(unsigned long) { return nullptr; }
+std::unique_ptr<X11FramePainter> X11FramePainter::Open(unsigned long) {
+    return nullptr;
+}
 void X11FramePainter::Paint(const QImage&) {}
-unsigned long X11FramePainter::window() const { return 0; }
+unsigned long X11FramePainter::window() const {
+    return 0;
+}
 
 #endif
 

@@ -38,7 +38,9 @@ void SplashWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-std::int32_t SplashWindow::elapsed() const { return ElapsedTicks(TickCount(), start_); }
+std::int32_t SplashWindow::elapsed() const {
+    return ElapsedTicks(TickCount(), start_);
+}
 
 void SplashWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);

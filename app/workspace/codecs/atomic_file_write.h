@@ -14,6 +14,6 @@ namespace tavrel {
 /// through when it is a symbolic link. Returns 0 on success, else the errno of the step
 /// that failed.
 [[nodiscard]] int WriteFileAtomically(const std::filesystem::path& path,
-                                       std::span<const std::uint8_t> bytes);
+                                      std::span<const std::uint8_t> bytes);
 
 }  // namespace tavrel

@@ -101,14 +101,18 @@ bool KnownCompression(std::uint32_t compression) {
 
 bool BitCountAllowed(int bitCount, std::uint32_t compression) {
     switch (compression) {
-        case kRgb:
-            return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 ||
-                   bitCount == 16 || bitCount == 24 || bitCount == 32;
-        case kRle8: return bitCount == 8;
-        case kRle4: return bitCount == 4;
-        case kBitFields:
-        case kAlphaBitFields: return bitCount == 16 || bitCount == 32;
-        default: return false;
+    case kRgb:
+        return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+               bitCount == 24 || bitCount == 32;
+    case kRle8:
+        return bitCount == 8;
+    case kRle4:
+        return bitCount == 4;
+    case kBitFields:
+    case kAlphaBitFields:
+        return bitCount == 16 || bitCount == 32;
+    default:
+        return false;
     }
 }
 
@@ -237,8 +241,7 @@ void DecodeRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* d
     }
 }
 
-LoadResult DecodeUncompressed(std::span<const std::uint8_t> data,
-                                          const BmpLayout& layout) {
+LoadResult DecodeUncompressed(std::span<const std::uint8_t> data, const BmpLayout& layout) {
     std::size_t stride = RowStride(layout);
     std::size_t lastRowBytes = (static_cast<std::size_t>(layout.width) * layout.bitCount + 7) / 8;
     // The last row's padding may be missing; anything shorter is a truncated file.
@@ -303,8 +306,7 @@ bool DecodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Pict
     return true;
 }
 
-LoadResult DecodeRunLength(std::span<const std::uint8_t> data,
-                                       const BmpLayout& layout) {
+LoadResult DecodeRunLength(std::span<const std::uint8_t> data, const BmpLayout& layout) {
     std::int64_t pixels = std::int64_t{layout.width} * layout.height;
     std::int64_t available = static_cast<std::int64_t>(data.size() - layout.pixelOffset);
     if (pixels > available * kMaxRlePixelsPerByte) return std::nullopt;

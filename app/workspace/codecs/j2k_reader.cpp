@@ -80,7 +80,8 @@ CodecPtr MakeDecoder() {
     // Strict: a codestream cut short is an error, not a blurred picture.
     opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE);
     if (opj_has_thread_support()) {
-        opj_codec_set_threads(codec.get(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        opj_codec_set_threads(codec.get(),
+                              static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     }
     return codec;
 }
@@ -99,8 +100,8 @@ StreamPtr MakeStream(MemoryStream* source) {
 // A component as 8-bit samples: where it sits and how its samples map to bytes.
 struct ComponentView {
     const opj_image_comp_t* comp;
-    int shiftDown;    // bits dropped from a deep sample
-    int offset;       // added to signed samples
+    int shiftDown;  // bits dropped from a deep sample
+    int offset;     // added to signed samples
 };
 
 std::optional<ComponentView> ViewOf(const opj_image_comp_t& comp) {
@@ -152,7 +153,9 @@ void CopyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
     }
 }
 
-std::uint8_t ClampByte(OPJ_INT32 v) { return static_cast<std::uint8_t>(std::clamp<OPJ_INT32>(v, 0, 255)); }
+std::uint8_t ClampByte(OPJ_INT32 v) {
+    return static_cast<std::uint8_t>(std::clamp<OPJ_INT32>(v, 0, 255));
+}
 
 // All components plain: one pass over the picture instead of one per component.
 void InterleavePlain(const opj_image_t& image, Picture& picture) {
@@ -218,7 +221,8 @@ constexpr std::uint64_t kLeastBytesPerTile = 14;
 constexpr std::uint64_t kTilesAlwaysAllowed = 4096;
 
 std::uint64_t LoadBe32(const std::uint8_t* p) {
-    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) | p[3];
+    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) |
+           p[3];
 }
 
 // The size segment always follows the start of the codestream. It is checked here, before
@@ -237,7 +241,8 @@ bool SizeSegmentPlausible(std::span<const std::uint8_t> data) {
     const std::uint64_t pixels = (right - left) * (bottom - top);
     const std::uint64_t tiles = ((right - tileLeft + tileWidth - 1) / tileWidth) *
                                 ((bottom - tileTop + tileHeight - 1) / tileHeight);
-    return pixels <= kMaxPixelsPerByte * data.size() && tiles <= kTilesAlwaysAllowed + data.size() / kLeastBytesPerTile;
+    return pixels <= kMaxPixelsPerByte * data.size() &&
+           tiles <= kTilesAlwaysAllowed + data.size() / kLeastBytesPerTile;
 }
 
 }  // namespace

@@ -165,7 +165,9 @@ bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
 }
 
 // x ÷ 255 for 0 ≤ x ≤ 65025 without a division, so the row loop vectorises.
-inline unsigned DivideBy255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+inline unsigned DivideBy255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
 
 struct FreeMemory {
     unsigned char* p = nullptr;
@@ -182,7 +184,8 @@ void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint
         unsigned alpha = src[4 * x + 3];
         // a × (v − 255) + 65025 written as 65025 − a × (255 − v): the same, never negative.
         for (std::size_t c = 0; c < 3; ++c) {
-            dst[4 * x + c] = static_cast<std::uint8_t>(DivideBy255(65025u - alpha * (255u - src[4 * x + c])));
+            dst[4 * x + c] =
+                static_cast<std::uint8_t>(DivideBy255(65025u - alpha * (255u - src[4 * x + c])));
         }
         dst[4 * x + 3] = 0;
     }

@@ -18,29 +18,39 @@ LoadResult CreateDecodedPicture(int width, int height) {
 std::string VariantText(PictureVariant variant, std::int64_t number) {
     const std::string n = std::to_string(number);
     switch (variant) {
-        case PictureVariant::JpegPrecision: return n + "-bit JPEG";
-        case PictureVariant::Jp2Container: return "JPEG 2000 file container";
-        case PictureVariant::J2kComponents:
-            return number == 1 ? "single-component codestream" : n + "-component codestream";
-        case PictureVariant::TiffCompression: return "TIFF compression " + n;
-        case PictureVariant::BmpCompression: return "BMP compression " + n;
-        case PictureVariant::BmpDepth: return n + "-bit BMP";
-        case PictureVariant::None: break;
+    case PictureVariant::JpegPrecision:
+        return n + "-bit JPEG";
+    case PictureVariant::Jp2Container:
+        return "JPEG 2000 file container";
+    case PictureVariant::J2kComponents:
+        return number == 1 ? "single-component codestream" : n + "-component codestream";
+    case PictureVariant::TiffCompression:
+        return "TIFF compression " + n;
+    case PictureVariant::BmpCompression:
+        return "BMP compression " + n;
+    case PictureVariant::BmpDepth:
+        return n + "-bit BMP";
+    case PictureVariant::None:
+        break;
     }
     return "unknown variant";
 }
 
 std::string LoadProblemText(const LoadProblem& problem) {
     switch (problem.failure) {
-        case LoadFailure::CannotRead: return "cannot read";
-        case LoadFailure::NotAPicture: return "not a picture";
-        case LoadFailure::Unsupported:
-            return "unsupported variant: " + VariantText(problem.variant, problem.number);
-        case LoadFailure::Damaged: return "damaged or truncated";
-        case LoadFailure::TooLarge:
-            return "too large (" + std::to_string(problem.width) + " x " +
-                   std::to_string(problem.height) + ")";
-        case LoadFailure::OutOfMemory: return "not enough memory";
+    case LoadFailure::CannotRead:
+        return "cannot read";
+    case LoadFailure::NotAPicture:
+        return "not a picture";
+    case LoadFailure::Unsupported:
+        return "unsupported variant: " + VariantText(problem.variant, problem.number);
+    case LoadFailure::Damaged:
+        return "damaged or truncated";
+    case LoadFailure::TooLarge:
+        return "too large (" + std::to_string(problem.width) + " x " +
+               std::to_string(problem.height) + ")";
+    case LoadFailure::OutOfMemory:
+        return "not enough memory";
     }
     return "cannot open";
 }

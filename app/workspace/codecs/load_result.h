@@ -55,10 +55,10 @@ struct LoadResult : LoadProblem {
     std::optional<Picture> picture;
 
     LoadResult() = default;
-    LoadResult(LoadProblem problem) : LoadProblem(problem) {}  // NOLINT: a failure is a result
+    LoadResult(LoadProblem problem) : LoadProblem(problem) {}     // NOLINT: a failure is a result
     LoadResult(Picture decoded) : picture(std::move(decoded)) {}  // NOLINT
     LoadResult(std::optional<Picture> decoded) : picture(std::move(decoded)) {}  // NOLINT
-    LoadResult(std::nullopt_t) {}  // NOLINT
+    LoadResult(std::nullopt_t) {}                                                // NOLINT
 
     [[nodiscard]] bool has_value() const { return picture.has_value(); }
     explicit operator bool() const { return picture.has_value(); }

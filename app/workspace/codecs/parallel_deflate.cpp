@@ -75,8 +75,11 @@ private:
 class ChunkJob {
 public:
     ChunkJob(std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings)
-        : size_(size), source_(source), settings_(settings),
-          chunks_(std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
+        : size_(size),
+          source_(source),
+          settings_(settings),
+          chunks_(
+              std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
 
     // Compresses chunk `index` unless some chunk already failed; called on every thread.
     void Work(std::size_t index) {
@@ -99,8 +102,8 @@ private:
             chunk.inputBytes = end - start;
             chunk.adler = adler32(1, input.data() + primed, static_cast<uInt>(chunk.inputBytes));
             Deflater deflater(settings_.level);
-            return deflater.Run(all.first(primed), all.subspan(primed),
-                                index + 1 == chunks_.size(), chunk.bytes);
+            return deflater.Run(all.first(primed), all.subspan(primed), index + 1 == chunks_.size(),
+                                chunk.bytes);
         } catch (const std::bad_alloc&) {
             return false;
         }

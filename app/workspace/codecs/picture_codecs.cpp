@@ -58,15 +58,22 @@ bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
 
 LoadResult DecodePicture(std::span<const std::uint8_t> data) {
     switch (SniffPictureFormat(data)) {
-        case SourceFormat::Bmp: return DecodeBmp(data);
-        case SourceFormat::Png: return DecodePng(data);
-        case SourceFormat::Jpeg: return DecodeJpeg(data);
-        case SourceFormat::J2k: return DecodeJ2k(data);
-        case SourceFormat::Tiff: return DecodeTiff(data);
-        case SourceFormat::Tga: return DecodeTga(data);
-        case SourceFormat::Jp2Container:
-            return LoadProblem::Unsupported(PictureVariant::Jp2Container);
-        case SourceFormat::Unknown: break;
+    case SourceFormat::Bmp:
+        return DecodeBmp(data);
+    case SourceFormat::Png:
+        return DecodePng(data);
+    case SourceFormat::Jpeg:
+        return DecodeJpeg(data);
+    case SourceFormat::J2k:
+        return DecodeJ2k(data);
+    case SourceFormat::Tiff:
+        return DecodeTiff(data);
+    case SourceFormat::Tga:
+        return DecodeTga(data);
+    case SourceFormat::Jp2Container:
+        return LoadProblem::Unsupported(PictureVariant::Jp2Container);
+    case SourceFormat::Unknown:
+        break;
     }
     return LoadProblem::Of(LoadFailure::NotAPicture);
 }
@@ -91,11 +98,15 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
     return DecodePicture(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format) {
+std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
+                                                       PictureFormat format) {
     switch (format) {
-        case PictureFormat::Bmp: return EncodeBmp(picture);
-        case PictureFormat::Png: return EncodePng(picture);
-        case PictureFormat::Jpeg: return EncodeJpeg(picture);
+    case PictureFormat::Bmp:
+        return EncodeBmp(picture);
+    case PictureFormat::Png:
+        return EncodePng(picture);
+    case PictureFormat::Jpeg:
+        return EncodeJpeg(picture);
     }
     return std::nullopt;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "workspace/codecs/load_result.h"
 #include "base/picture.h"
+#include "workspace/codecs/load_result.h"
 
 namespace tavrel {
 
@@ -30,7 +30,7 @@ enum class PictureFormat { Bmp = 0, Png = 1, Jpeg = 2 };
 
 /// The file bytes of `picture` in `format`, or nothing when the encoder fails.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
-                                                                    PictureFormat format);
+                                                                     PictureFormat format);
 
 /// The path a save really writes: `chosen` with the format's suffix (".bmp", ".png",
 /// ".jpg") appended unless the lower-cased extension of its last component already is

@@ -21,7 +21,9 @@ constexpr png_uint_32 kMaxDimension = 1u << 20;
 // No ancillary chunk we ignore is worth more than this much memory.
 constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
@@ -66,8 +68,8 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header) {
     int interlace = 0;
     png_get_IHDR(png, info, &header->width, &header->height, &bitDepth, &colourType, &interlace,
                  nullptr, nullptr);
-    header->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header->hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);

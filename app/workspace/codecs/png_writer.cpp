@@ -107,9 +107,8 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int t
     ParallelDeflateSettings settings;
     settings.threads = threads;
     std::optional<std::vector<std::uint8_t>> image = DeflateInParallel(
-        rows.size(), [&rows](std::size_t offset, std::span<std::uint8_t> out) {
-            rows.Read(offset, out);
-        },
+        rows.size(),
+        [&rows](std::size_t offset, std::span<std::uint8_t> out) { rows.Read(offset, out); },
         settings);
     if (!image) return std::nullopt;
     try {

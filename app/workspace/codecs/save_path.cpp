@@ -9,9 +9,12 @@ namespace {
 
 std::string_view ExtensionOf(PictureFormat format) {
     switch (format) {
-        case PictureFormat::Bmp: return "bmp";
-        case PictureFormat::Png: return "png";
-        case PictureFormat::Jpeg: return "jpg";
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Jpeg:
+        return "jpg";
     }
     return "png";
 }

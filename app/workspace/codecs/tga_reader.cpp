@@ -34,13 +34,18 @@ struct TgaHeader {
     }
 };
 
-bool EntryBitsValid(unsigned bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+bool EntryBitsValid(unsigned bits) {
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
 
 bool DepthFitsKind(const TgaHeader& h) {
     switch (h.kind) {
-        case Kind::ColourMapped: return h.hasColourMap && (h.pixelBits == 8 || h.pixelBits == 16);
-        case Kind::TrueColour: return EntryBitsValid(h.pixelBits);
-        case Kind::Grey: return h.pixelBits == 8 || h.pixelBits == 16;
+    case Kind::ColourMapped:
+        return h.hasColourMap && (h.pixelBits == 8 || h.pixelBits == 16);
+    case Kind::TrueColour:
+        return EntryBitsValid(h.pixelBits);
+    case Kind::Grey:
+        return h.pixelBits == 8 || h.pixelBits == 16;
     }
     return false;
 }
@@ -53,13 +58,29 @@ std::optional<TgaHeader> ParseHeader(std::span<const std::uint8_t> data) {
     if (d[1] > 1) return std::nullopt;
     h.hasColourMap = d[1] == 1;
     switch (d[2]) {
-        case 1: h.kind = Kind::ColourMapped; break;
-        case 2: h.kind = Kind::TrueColour; break;
-        case 3: h.kind = Kind::Grey; break;
-        case 9: h.kind = Kind::ColourMapped; h.rle = true; break;
-        case 10: h.kind = Kind::TrueColour; h.rle = true; break;
-        case 11: h.kind = Kind::Grey; h.rle = true; break;
-        default: return std::nullopt;
+    case 1:
+        h.kind = Kind::ColourMapped;
+        break;
+    case 2:
+        h.kind = Kind::TrueColour;
+        break;
+    case 3:
+        h.kind = Kind::Grey;
+        break;
+    case 9:
+        h.kind = Kind::ColourMapped;
+        h.rle = true;
+        break;
+    case 10:
+        h.kind = Kind::TrueColour;
+        h.rle = true;
+        break;
+    case 11:
+        h.kind = Kind::Grey;
+        h.rle = true;
+        break;
+    default:
+        return std::nullopt;
     }
     h.mapFirst = LoadLe16(d + 3);
     h.mapLength = LoadLe16(d + 5);
@@ -84,18 +105,22 @@ std::optional<TgaHeader> ParseHeader(std::span<const std::uint8_t> data) {
 using Bgra = std::array<std::uint8_t, 4>;
 
 // 5 bits to 8, rounded to the nearest level, as the BMP reader scales its bit fields.
-std::uint8_t Expand5(unsigned v) { return static_cast<std::uint8_t>((v * 255 + 15) / 31); }
+std::uint8_t Expand5(unsigned v) {
+    return static_cast<std::uint8_t>((v * 255 + 15) / 31);
+}
 
 // One stored colour (a pixel or a colour-map entry) of `bits` bits as B, G, R, A.
 Bgra ColourOf(const std::uint8_t* p, unsigned bits) {
     switch (bits) {
-        case 15:
-        case 16: {
-            unsigned v = LoadLe16(p);
-            return {Expand5(v & 31), Expand5((v >> 5) & 31), Expand5((v >> 10) & 31), 255};
-        }
-        case 24: return {p[0], p[1], p[2], 255};
-        default: return {p[0], p[1], p[2], p[3]};
+    case 15:
+    case 16: {
+        unsigned v = LoadLe16(p);
+        return {Expand5(v & 31), Expand5((v >> 5) & 31), Expand5((v >> 10) & 31), 255};
+    }
+    case 24:
+        return {p[0], p[1], p[2], 255};
+    default:
+        return {p[0], p[1], p[2], p[3]};
     }
 }
 
@@ -105,15 +130,17 @@ struct PixelDecoder {
 
     Bgra operator()(const std::uint8_t* p) const {
         switch (header.kind) {
-            case Kind::TrueColour: return ColourOf(p, header.pixelBits);
-            case Kind::Grey: return {p[0], p[0], p[0], header.pixelBits == 16 ? p[1] : std::uint8_t{255}};
-            case Kind::ColourMapped: {
-                unsigned index = header.pixelBits == 16 ? LoadLe16(p) : p[0];
-                if (index < header.mapFirst || index - header.mapFirst >= colourMap.size()) {
-                    return {0, 0, 0, 255};
-                }
-                return colourMap[index - header.mapFirst];
+        case Kind::TrueColour:
+            return ColourOf(p, header.pixelBits);
+        case Kind::Grey:
+            return {p[0], p[0], p[0], header.pixelBits == 16 ? p[1] : std::uint8_t{255}};
+        case Kind::ColourMapped: {
+            unsigned index = header.pixelBits == 16 ? LoadLe16(p) : p[0];
+            if (index < header.mapFirst || index - header.mapFirst >= colourMap.size()) {
+                return {0, 0, 0, 255};
             }
+            return colourMap[index - header.mapFirst];
+        }
         }
         return {0, 0, 0, 255};
     }
@@ -124,7 +151,8 @@ std::vector<Bgra> ReadColourMap(std::span<const std::uint8_t> data, const TgaHea
     if (!h.hasColourMap || h.kind != Kind::ColourMapped) return map;
     const std::uint8_t* p = data.data() + kHeaderSize + h.idLength;
     map.reserve(h.mapLength);
-    for (unsigned i = 0; i < h.mapLength; ++i) map.push_back(ColourOf(p + i * h.mapEntryBytes(), h.mapEntryBits));
+    for (unsigned i = 0; i < h.mapLength; ++i)
+        map.push_back(ColourOf(p + i * h.mapEntryBytes(), h.mapEntryBits));
     return map;
 }
 
@@ -188,9 +216,12 @@ bool DecodeRle(std::span<const std::uint8_t> data, const TgaHeader& h, const Pix
 
 bool HasAlphaBytes(const TgaHeader& h) {
     switch (h.kind) {
-        case Kind::TrueColour: return h.pixelBits == 32;
-        case Kind::Grey: return h.pixelBits == 16;
-        case Kind::ColourMapped: return h.mapEntryBits == 32;
+    case Kind::TrueColour:
+        return h.pixelBits == 32;
+    case Kind::Grey:
+        return h.pixelBits == 16;
+    case Kind::ColourMapped:
+        return h.mapEntryBits == 32;
     }
     return false;
 }
@@ -206,7 +237,9 @@ void OpaqueWhenAlphaAllZero(Picture& picture) {
 
 }  // namespace
 
-bool LooksLikeTga(std::span<const std::uint8_t> data) { return ParseHeader(data).has_value(); }
+bool LooksLikeTga(std::span<const std::uint8_t> data) {
+    return ParseHeader(data).has_value();
+}
 
 LoadResult DecodeTga(std::span<const std::uint8_t> data) {
     auto header = ParseHeader(data);
@@ -223,7 +256,8 @@ LoadResult DecodeTga(std::span<const std::uint8_t> data) {
     if (!picture) return picture;
     PixelDecoder decode{h, ReadColourMap(data, h)};
     PixelCursor cursor(*picture, h);
-    bool ok = h.rle ? DecodeRle(data, h, decode, cursor, pixels) : DecodeRaw(data, h, decode, cursor);
+    bool ok =
+        h.rle ? DecodeRle(data, h, decode, cursor, pixels) : DecodeRaw(data, h, decode, cursor);
     if (!ok) return std::nullopt;
     if (HasAlphaBytes(h)) OpaqueWhenAlphaAllZero(*picture);
     return picture;

@@ -33,7 +33,9 @@ tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t bytes) {
     return static_cast<tmsize_t>(n);
 }
 
-tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
+    return -1;
+}
 
 toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(h);
@@ -43,8 +45,12 @@ toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     return f->pos;
 }
 
-int CloseProc(thandle_t) { return 0; }
-toff_t SizeProc(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
+int CloseProc(thandle_t) {
+    return 0;
+}
+toff_t SizeProc(thandle_t h) {
+    return static_cast<MemoryFile*>(h)->size;
+}
 
 int MapProc(thandle_t h, void** base, toff_t* size) {
     auto* f = static_cast<MemoryFile*>(h);
@@ -55,7 +61,9 @@ int MapProc(thandle_t h, void** base, toff_t* size) {
 
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-int Silent(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int Silent(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct OptionsDeleter {
     void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
@@ -70,9 +78,9 @@ std::unique_ptr<TIFF, TiffDeleter> OpenFromMemory(MemoryFile* file) {
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Silent, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silent, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
-    return std::unique_ptr<TIFF, TiffDeleter>(TIFFClientOpenExt(
-        "memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
-        UnmapProc, options.get()));
+    return std::unique_ptr<TIFF, TiffDeleter>(
+        TIFFClientOpenExt("memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
+                          MapProc, UnmapProc, options.get()));
 }
 
 struct RgbaImage {
@@ -151,7 +159,8 @@ bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
     for (std::uint32_t y = 0; y < height; y += band) {
         std::uint32_t rows = std::min(band, height - y);
         image.row_offset = static_cast<int>(y);
-        if (!TIFFRGBAImageGet(&image, raster + static_cast<std::size_t>(y) * width, width, rows)) return false;
+        if (!TIFFRGBAImageGet(&image, raster + static_cast<std::size_t>(y) * width, width, rows))
+            return false;
         RasterToBgra(picture.bytes().subspan(static_cast<std::size_t>(y) * width * 4,
                                              static_cast<std::size_t>(rows) * width * 4),
                      hasAlpha);

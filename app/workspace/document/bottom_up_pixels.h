@@ -14,7 +14,7 @@ namespace tavrel {
 
 /// The three copies an open makes of the opened picture.
 struct OpeningCopies {
-    Picture working;     ///< the same pixels, rows top-down
+    Picture working;      ///< the same pixels, rows top-down
     SharedPixels source;  ///< the pixels bottom-up
     SharedPixels target;  ///< the same bytes as `source`, in memory of its own
 };

@@ -17,9 +17,12 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 
 OpenOutcome outcomeOf(LoadFailure failure) {
     switch (failure) {
-        case LoadFailure::CannotRead: return OpenOutcome::CannotRead;
-        case LoadFailure::OutOfMemory: return OpenOutcome::OutOfMemory;
-        default: return OpenOutcome::NotAPicture;
+    case LoadFailure::CannotRead:
+        return OpenOutcome::CannotRead;
+    case LoadFailure::OutOfMemory:
+        return OpenOutcome::OutOfMemory;
+    default:
+        return OpenOutcome::NotAPicture;
     }
 }
 

@@ -6,7 +6,9 @@ namespace {
 constexpr std::string_view kCaptionSeparator = " : ";
 constexpr std::string_view kEllipsis = "...";
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The length of the well-formed UTF-8 sequence starting at text[at], or 1 when the bytes
 // there do not form one (so that every byte belongs to exactly one character).

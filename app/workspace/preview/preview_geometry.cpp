@@ -7,8 +7,12 @@
 namespace tavrel {
 namespace {
 
-std::int64_t Truncated(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
-std::int64_t Rounded(double v) { return static_cast<std::int64_t>(RoundHalfEven(v)); }
+std::int64_t Truncated(double v) {
+    return static_cast<std::int64_t>(std::trunc(v));
+}
+std::int64_t Rounded(double v) {
+    return static_cast<std::int64_t>(RoundHalfEven(v));
+}
 
 }  // namespace
 

@@ -20,7 +20,8 @@ struct IntRect {
 IntRect NearSurface(const CanvasRect& r, const Surface& surface) {
     const std::int64_t left = std::max<std::int64_t>(r.x, -1);
     const std::int64_t top = std::max<std::int64_t>(r.y, -1);
-    const std::int64_t right = std::min<std::int64_t>(r.x + r.width, surface.width + std::int64_t{1});
+    const std::int64_t right =
+        std::min<std::int64_t>(r.x + r.width, surface.width + std::int64_t{1});
     const std::int64_t bottom =
         std::min<std::int64_t>(r.y + r.height, surface.height + std::int64_t{1});
     if (r.width <= 0 || r.height <= 0 || right <= left || bottom <= top) return {0, 0, 0, 0};
@@ -30,8 +31,7 @@ IntRect NearSurface(const CanvasRect& r, const Surface& surface) {
 
 // The part of `picture` from (left, top) on, as a view.
 ConstSurface SubSurface(const ConstSurface& picture, int left, int top, int width, int height) {
-    return {picture.row(top) + 4 * static_cast<std::ptrdiff_t>(left), width, height,
-            picture.pitch};
+    return {picture.row(top) + 4 * static_cast<std::ptrdiff_t>(left), width, height, picture.pitch};
 }
 
 }  // namespace
@@ -68,19 +68,21 @@ void PreviewRenderer::DrawZoomedPicture(const Surface& canvas, const PreviewScen
 
     if (width == picture.width() && height == picture.height()) {
         // Unchanged size: the picture itself, untouched.
-        DrawPictureBlended(canvas,
-                           SubSurface(ConstSurfaceOf(picture), static_cast<int>(left),
-                                      static_cast<int>(top), static_cast<int>(right - left),
-                                      static_cast<int>(bottom - top)),
-                           static_cast<int>(x + left), static_cast<int>(y + top));
+        DrawPictureBlended(
+            canvas,
+            SubSurface(ConstSurfaceOf(picture), static_cast<int>(left), static_cast<int>(top),
+                       static_cast<int>(right - left), static_cast<int>(bottom - top)),
+            static_cast<int>(x + left), static_cast<int>(y + top));
         return;
     }
 
-    const ZoomedPictureKey key{scene.pictureVersion, scene.showOriginal,   picture.width(),
-                               picture.height(),     static_cast<int>(width), static_cast<int>(height)};
+    const ZoomedPictureKey key{scene.pictureVersion,    scene.showOriginal,
+                               picture.width(),         picture.height(),
+                               static_cast<int>(width), static_cast<int>(height)};
     constexpr int kTile = ZoomedTileCache::kTileSize;
     for (auto row = static_cast<int>(top / kTile); row <= (bottom - 1) / kTile; ++row) {
-        for (auto column = static_cast<int>(left / kTile); column <= (right - 1) / kTile; ++column) {
+        for (auto column = static_cast<int>(left / kTile); column <= (right - 1) / kTile;
+             ++column) {
             const std::shared_ptr<const ZoomedTile> tile = tiles_.Tile(picture, key, column, row);
             if (!tile) continue;
             DrawPictureBlended(canvas, ConstSurfaceOf(tile->pixels),

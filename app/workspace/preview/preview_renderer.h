@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/surface.h"
 #include "base/picture.h"
+#include "base/surface.h"
 #include "workspace/preview/zoomed_tile_cache.h"
 
 namespace tavrel {
@@ -20,8 +20,8 @@ struct PreviewScene {
     /// Names the picture's pixels: give a new value whenever they change (an open, a tool
     /// run), or pixels kept from an earlier redraw are shown again.
     std::uint64_t pictureVersion = 0;
-    bool showOriginal = false;  ///< the picture is the original image
-    int zoomPercent = 100;      ///< 10..300
+    bool showOriginal = false;    ///< the picture is the original image
+    int zoomPercent = 100;        ///< 10..300
     int horizontalPosition = 50;  ///< ScrollHorizontal, 0..100
     int verticalPosition = 50;    ///< ScrollVertical, 0..100
 };

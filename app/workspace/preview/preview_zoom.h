@@ -5,7 +5,7 @@ namespace tavrel {
 
 /// What the window must set after a wheel zoom.
 struct ZoomOutcome {
-    int zoomPercent = 100;         ///< the new zoom level, 10..300
+    int zoomPercent = 100;           ///< the new zoom level, 10..300
     bool horizontalEnabled = false;  ///< ScrollHorizontal usable
     bool verticalEnabled = false;    ///< ScrollVertical usable
     bool centreEnabled = false;      ///< ButtonCenterView usable
@@ -19,11 +19,13 @@ struct ZoomOutcome {
 /// imageHeight) at the new zoom, rounded half to even, is at least as large as the preview
 /// control (previewWidth × previewHeight); ButtonCenterView only while one of them is.
 /// A zero delta still re-evaluates everything.
-[[nodiscard]] ZoomOutcome ZoomPreview(int zoomPercent, int delta, int imageWidth,
-                                      int imageHeight, int previewWidth, int previewHeight);
+[[nodiscard]] ZoomOutcome ZoomPreview(int zoomPercent, int delta, int imageWidth, int imageHeight,
+                                      int previewWidth, int previewHeight);
 
 /// The notches of a wheel message: its signed rotation ÷ 120, truncated toward zero
 /// (positive when the wheel turns away from the user).
-[[nodiscard]] constexpr int WheelDelta(int rotation) { return rotation / 120; }
+[[nodiscard]] constexpr int WheelDelta(int rotation) {
+    return rotation / 120;
+}
 
 }  // namespace tavrel

@@ -1,8 +1,8 @@
 #pragma once
 // The thumbnail canvas's drawing.
 
-#include "base/surface.h"
 #include "base/picture.h"
+#include "base/surface.h"
 
 namespace tavrel {
 

@@ -18,8 +18,8 @@ bool AllOpaque(const Picture& picture) {
 }  // namespace
 
 std::shared_ptr<const ZoomedTile> ZoomedTileCache::Tile(const Picture& picture,
-                                                        const ZoomedPictureKey& key,
-                                                        int column, int row) {
+                                                        const ZoomedPictureKey& key, int column,
+                                                        int row) {
     ++useCounter_;
     for (Entry& entry : entries_) {
         if (entry.column == column && entry.row == row && entry.key == key) {
@@ -41,8 +41,8 @@ void ZoomedTileCache::Clear() {
 }
 
 std::shared_ptr<const ZoomedTile> ZoomedTileCache::Compute(const Picture& picture,
-                                                           const ZoomedPictureKey& key,
-                                                           int column, int row) {
+                                                           const ZoomedPictureKey& key, int column,
+                                                           int row) {
     const std::int64_t left = std::int64_t{column} * kTileSize;
     const std::int64_t top = std::int64_t{row} * kTileSize;
     if (column < 0 || row < 0 || left >= key.zoomedWidth || top >= key.zoomedHeight) {
@@ -64,9 +64,9 @@ std::shared_ptr<const ZoomedTile> ZoomedTileCache::Compute(const Picture& pictur
 void ZoomedTileCache::EvictBeyondBudget() {
     // The newest tile always stays, so a redraw never loses the tile it just asked for.
     while (byteSize_ > byteBudget_ && entries_.size() > 1) {
-        const auto oldest = std::min_element(
-            entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        const auto oldest =
+            std::min_element(entries_.begin(), entries_.end(),
+                             [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
         byteSize_ -= oldest->tile->pixels.bytes().size();
         entries_.erase(oldest);
     }

@@ -16,7 +16,7 @@ struct ZoomedPictureKey {
     bool showOriginal = false;
     int sourceWidth = 0;
     int sourceHeight = 0;
-    int zoomedWidth = 0;   ///< the size the picture is resized to
+    int zoomedWidth = 0;  ///< the size the picture is resized to
     int zoomedHeight = 0;
     friend bool operator==(const ZoomedPictureKey&, const ZoomedPictureKey&) = default;
 };
@@ -43,8 +43,8 @@ public:
     /// Null when the tile lies outside the zoomed picture or its memory cannot be had.
     /// The tile stays valid while the caller holds it, even if the cache drops it.
     [[nodiscard]] std::shared_ptr<const ZoomedTile> Tile(const Picture& picture,
-                                                         const ZoomedPictureKey& key,
-                                                         int column, int row);
+                                                         const ZoomedPictureKey& key, int column,
+                                                         int row);
 
     /// Drops every tile.
     void Clear();

@@ -37,8 +37,9 @@ std::uint32_t Prepared(const std::uint8_t* p) {
     return pixel;
 }
 
-__attribute__((target_clones("avx2", "default")))
-void PrepareInside(const std::uint8_t* p, std::int64_t count, std::uint8_t* out) {
+__attribute__((target_clones("avx2", "default"))) void PrepareInside(const std::uint8_t* p,
+                                                                     std::int64_t count,
+                                                                     std::uint8_t* out) {
     for (std::int64_t i = 0; i < count; ++i) {
         const std::uint32_t pixel = Prepared(p + 4 * i);
         std::memcpy(out + 4 * i, &pixel, 4);
@@ -68,7 +69,7 @@ void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::i
 // Four destination pixels at a time: four independent sums keep the adder busy while
 // each sum still runs over its taps in order.
 void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTaps,
-                    const double* weights, int taps, int count, double* out) {
+                       const double* weights, int taps, int count, double* out) {
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const std::uint8_t* s0 = prepared + 4 * firstTaps[i];
@@ -105,16 +106,17 @@ namespace {
 #if defined(__x86_64__)
 // The same loop in AVX2: a pixel's four bytes become four doubles in two instructions.
 // Multiplication and addition stay separate (no fused multiply-add), as in the plain loop.
-#define TAVREL_WIDEN_AVX2(p)                                                                   \
-    _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128([&] {                               \
-        std::int32_t v;                                                                        \
-        std::memcpy(&v, (p), 4);                                                               \
-        return v;                                                                              \
+#define TAVREL_WIDEN_AVX2(p)                                     \
+    _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128([&] { \
+        std::int32_t v;                                          \
+        std::memcpy(&v, (p), 4);                                 \
+        return v;                                                \
     }())))
 
-__attribute__((target("avx2")))
-void FilterRowAvx2(const std::uint8_t* prepared, const std::int64_t* firstTaps,
-                   const double* weights, int taps, int count, double* out) {
+__attribute__((target("avx2"))) void FilterRowAvx2(const std::uint8_t* prepared,
+                                                   const std::int64_t* firstTaps,
+                                                   const double* weights, int taps, int count,
+                                                   double* out) {
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const std::uint8_t* s0 = prepared + 4 * firstTaps[i];
@@ -127,10 +129,14 @@ void FilterRowAvx2(const std::uint8_t* prepared, const std::int64_t* firstTaps,
         const double* w3 = w2 + taps;
         __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
         for (int k = 0; k < taps; ++k) {
-            a0 = _mm256_add_pd(a0, _mm256_mul_pd(_mm256_set1_pd(w0[k]), TAVREL_WIDEN_AVX2(s0 + 4 * k)));
-            a1 = _mm256_add_pd(a1, _mm256_mul_pd(_mm256_set1_pd(w1[k]), TAVREL_WIDEN_AVX2(s1 + 4 * k)));
-            a2 = _mm256_add_pd(a2, _mm256_mul_pd(_mm256_set1_pd(w2[k]), TAVREL_WIDEN_AVX2(s2 + 4 * k)));
-            a3 = _mm256_add_pd(a3, _mm256_mul_pd(_mm256_set1_pd(w3[k]), TAVREL_WIDEN_AVX2(s3 + 4 * k)));
+            a0 = _mm256_add_pd(a0,
+                               _mm256_mul_pd(_mm256_set1_pd(w0[k]), TAVREL_WIDEN_AVX2(s0 + 4 * k)));
+            a1 = _mm256_add_pd(a1,
+                               _mm256_mul_pd(_mm256_set1_pd(w1[k]), TAVREL_WIDEN_AVX2(s1 + 4 * k)));
+            a2 = _mm256_add_pd(a2,
+                               _mm256_mul_pd(_mm256_set1_pd(w2[k]), TAVREL_WIDEN_AVX2(s2 + 4 * k)));
+            a3 = _mm256_add_pd(a3,
+                               _mm256_mul_pd(_mm256_set1_pd(w3[k]), TAVREL_WIDEN_AVX2(s3 + 4 * k)));
         }
         _mm256_storeu_pd(out + 4 * i, a0);
         _mm256_storeu_pd(out + 4 * (i + 1), a1);
@@ -152,8 +158,8 @@ void FilterRowAvx2(const std::uint8_t* prepared, const std::int64_t* firstTaps,
 
 }  // namespace
 
-void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps,
-               const double* weights, int taps, int count, double* out) {
+void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, const double* weights,
+               int taps, int count, double* out) {
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
@@ -164,9 +170,11 @@ void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps,
     FilterRowPortable(prepared, firstTaps, weights, taps, count, out);
 }
 
-__attribute__((target_clones("avx2", "default")))
-void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
-                   double* scratch, std::uint8_t* out) {
+__attribute__((target_clones("avx2", "default"))) void FilterColumns(const double* const* rows,
+                                                                     const double* weights,
+                                                                     int taps, int count,
+                                                                     double* scratch,
+                                                                     std::uint8_t* out) {
     std::fill(scratch, scratch + count, 0.0);
     for (int k = 0; k < taps; ++k) {
         const double w = weights[k];

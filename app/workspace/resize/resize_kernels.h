@@ -14,8 +14,8 @@ void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::i
 
 /// For each of `count` destination pixels i: out[4i + c] = Σ_k weights[i·taps + k] ×
 /// prepared[4 (firstTaps[i] + k) + c], the sum taken in order of k from +0.0.
-void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps,
-               const double* weights, int taps, int count, double* out);
+void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, const double* weights,
+               int taps, int count, double* out);
 
 /// FilterRow without AVX2, as processors without it run it; the same bits.
 void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTaps,

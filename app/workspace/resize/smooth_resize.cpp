@@ -36,7 +36,9 @@ std::optional<Picture> Crop(const Picture& source, ResizeWindow window) {
 class FilteredRowCache {
 public:
     FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps)
-        : source_(source), columns_(columns), taps_(taps),
+        : source_(source),
+          columns_(columns),
+          taps_(taps),
           rowValues_(static_cast<std::size_t>(4) * (columns.end() - columns.begin())),
           prepared_(static_cast<std::size_t>(4) * (columns.highestTap() - columns.lowestTap() + 1)),
           slots_(static_cast<std::size_t>(taps) * rowValues_),
@@ -107,8 +109,7 @@ int BandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow 
 
 // Each band filters the source rows it needs itself, so the bytes never depend on how the
 // rows were cut or on how many threads ran.
-std::optional<Picture> Resample(const Picture& source, int width, int height,
-                                ResizeWindow window) {
+std::optional<Picture> Resample(const Picture& source, int width, int height, ResizeWindow window) {
     std::optional<Picture> result = Picture::Create(window.width(), window.height());
     if (!result) return std::nullopt;
     const AxisWeights columns(source.width(), width, window.left, window.right);
@@ -116,7 +117,8 @@ std::optional<Picture> Resample(const Picture& source, int width, int height,
     const int bands = BandCount(columns, rows, window);
     std::atomic<bool> failed = false;
     auto band = [&](int index) {
-        const int top = window.top + static_cast<int>(std::int64_t{window.height()} * index / bands);
+        const int top =
+            window.top + static_cast<int>(std::int64_t{window.height()} * index / bands);
         const int bottom =
             window.top + static_cast<int>(std::int64_t{window.height()} * (index + 1) / bands);
         try {

@@ -30,8 +30,7 @@ struct ResizeWindow {
 /// to even and clamped to 0..255. An axis whose size alone is unchanged is still filtered.
 /// Returns nothing ("no picture") when a size is below 1, the source is empty, or the
 /// memory cannot be had.
-[[nodiscard]] std::optional<Picture> SmoothResize(const Picture& source, int width,
-                                                  int height);
+[[nodiscard]] std::optional<Picture> SmoothResize(const Picture& source, int width, int height);
 
 /// Only `window` of SmoothResize(source, width, height), byte for byte, at a cost that
 /// grows with the window rather than with the whole result: the resized picture itself

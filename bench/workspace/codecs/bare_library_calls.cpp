@@ -1,10 +1,10 @@
 #include "bare_library_calls.h"
 
-#include <cstdio>
 #include <jpeglib.h>
 #include <openjpeg.h>
 #include <png.h>
 #include <tiffio.h>
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -49,19 +49,26 @@ OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
 
 tmsize_t TiffRead(thandle_t h, void* b, tmsize_t n) {
     auto* r = static_cast<Reader*>(h);
-    std::size_t count = std::min<std::size_t>(n, r->bytes->size() - std::min(r->pos, r->bytes->size()));
+    std::size_t count =
+        std::min<std::size_t>(n, r->bytes->size() - std::min(r->pos, r->bytes->size()));
     std::memcpy(b, r->bytes->data() + r->pos, count);
     r->pos += count;
     return static_cast<tmsize_t>(count);
 }
-tmsize_t TiffWrite(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
 toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
     auto* r = static_cast<Reader*>(h);
     r->pos = (whence == SEEK_CUR ? r->pos : whence == SEEK_END ? r->bytes->size() : 0) + off;
     return r->pos;
 }
-int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return static_cast<Reader*>(h)->bytes->size(); }
+int TiffClose(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t h) {
+    return static_cast<Reader*>(h)->bytes->size();
+}
 int TiffMap(thandle_t h, void** base, toff_t* size) {
     auto* r = static_cast<Reader*>(h);
     *base = const_cast<std::uint8_t*>(r->bytes->data());
@@ -97,8 +104,8 @@ Bytes BarePngEncode(const Picture& picture) {
     png_infop info = png_create_info_struct(png);
     Bytes out;
     png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_IHDR(png, info, picture.width(), picture.height(), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, picture.width(), picture.height(), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
@@ -121,7 +128,8 @@ void BareJpegDecode(const Bytes& file, Bytes& out) {
     cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = out.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
+        JSAMPROW row =
+            out.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -142,7 +150,8 @@ Bytes BareJpegEncode(const Picture& picture) {
     cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
-    for (int i = 0; i < cinfo.num_components; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
     cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -181,12 +190,13 @@ void BareJ2kDecode(const Bytes& file, Bytes& out) {
 
 void BareTiffDecode(const Bytes& file, Bytes& out) {
     Reader reader{&file, 0};
-    TIFF* tiff = TIFFClientOpen("bench", "r", &reader, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
-                                TiffMap, TiffUnmap);
+    TIFF* tiff = TIFFClientOpen("bench", "r", &reader, TiffRead, TiffWrite, TiffSeek, TiffClose,
+                                TiffSize, TiffMap, TiffUnmap);
     std::uint32_t w = 0, h = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h);
-    TIFFReadRGBAImageOriented(tiff, w, h, reinterpret_cast<std::uint32_t*>(out.data()), ORIENTATION_TOPLEFT, 1);
+    TIFFReadRGBAImageOriented(tiff, w, h, reinterpret_cast<std::uint32_t*>(out.data()),
+                              ORIENTATION_TOPLEFT, 1);
     TIFFClose(tiff);
 }
 

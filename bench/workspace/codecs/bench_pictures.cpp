@@ -26,7 +26,9 @@ Picture MakePhoto(int width, int height, bool withAlpha) {
             double u = static_cast<double>(x) / width;
             int noise = static_cast<int>(random() % 9) - 4;
             double wave = 40 * std::sin(u * 23 + v * 7) * std::cos(v * 17);
-            auto clamp = [](double c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0, 255.0)); };
+            auto clamp = [](double c) {
+                return static_cast<std::uint8_t>(std::clamp(c, 0.0, 255.0));
+            };
             row[4 * x] = clamp(200 * (1 - v) + wave + noise);
             row[4 * x + 1] = clamp(90 + 120 * u * v + wave / 2 + noise);
             row[4 * x + 2] = clamp(60 + 180 * u - wave + noise);
@@ -101,26 +103,36 @@ Bytes MakeJ2k() {
 
 tmsize_t TiffRead(thandle_t h, void* b, tmsize_t n) {
     auto* s = static_cast<Sink*>(h);
-    std::size_t count = std::min<std::size_t>(n, s->bytes.size() - std::min(s->pos, s->bytes.size()));
+    std::size_t count =
+        std::min<std::size_t>(n, s->bytes.size() - std::min(s->pos, s->bytes.size()));
     std::memcpy(b, s->bytes.data() + s->pos, count);
     s->pos += count;
     return static_cast<tmsize_t>(count);
 }
-tmsize_t TiffWrite(thandle_t h, void* b, tmsize_t n) { return static_cast<tmsize_t>(SinkWrite(b, n, h)); }
+tmsize_t TiffWrite(thandle_t h, void* b, tmsize_t n) {
+    return static_cast<tmsize_t>(SinkWrite(b, n, h));
+}
 toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
     auto* s = static_cast<Sink*>(h);
     s->pos = (whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0) + off;
     return s->pos;
 }
-int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return static_cast<Sink*>(h)->bytes.size(); }
-int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+int TiffClose(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t h) {
+    return static_cast<Sink*>(h)->bytes.size();
+}
+int TiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
 Bytes MakeTiff() {
     const Picture& p = PhotoPicture(false);
     Sink sink;
-    TIFF* t = TIFFClientOpen("bench", "w", &sink, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+    TIFF* t = TIFFClientOpen("bench", "w", &sink, TiffRead, TiffWrite, TiffSeek, TiffClose,
+                             TiffSize, TiffMap, TiffUnmap);
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
@@ -158,7 +170,8 @@ Bytes MakeTga() {
         for (int x = 0; x < kWidth; x += 128) {
             int n = std::min(128, kWidth - x);
             out.push_back(static_cast<std::uint8_t>(n - 1));
-            for (int i = 0; i < n; ++i) out.insert(out.end(), src + 4 * (x + i), src + 4 * (x + i) + 3);
+            for (int i = 0; i < n; ++i)
+                out.insert(out.end(), src + 4 * (x + i), src + 4 * (x + i) + 3);
         }
     }
     return out;

@@ -42,7 +42,8 @@ void Bare(benchmark::State& state, FileMaker file, void (*decode)(const Bytes&, 
 void OpenCv(benchmark::State& state, FileMaker file) {
     const Bytes& bytes = file();
     for (auto _ : state) {
-        cv::Mat m = cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())), cv::IMREAD_UNCHANGED);
+        cv::Mat m = cv::imdecode(cv::_InputArray(bytes.data(), static_cast<int>(bytes.size())),
+                                 cv::IMREAD_UNCHANGED);
         if (m.empty()) state.SkipWithError("OpenCV could not decode");
         benchmark::DoNotOptimize(m.data);
     }
@@ -60,7 +61,8 @@ void BareEncode(benchmark::State& state, Bytes (*encode)(const Picture&)) {
 
 void OpenCvEncode(benchmark::State& state, const char* extension, std::vector<int> parameters) {
     const Picture& picture = PhotoPicture(true);
-    cv::Mat m(picture.height(), picture.width(), CV_8UC4, const_cast<std::uint8_t*>(picture.bytes().data()));
+    cv::Mat m(picture.height(), picture.width(), CV_8UC4,
+              const_cast<std::uint8_t*>(picture.bytes().data()));
     for (auto _ : state) {
         std::vector<std::uint8_t> out;
         cv::imencode(extension, m, out, parameters);
@@ -103,10 +105,13 @@ TAVREL_BENCH(Encode, Bmp, PictureFormat::Bmp);
 TAVREL_BENCH(OpenCvEncode, Bmp, ".bmp", {});
 TAVREL_BENCH(Encode, Png, PictureFormat::Png);
 TAVREL_BENCH(BareEncode, Png, &BarePngEncode);
-TAVREL_BENCH(OpenCvEncode, Png, ".png", {cv::IMWRITE_PNG_COMPRESSION, 9, cv::IMWRITE_PNG_STRATEGY, cv::IMWRITE_PNG_STRATEGY_DEFAULT});
+TAVREL_BENCH(OpenCvEncode, Png, ".png",
+             {cv::IMWRITE_PNG_COMPRESSION, 9, cv::IMWRITE_PNG_STRATEGY,
+              cv::IMWRITE_PNG_STRATEGY_DEFAULT});
 TAVREL_BENCH(Encode, Jpeg, PictureFormat::Jpeg);
 TAVREL_BENCH(BareEncode, Jpeg, &BareJpegEncode);
-TAVREL_BENCH(OpenCvEncode, Jpeg, ".jpg", {cv::IMWRITE_JPEG_QUALITY, 90, cv::IMWRITE_JPEG_OPTIMIZE, 1});
+TAVREL_BENCH(OpenCvEncode, Jpeg, ".jpg",
+             {cv::IMWRITE_JPEG_QUALITY, 90, cv::IMWRITE_JPEG_OPTIMIZE, 1});
 
 }  // namespace
 }  // namespace tavrel::bench

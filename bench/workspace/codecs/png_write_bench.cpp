@@ -24,7 +24,9 @@
 namespace tavrel::bench {
 namespace {
 
-std::int32_t TAVREL_CALL IgnoreProgress(std::int32_t) { return 0; }
+std::int32_t TAVREL_CALL IgnoreProgress(std::int32_t) {
+    return 0;
+}
 
 // The Edge tool's result of the photo, as the window would save it.
 Picture MakeEdgeResult() {
@@ -98,9 +100,11 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
     b->ArgName("threads");
 }
 
-#define TAVREL_PNG_BENCH(function, subject, ...)                                         \
-    BENCHMARK_CAPTURE(function, subject, std::string(#subject))                          \
-        __VA_ARGS__->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime() \
+#define TAVREL_PNG_BENCH(function, subject, ...)                \
+    BENCHMARK_CAPTURE(function, subject, std::string(#subject)) \
+    __VA_ARGS__->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                         \
+        ->MeasureProcessCPUTime()                               \
         ->Iterations(1)
 
 TAVREL_PNG_BENCH(SingleStreamLibpng, photo, );

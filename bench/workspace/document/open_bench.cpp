@@ -29,28 +29,31 @@ constexpr int kPh = 1028;
 
 const std::string& JpegPath() {
     static const std::string path = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "tavrel-open-bench.jpg").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "tavrel-open-bench.jpg").string();
         Bytes file = CameraJpeg(LargePhotoPicture());
         std::ofstream(name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
         return name;
     }();
     return path;
 }
 
 struct Canvas {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(std::size_t{kPw - 4} * (kPh - 4) * 4, 0xFF);
+    std::vector<std::uint8_t> bytes =
+        std::vector<std::uint8_t>(std::size_t{kPw - 4} * (kPh - 4) * 4, 0xFF);
     Surface surface() { return {bytes.data(), kPw - 4, kPh - 4, 4 * (kPw - 4)}; }
 };
 
 void DrawFirstView(const Picture& working, Canvas& canvas) {
     PreviewRenderer renderer;
-    renderer.Redraw(canvas.surface(),
-                    PreviewScene{.previewWidth = kPw,
-                                 .previewHeight = kPh,
-                                 .picture = &working,
-                                 .pictureVersion = 1,
-                                 .zoomPercent = FirstZoomPercent(working.width(), working.height(), kPh)});
+    renderer.Redraw(canvas.surface(), PreviewScene{.previewWidth = kPw,
+                                                   .previewHeight = kPh,
+                                                   .picture = &working,
+                                                   .pictureVersion = 1,
+                                                   .zoomPercent = FirstZoomPercent(
+                                                       working.width(), working.height(), kPh)});
 }
 
 void ReadAndDecode(benchmark::State& state) {
@@ -117,8 +120,12 @@ void WholeOpen(benchmark::State& state) {
     }
 }
 
-#define TAVREL_OPEN_BENCH(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0)
+#define TAVREL_OPEN_BENCH(name)         \
+    BENCHMARK(name)                     \
+        ->Unit(benchmark::kMillisecond) \
+        ->UseRealTime()                 \
+        ->MeasureProcessCPUTime()       \
+        ->MinTime(2.0)
 
 TAVREL_OPEN_BENCH(ReadAndDecode);
 TAVREL_OPEN_BENCH(OpenCvImread);

@@ -43,7 +43,8 @@ const Picture& PictureOf(int megapixels) {
 }
 
 struct Canvas {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(std::size_t{kPw - 4} * (kPh - 4) * 4, 0xFF);
+    std::vector<std::uint8_t> bytes =
+        std::vector<std::uint8_t>(std::size_t{kPw - 4} * (kPh - 4) * 4, 0xFF);
     Surface surface() { return {bytes.data(), kPw - 4, kPh - 4, 4 * (kPw - 4)}; }
 };
 
@@ -103,12 +104,11 @@ void BM_PreviewRedraw_WholeResize(benchmark::State& state) {
         const PreviewGeometry g = ComputePreviewGeometry(
             kPw, kPh, scene.picture->width(), scene.picture->height(), scene.zoomPercent,
             scene.horizontalPosition, scene.verticalPosition);
-        const std::optional<Picture> resized =
-            SmoothResize(*scene.picture, static_cast<int>(g.picture.width),
-                         static_cast<int>(g.picture.height));
+        const std::optional<Picture> resized = SmoothResize(
+            *scene.picture, static_cast<int>(g.picture.width), static_cast<int>(g.picture.height));
         BlendRect(canvas.surface(), static_cast<int>(g.halo.x), static_cast<int>(g.halo.y),
-                  static_cast<int>(g.halo.width), static_cast<int>(g.halo.height),
-                  {255, 255, 255}, 32);
+                  static_cast<int>(g.halo.width), static_cast<int>(g.halo.height), {255, 255, 255},
+                  32);
         if (resized) {
             DrawPictureBlended(canvas.surface(), ConstSurfaceOf(*resized),
                                static_cast<int>(g.picture.x), static_cast<int>(g.picture.y));

@@ -61,7 +61,8 @@ void BM_SmoothResizeWindow_24Mpx_300pct_Canvas(benchmark::State& state) {
     const int height = kHeight * 3;
     const ResizeWindow window{width / 2 - kCanvasWidth / 2, height / 2 - kCanvasHeight / 2,
                               width / 2 + kCanvasWidth / 2, height / 2 + kCanvasHeight / 2};
-    for (auto _ : state) benchmark::DoNotOptimize(SmoothResizeWindow(source, width, height, window));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SmoothResizeWindow(source, width, height, window));
 }
 BENCHMARK(BM_SmoothResizeWindow_24Mpx_300pct_Canvas)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +82,8 @@ BENCHMARK(BM_OpenCV_Cubic_24Mpx_300pct_Canvas)->Unit(benchmark::kMillisecond);
 // The whole zoomed picture, as a redraw that resamples everything would pay.
 void BM_SmoothResize_24Mpx_60pct_Whole(benchmark::State& state) {
     const Picture& source = BigPicture();
-    for (auto _ : state) benchmark::DoNotOptimize(SmoothResize(source, kWidth * 6 / 10, kHeight * 6 / 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SmoothResize(source, kWidth * 6 / 10, kHeight * 6 / 10));
 }
 BENCHMARK(BM_SmoothResize_24Mpx_60pct_Whole)->Unit(benchmark::kMillisecond)->Iterations(1);
 

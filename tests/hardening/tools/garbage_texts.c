@@ -11,24 +11,28 @@ static char longLabel[65536];
 static const char undefinedBytes[] = "\x81\x8d\x8f\x90\x9d";
 static char endlessOptions[8192];
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void) {
-  memset(longLabel, 'L', sizeof longLabel - 1);
-  longLabel[sizeof longLabel - 1] = '\0';
-  return longLabel;
+TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void) {
+    memset(longLabel, 'L', sizeof longLabel - 1);
+    longLabel[sizeof longLabel - 1] = '\0';
+    return longLabel;
 }
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolName(void) { return NULL; }
+TAVREL_EXPORT const char* TAVREL_CALL getToolName(void) {
+    return NULL;
+}
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolVersion(void) { return undefinedBytes; }
+TAVREL_EXPORT const char* TAVREL_CALL getToolVersion(void) {
+    return undefinedBytes;
+}
 
 /* Reading this to its end would run past the array. */
-TAVREL_EXPORT const char *TAVREL_CALL getToolOptions(void) {
-  memset(endlessOptions, 'o', sizeof endlessOptions);
-  return endlessOptions;
+TAVREL_EXPORT const char* TAVREL_CALL getToolOptions(void) {
+    memset(endlessOptions, 'o', sizeof endlessOptions);
+    return endlessOptions;
 }
 
-TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char *name, const char *value) {
-  (void)name;
-  (void)value;
-  return 1;
+TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char* name, const char* value) {
+    (void)name;
+    (void)value;
+    return 1;
 }

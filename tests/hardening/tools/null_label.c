@@ -3,6 +3,10 @@
 
 #include "tavrel_tool.h"
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void) { return NULL; }
+TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void) {
+    return NULL;
+}
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolName(void) { return "\x1b\x07"; }
+TAVREL_EXPORT const char* TAVREL_CALL getToolName(void) {
+    return "\x1b\x07";
+}

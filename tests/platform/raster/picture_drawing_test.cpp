@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "test_canvas.h"
 #include "base/picture.h"
+#include "test_canvas.h"
 
 namespace tavrel {
 namespace {
@@ -48,11 +48,15 @@ void ExpectDrawnLiterally(Mode mode, int opacity) {
         TestCanvas before = canvas;
         const Surface surface = canvas.surface();
         switch (mode) {
-            case Mode::kOwnAlpha: DrawPictureBlended(surface, ConstSurfaceOf(picture), px, py); break;
-            case Mode::kCopy: CopyPictureColours(surface, ConstSurfaceOf(picture), px, py); break;
-            case Mode::kOpacity:
-                DrawPictureWithOpacity(surface, ConstSurfaceOf(picture), px, py, opacity);
-                break;
+        case Mode::kOwnAlpha:
+            DrawPictureBlended(surface, ConstSurfaceOf(picture), px, py);
+            break;
+        case Mode::kCopy:
+            CopyPictureColours(surface, ConstSurfaceOf(picture), px, py);
+            break;
+        case Mode::kOpacity:
+            DrawPictureWithOpacity(surface, ConstSurfaceOf(picture), px, py, opacity);
+            break;
         }
         for (int y = 0; y < canvas.height(); ++y) {
             for (int x = 0; x < canvas.width(); ++x) {
@@ -69,8 +73,8 @@ void ExpectDrawnLiterally(Mode mode, int opacity) {
                         expected = mode == Mode::kCopy ? v : (d * (255 - a) + v * a) / 255;
                     }
                     ASSERT_EQ(canvas.pixel(x, y)[c], expected)
-                        << "at " << x << ',' << y << " channel " << c << " picture at " << px
-                        << ',' << py;
+                        << "at " << x << ',' << y << " channel " << c << " picture at " << px << ','
+                        << py;
                 }
                 ASSERT_EQ(canvas.pixel(x, y)[3], 255) << "the fourth byte stays";
             }

@@ -59,9 +59,15 @@ TEST(FillRect, CoversExactlyTheAreaClippedToTheSurface) {
     struct Case {
         int x, y, w, h;
     };
-    const Case cases[] = {{2, 1, 3, 2},   {-2, -1, 4, 3},         {6, 4, 5, 5},
-                          {0, 0, 8, 6},   {-100, -100, 1000, 1000}, {3, 3, 0, 4},
-                          {3, 3, 4, -1},  {9, 0, 2, 2},           {INT_MAX, INT_MAX, INT_MAX, 5},
+    const Case cases[] = {{2, 1, 3, 2},
+                          {-2, -1, 4, 3},
+                          {6, 4, 5, 5},
+                          {0, 0, 8, 6},
+                          {-100, -100, 1000, 1000},
+                          {3, 3, 0, 4},
+                          {3, 3, 4, -1},
+                          {9, 0, 2, 2},
+                          {INT_MAX, INT_MAX, INT_MAX, 5},
                           {INT_MIN, 2, INT_MAX, 1}};
     for (const Case& c : cases) {
         TestCanvas canvas(8, 6, kBackground, 0);
@@ -99,7 +105,11 @@ TEST(OutlineRect, DrawsTheBorderJustInsideAndNothingForAZeroSize) {
         PixelSet expected;
     };
     const Case cases[] = {
-        {1, 1, 4, 3, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {4, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
+        {1,
+         1,
+         4,
+         3,
+         {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {4, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
         {2, 2, 1, 1, {{2, 2}}},
         {2, 1, 1, 3, {{2, 1}, {2, 2}, {2, 3}}},
         {1, 4, 3, 1, {{1, 4}, {2, 4}, {3, 4}}},
@@ -143,7 +153,8 @@ TEST(DrawLine, IncludesBothEndPoints) {
     for (const Case& c : cases) {
         TestCanvas canvas(6, 5);
         DrawLine(canvas.surface(), c.x0, c.y0, c.x1, c.y1, kInk);
-        EXPECT_EQ(Painted(canvas), c.expected) << c.x0 << ',' << c.y0 << " to " << c.x1 << ',' << c.y1;
+        EXPECT_EQ(Painted(canvas), c.expected)
+            << c.x0 << ',' << c.y0 << " to " << c.x1 << ',' << c.y1;
     }
 }
 
@@ -152,7 +163,7 @@ TEST(DrawLine, IncludesBothEndPoints) {
 TEST(DrawLine, ClipsEachLineToItsOnSurfacePixels) {
     const int width = 9;
     const int height = 5;
-    const int lines[][4] = {{20, 0, 0, 20}, {6, 0, 0, 6}, {-3, 8, 12, -7}, {-5, 2, 20, 2},
+    const int lines[][4] = {{20, 0, 0, 20}, {6, 0, 0, 6},         {-3, 8, 12, -7}, {-5, 2, 20, 2},
                             {4, -9, 4, 30}, {100, 100, 120, 120}, {-2, 1, 7, 4}};
     for (const auto& l : lines) {
         TestCanvas canvas(width, height);
@@ -167,7 +178,8 @@ TEST(DrawLine, ClipsEachLineToItsOnSurfacePixels) {
                 expected.insert({x - shift, y - shift});
             }
         }
-        EXPECT_EQ(Painted(canvas), expected) << l[0] << ',' << l[1] << " to " << l[2] << ',' << l[3];
+        EXPECT_EQ(Painted(canvas), expected)
+            << l[0] << ',' << l[1] << " to " << l[2] << ',' << l[3];
         EXPECT_TRUE(canvas.paddingIntact());
     }
 }

@@ -15,7 +15,9 @@ public:
     static constexpr std::uint8_t kPadding = 0xA5;
 
     TestCanvas(int width, int height, Rgb fill = {10, 20, 30}, std::uint8_t fourth = 255)
-        : width_(width), height_(height), pitch_(4 * width + 12),
+        : width_(width),
+          height_(height),
+          pitch_(4 * width + 12),
           bytes_(static_cast<std::size_t>(pitch_) * height, kPadding) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

@@ -127,9 +127,11 @@ TEST(BusyAnimation, DestructionStopsAndJoinsARunningThread) {
 }
 
 TEST(BusyAnimation, NoThreadAvailableLeavesItStopped) {
-    BusyAnimation animation([](int) {}, [](BusyAnimation::ThreadBody) -> std::jthread {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    });
+    BusyAnimation animation([](int) {},
+                            [](BusyAnimation::ThreadBody) -> std::jthread {
+                                throw std::system_error(std::make_error_code(
+                                    std::errc::resource_unavailable_try_again));
+                            });
     EXPECT_FALSE(animation.Start());
     EXPECT_FALSE(animation.IsRunning());
     EXPECT_EQ(animation.startedThreads(), 0);

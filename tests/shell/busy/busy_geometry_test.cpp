@@ -9,8 +9,12 @@ namespace {
 
 // Index in drawing order of dot n of a trail: n = 8 comes first, the leading trail before
 // the opposite one.
-constexpr std::size_t Leading(int n) { return static_cast<std::size_t>(2 * (8 - n)); }
-constexpr std::size_t Opposite(int n) { return Leading(n) + 1; }
+constexpr std::size_t Leading(int n) {
+    return static_cast<std::size_t>(2 * (8 - n));
+}
+constexpr std::size_t Opposite(int n) {
+    return Leading(n) + 1;
+}
 
 TEST(BusyGeometry, WorkedPositionsAtAngle8) {
     const auto dots = BusyDotsAt(8);

@@ -80,8 +80,8 @@ TEST_F(BusyIndicatorTest, WindowIsMadeHiddenCentredOwnedTopmostTranslucentAndDis
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tavrel : App Working..."));
     EXPECT_EQ(window->size(), QSize(256, 256));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->pos(), screen.topLeft() + QPoint((screen.width() - 256) / 2,
-                                                       (screen.height() - 256) / 2));
+    EXPECT_EQ(window->pos(),
+              screen.topLeft() + QPoint((screen.width() - 256) / 2, (screen.height() - 256) / 2));
     EXPECT_EQ(window->parentWidget(), owner.get());
     EXPECT_TRUE(window->isWindow());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -108,14 +108,14 @@ TEST_F(BusyIndicatorTest, FourCasesOfSetBusyIndicator) {
         int startedThreads;
     };
     const Step steps[] = {
-        {0, false, false, 0, 0},  // hide while off: nothing
-        {1, true, true, 1, 1},    // show while off
-        {1, true, true, 1, 1},    // show while on: nothing
-        {2, true, true, 1, 1},    // other value: nothing
-        {0, false, false, 2, 1},  // hide while on
-        {-1, false, false, 2, 1}, // other value: nothing
-        {0, false, false, 2, 1},  // hide while off: nothing
-        {1, true, true, 3, 2},    // show again: a new thread
+        {0, false, false, 0, 0},   // hide while off: nothing
+        {1, true, true, 1, 1},     // show while off
+        {1, true, true, 1, 1},     // show while on: nothing
+        {2, true, true, 1, 1},     // other value: nothing
+        {0, false, false, 2, 1},   // hide while on
+        {-1, false, false, 2, 1},  // other value: nothing
+        {0, false, false, 2, 1},   // hide while off: nothing
+        {1, true, true, 3, 2},     // show again: a new thread
         {0, false, false, 4, 2},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {

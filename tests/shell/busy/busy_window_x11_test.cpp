@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -55,8 +55,8 @@ int AngleShown(const QImage& shot, const QImage& dot, std::string& report) {
             nearest = angle;
         }
     }
-    report = "nearest frame " + std::to_string(nearest) + " differs in " +
-             std::to_string(fewest) + " pixels";
+    report = "nearest frame " + std::to_string(nearest) + " differs in " + std::to_string(fewest) +
+             " pixels";
     return -1;
 }
 
@@ -88,11 +88,10 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     ASSERT_TRUE(folder.isValid());
     constexpr int kShots = 6;
     const std::string crop = "256x256+" + std::to_string(at.x()) + "+" + std::to_string(at.y());
-    const std::string script = "for i in $(seq 1 " + std::to_string(kShots) + "); do " +
-                               ShellQuoted(import) + " -display " +
-                               ShellQuoted(test::XvfbDisplayName()) +
-                               " -window root -crop " + crop + " +repage " +
-                               ShellQuoted(folder.path().toStdString()) + "/shot$i.png; done";
+    const std::string script =
+        "for i in $(seq 1 " + std::to_string(kShots) + "); do " + ShellQuoted(import) +
+        " -display " + ShellQuoted(test::XvfbDisplayName()) + " -window root -crop " + crop +
+        " +repage " + ShellQuoted(folder.path().toStdString()) + "/shot$i.png; done";
     const long framesBeforeShots = indicator.window()->animation().drawnFrames();
     const pid_t photographer = test::StartShellScript(script);
     ASSERT_GT(photographer, 0);
@@ -141,24 +140,27 @@ TEST(BusyWindowOnX11, ShownOwnedTopmostAndTranslucent) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string report = folder.filePath(QStringLiteral("xprop.txt")).toStdString();
-    const std::string script = ShellQuoted(xprop) + " -display " +
-                               ShellQuoted(test::XvfbDisplayName()) + " -id " +
-                               std::to_string(indicator.window()->winId()) +
-                               " WM_NAME WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_OPACITY > " +
-                               ShellQuoted(report);
+    const std::string script =
+        ShellQuoted(xprop) + " -display " + ShellQuoted(test::XvfbDisplayName()) + " -id " +
+        std::to_string(indicator.window()->winId()) +
+        " WM_NAME WM_TRANSIENT_FOR _NET_WM_STATE _NET_WM_WINDOW_OPACITY > " + ShellQuoted(report);
     EXPECT_EQ(test::WaitForProcess(test::StartShellScript(script)), 0);
     indicator.SetBusyIndicator(0);
 
     QFile file(QString::fromStdString(report));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString properties = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(properties.contains(QStringLiteral("\"Tavrel : App Working...\""))) << properties.toStdString();
-    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << properties.toStdString();
-    const QRegularExpression owned(QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"));
+    EXPECT_TRUE(properties.contains(QStringLiteral("\"Tavrel : App Working...\"")))
+        << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+        << properties.toStdString();
+    const QRegularExpression owned(
+        QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"));
     const QRegularExpressionMatch ownedMatch = owned.match(properties);
     ASSERT_TRUE(ownedMatch.hasMatch()) << properties.toStdString();
     EXPECT_EQ(ownedMatch.captured(1).toULongLong(nullptr, 16), owner.winId());
-    const QRegularExpression opacity(QStringLiteral("_NET_WM_WINDOW_OPACITY\\(CARDINAL\\) = (\\d+)"));
+    const QRegularExpression opacity(
+        QStringLiteral("_NET_WM_WINDOW_OPACITY\\(CARDINAL\\) = (\\d+)"));
     const QRegularExpressionMatch opacityMatch = opacity.match(properties);
     ASSERT_TRUE(opacityMatch.hasMatch()) << properties.toStdString();
     const double level = opacityMatch.captured(1).toDouble() / 4294967295.0;

@@ -30,7 +30,8 @@ Pixel Expected(QRgb over) {
 }
 
 TEST(ProgramSplash, ComesCentredOverTheDesktopAndTheMainWindowOnlyAfterIt) {
-    const QImage picture = QImage(QStringLiteral(TAVREL_TEST_SPLASH)).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture =
+        QImage(QStringLiteral(TAVREL_TEST_SPLASH)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(picture.isNull()) << "no " << TAVREL_TEST_SPLASH;
     XSession session(kScreenWidth, kScreenHeight);
     if (!session.ok()) GTEST_SKIP() << "Xvfb could not be started (Debian package xvfb)";

@@ -10,8 +10,9 @@ QImage TestPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgba(x * 13 % 256, y * 29 % 256, (x + y) * 7 % 256,
-                                         (x * 31 + y * 17) % 256));
+            picture.setPixel(
+                x, y,
+                qRgba(x * 13 % 256, y * 29 % 256, (x + y) * 7 % 256, (x * 31 + y * 17) % 256));
     return picture;
 }
 
@@ -59,7 +60,7 @@ TEST(SplashComposite, PictureWithoutAlphaIsOpaque) {
     const QImage composite = ComposeSplash(TestScreen(4, 4), picture);
     // 220 of 255 white over the screen: v × 220 ÷ 255 + d × 35 ÷ 255, in one division.
     EXPECT_EQ(composite.pixel(0, 0), qRgb((5 * 35 + 255 * 220) / 255, (60 * 35 + 255 * 220) / 255,
-                                         (200 * 35 + 255 * 220) / 255));
+                                          (200 * 35 + 255 * 220) / 255));
 }
 
 }  // namespace

@@ -24,9 +24,11 @@ TEST(SplashLayout, WindowCentredAndSnapshotFromTheDisplayCentre) {
     };
     for (const auto& c : cases) {
         const QRect window = SplashWindowRect(QRect(QPoint(0, 0), c.display), c.picture);
-        EXPECT_EQ(window, QRect(c.window, c.picture)) << c.display.width() << "×" << c.display.height();
+        EXPECT_EQ(window, QRect(c.window, c.picture))
+            << c.display.width() << "×" << c.display.height();
         const QRect snapshot = SplashSnapshotRect(c.display, c.picture);
-        EXPECT_EQ(snapshot, QRect(c.snapshot, c.picture)) << c.display.width() << "×" << c.display.height();
+        EXPECT_EQ(snapshot, QRect(c.snapshot, c.picture))
+            << c.display.width() << "×" << c.display.height();
     }
 }
 

@@ -68,7 +68,8 @@ TEST_F(SplashScreenTest, ShowsCentredFadesInAndClosesAfterItsTime) {
         [&] {
             QCoreApplication::processEvents();
             if (const QWidget* window = FindSplashWindow()) {
-                samples.push_back({window->isVisible(), window->geometry(), window->windowOpacity()});
+                samples.push_back(
+                    {window->isVisible(), window->geometry(), window->windowOpacity()});
             }
         },
         2300);
@@ -79,9 +80,9 @@ TEST_F(SplashScreenTest, ShowsCentredFadesInAndClosesAfterItsTime) {
 
     ASSERT_GT(samples.size(), 10u);
     const QRect display = QGuiApplication::primaryScreen()->geometry();
-    const QRect centred(display.topLeft() + QPoint((display.width() - 301) / 2,
-                                                   (display.height() - 201) / 2),
-                        QSize(301, 201));
+    const QRect centred(
+        display.topLeft() + QPoint((display.width() - 301) / 2, (display.height() - 201) / 2),
+        QSize(301, 201));
     double previous = 0.0;
     int steps = 0;
     for (const Sample& sample : samples) {

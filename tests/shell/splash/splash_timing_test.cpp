@@ -14,11 +14,11 @@ TEST(SplashTiming, OpacitySetByATimerTick) {
         std::optional<int> opacity;
     } cases[] = {
         {0, 0},
-        {28, 4},            // 3.57 to the nearest integer
-        {1000, 128},        // 127.5 to the even neighbour
-        {1004, 128},        // 128.01
-        {1972, 251},        // 28 ms remain, which is not below 28
-        {1973, 255},        // the final step goes all the way
+        {28, 4},      // 3.57 to the nearest integer
+        {1000, 128},  // 127.5 to the even neighbour
+        {1004, 128},  // 128.01
+        {1972, 251},  // 28 ms remain, which is not below 28
+        {1973, 255},  // the final step goes all the way
         {1999, 255},
         {2000, std::nullopt},  // from two seconds on a tick changes nothing
         {4999, std::nullopt},

@@ -87,9 +87,9 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     Backdrop backdrop;
     backdrop.show();
     HandleEventsFor(300);
-    ASSERT_EQ(test::WaitForProcess(test::StartShellScript(
-                  ImportCommand(import, file("desktop.png")))),
-              0);
+    ASSERT_EQ(
+        test::WaitForProcess(test::StartShellScript(ImportCommand(import, file("desktop.png")))),
+        0);
     const QImage desktop(QString::fromStdString(file("desktop.png")));
     ASSERT_EQ(desktop.size(), QSize(test::kXvfbWidth, test::kXvfbHeight));
 
@@ -110,9 +110,9 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     ASSERT_GT(observer, 0);
     EXPECT_EQ(test::WaitForProcess(observer), 0);
     HandleEventsFor(100);
-    EXPECT_NE(test::WaitForProcess(test::StartShellScript(
-                  "export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) + "; " + search +
-                  "> /dev/null")),
+    EXPECT_NE(test::WaitForProcess(
+                  test::StartShellScript("export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) +
+                                         "; " + search + "> /dev/null")),
               0)
         << "the splash window is still there after five seconds";
 

@@ -21,7 +21,7 @@
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
 
-static uint8_t *target;
+static uint8_t* target;
 static int32_t size;
 static ProgressCallback report;
 
@@ -30,95 +30,95 @@ static ProgressCallback report;
 static char endless[6000];
 #endif
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolLabel(void) {
+TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void) {
 #if HOSTILE_CASE == CASE_BAD_TEXTS
-  return "Hostile-\x1b[31mbad\r\ntexts\x7f";
+    return "Hostile-\x1b[31mbad\r\ntexts\x7f";
 #else
-  return "Hostile-" TEXT(HOSTILE_NAME);
+    return "Hostile-" TEXT(HOSTILE_NAME);
 #endif
 }
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolName(void) {
+TAVREL_EXPORT const char* TAVREL_CALL getToolName(void) {
 #if HOSTILE_CASE == CASE_BAD_TEXTS
-  memset(endless, 'N', sizeof endless);
-  return endless;
+    memset(endless, 'N', sizeof endless);
+    return endless;
 #else
-  return TEXT(HOSTILE_NAME);
+    return TEXT(HOSTILE_NAME);
 #endif
 }
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolVersion(void) {
+TAVREL_EXPORT const char* TAVREL_CALL getToolVersion(void) {
 #if HOSTILE_CASE == CASE_BAD_TEXTS
-  return 0;
+    return 0;
 #else
-  return "1";
+    return "1";
 #endif
 }
 
-TAVREL_EXPORT const char *TAVREL_CALL getToolAuthor(void) {
+TAVREL_EXPORT const char* TAVREL_CALL getToolAuthor(void) {
 #if HOSTILE_CASE == CASE_BAD_TEXTS
-  return "\x81\x8d\xff\x01";
+    return "\x81\x8d\xff\x01";
 #else
-  return "Tests";
+    return "Tests";
 #endif
 }
 
-TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t *sourceBuffer, uint8_t *targetBuffer,
+TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t* sourceBuffer, uint8_t* targetBuffer,
                                              int32_t maxX, int32_t maxY, int32_t pitch,
                                              int32_t byteSize, TavrelImageId originalImage,
                                              TavrelImageId workingImage,
                                              ProgressCallback progress) {
-  (void)sourceBuffer;
-  (void)maxX;
-  (void)maxY;
-  (void)pitch;
-  (void)originalImage;
-  (void)workingImage;
-  target = targetBuffer;
-  size = byteSize;
-  report = progress;
-  return 0;
+    (void)sourceBuffer;
+    (void)maxX;
+    (void)maxY;
+    (void)pitch;
+    (void)originalImage;
+    (void)workingImage;
+    target = targetBuffer;
+    size = byteSize;
+    report = progress;
+    return 0;
 }
 
 static void invert(void) {
-  for (int32_t i = 0; i < size; ++i) target[i] = (uint8_t)(255 - target[i]);
+    for (int32_t i = 0; i < size; ++i) target[i] = (uint8_t)(255 - target[i]);
 }
 
 #if HOSTILE_CASE == CASE_THREAD_PROGRESS
-static void *reportFromElsewhere(void *unused) {
-  (void)unused;
-  for (int i = 0; i < 100; ++i) report(i);
-  return 0;
+static void* reportFromElsewhere(void* unused) {
+    (void)unused;
+    for (int i = 0; i < 100; ++i) report(i);
+    return 0;
 }
 #endif
 
 TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-  report(10);
+    report(10);
 #if HOSTILE_CASE <= CASE_OVERRUN
-  /* Half the picture is already written when things go wrong. */
-  for (int32_t i = 0; i < size / 2; ++i) target[i] = 0x5A;
-  report(50);
+    /* Half the picture is already written when things go wrong. */
+    for (int32_t i = 0; i < size / 2; ++i) target[i] = 0x5A;
+    report(50);
 #endif
 #if HOSTILE_CASE == CASE_CRASH
-  volatile uintptr_t bad = 16;
-  *(volatile int *)bad = 1;
+    volatile uintptr_t bad = 16;
+    *(volatile int*)bad = 1;
 #elif HOSTILE_CASE == CASE_EXIT
-  exit(7);
+    exit(7);
 #elif HOSTILE_CASE == CASE_ABORT
-  abort();
+    abort();
 #elif HOSTILE_CASE == CASE_KILLED
-  raise(SIGKILL); /* as the out-of-memory killer ends a process */
+    raise(SIGKILL); /* as the out-of-memory killer ends a process */
 #elif HOSTILE_CASE == CASE_ENDLESS
-  for (volatile unsigned spin = 0;; ++spin) {
-  }
+    for (volatile unsigned spin = 0;; ++spin) {
+    }
 #elif HOSTILE_CASE == CASE_OVERRUN
-  for (int64_t i = size; i < (int64_t)size + (64 << 20); ++i) ((volatile uint8_t *)target)[i] = 1;
+    for (int64_t i = size; i < (int64_t)size + (64 << 20); ++i) ((volatile uint8_t*)target)[i] = 1;
 #elif HOSTILE_CASE == CASE_THREAD_PROGRESS
-  pthread_t other;
-  pthread_create(&other, 0, reportFromElsewhere, 0);
-  pthread_join(other, 0);
+    pthread_t other;
+    pthread_create(&other, 0, reportFromElsewhere, 0);
+    pthread_join(other, 0);
 #endif
-  invert();
-  report(100);
-  return 0;
+    invert();
+    report(100);
+    return 0;
 }

@@ -16,7 +16,7 @@ using test::Bytes;
 using test::PackBmpRows;
 using test::PixelAt;
 
-constexpr int kWidth = 5;   // odd, so rows need padding at every depth
+constexpr int kWidth = 5;  // odd, so rows need padding at every depth
 constexpr int kHeight = 3;
 
 Bgra PaletteColour(unsigned i) {
@@ -48,66 +48,114 @@ struct DepthCase {
     std::function<Bgra(int, int)> expected;
 };
 
-std::uint32_t Index(int x, int y, int bits) { return static_cast<std::uint32_t>(x * 3 + y) % (1u << bits); }
+std::uint32_t Index(int x, int y, int bits) {
+    return static_cast<std::uint32_t>(x * 3 + y) % (1u << bits);
+}
 
 std::vector<DepthCase> DepthCases() {
     std::vector<DepthCase> cases;
     for (std::uint16_t bits : {1, 2, 4, 8}) {
-        cases.push_back({"indexed", bits, 0, 40, {},
+        cases.push_back({"indexed",
+                         bits,
+                         0,
+                         40,
+                         {},
                          [bits](int x, int y) { return Index(x, y, bits); },
                          [bits](int x, int y) { return PaletteColour(Index(x, y, bits)); }});
     }
     auto r5 = [](int x, int) { return static_cast<unsigned>(x * 6); };
     auto g5 = [](int, int y) { return static_cast<unsigned>(y * 10 + 1); };
     auto b5 = [](int x, int y) { return static_cast<unsigned>((x + y) * 3); };
-    cases.push_back({"rgb555", 16, 0, 40, {},
-                     [=](int x, int y) { return (r5(x, y) << 10) | (g5(x, y) << 5) | b5(x, y); },
-                     [=](int x, int y) {
-                         return Bgra{Scale(b5(x, y), 31), Scale(g5(x, y), 31), Scale(r5(x, y), 31), 255};
-                     }});
-    cases.push_back({"rgb565 bit fields", 16, 3, 40, {0xF800, 0x07E0, 0x001F},
-                     [=](int x, int y) { return (r5(x, y) << 11) | (2 * g5(x, y) << 5) | b5(x, y); },
-                     [=](int x, int y) {
-                         return Bgra{Scale(b5(x, y), 31), Scale(2 * g5(x, y), 63), Scale(r5(x, y), 31), 255};
-                     }});
-    cases.push_back({"rgb24", 24, 0, 40, {},
-                     [](int x, int y) { return static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x0F0E0D * y) & 0xFFFFFF; },
-                     [](int x, int y) {
-                         std::uint32_t v = static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x0F0E0D * y) & 0xFFFFFF;
-                         return Bgra{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                     static_cast<std::uint8_t>(v >> 16), 255};
-                     }});
+    cases.push_back(
+        {"rgb555",
+         16,
+         0,
+         40,
+         {},
+         [=](int x, int y) { return (r5(x, y) << 10) | (g5(x, y) << 5) | b5(x, y); },
+         [=](int x, int y) {
+             return Bgra{Scale(b5(x, y), 31), Scale(g5(x, y), 31), Scale(r5(x, y), 31), 255};
+         }});
+    cases.push_back(
+        {"rgb565 bit fields",
+         16,
+         3,
+         40,
+         {0xF800, 0x07E0, 0x001F},
+         [=](int x, int y) { return (r5(x, y) << 11) | (2 * g5(x, y) << 5) | b5(x, y); },
+         [=](int x, int y) {
+             return Bgra{Scale(b5(x, y), 31), Scale(2 * g5(x, y), 63), Scale(r5(x, y), 31), 255};
+         }});
+    cases.push_back(
+        {"rgb24",
+         24,
+         0,
+         40,
+         {},
+         [](int x, int y) {
+             return static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x0F0E0D * y) & 0xFFFFFF;
+         },
+         [](int x, int y) {
+             std::uint32_t v =
+                 static_cast<std::uint32_t>(0x102030 * (x + 1) + 0x0F0E0D * y) & 0xFFFFFF;
+             return Bgra{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                         static_cast<std::uint8_t>(v >> 16), 255};
+         }});
     // Alpha 0 somewhere with colour bytes behind it: both must survive.
     auto alpha = [](int x, int y) { return static_cast<std::uint32_t>((x * 60 + y * 5) % 256); };
-    cases.push_back({"rgba32", 32, 0, 40, {},
-                     [=](int x, int y) { return (alpha(x, y) << 24) | (0x30u * x << 8) | (0x11u * y) | 0x400000u; },
+    cases.push_back({"rgba32",
+                     32,
+                     0,
+                     40,
+                     {},
                      [=](int x, int y) {
-                         return Bgra{static_cast<std::uint8_t>(0x11 * y), static_cast<std::uint8_t>(0x30 * x), 0x40,
+                         return (alpha(x, y) << 24) | (0x30u * x << 8) | (0x11u * y) | 0x400000u;
+                     },
+                     [=](int x, int y) {
+                         return Bgra{static_cast<std::uint8_t>(0x11 * y),
+                                     static_cast<std::uint8_t>(0x30 * x), 0x40,
                                      static_cast<std::uint8_t>(alpha(x, y))};
                      }});
-    cases.push_back({"rgb32 with alpha bytes all zero opens opaque", 32, 0, 40, {},
+    cases.push_back({"rgb32 with alpha bytes all zero opens opaque",
+                     32,
+                     0,
+                     40,
+                     {},
                      [](int x, int y) { return (0x30u * x << 8) | (0x11u * y); },
                      [](int x, int y) {
-                         return Bgra{static_cast<std::uint8_t>(0x11 * y), static_cast<std::uint8_t>(0x30 * x), 0, 255};
+                         return Bgra{static_cast<std::uint8_t>(0x11 * y),
+                                     static_cast<std::uint8_t>(0x30 * x), 0, 255};
                      }});
-    cases.push_back({"rgba32 bit fields in a v5 header", 32, 3, 124,
-                     {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
-                     [](int x, int y) { return (0x21u * x << 24) | (0x13u * y << 16) | (0x40u << 8) | (x == 0 ? 0u : 200u); },
-                     [](int x, int y) {
-                         return Bgra{static_cast<std::uint8_t>(0x21 * x), static_cast<std::uint8_t>(0x13 * y), 0x40,
-                                     static_cast<std::uint8_t>(x == 0 ? 0 : 200)};
-                     }});
-    cases.push_back({"rgb32 bit fields without alpha ignore the fourth byte", 32, 3, 40,
+    cases.push_back(
+        {"rgba32 bit fields in a v5 header",
+         32,
+         3,
+         124,
+         {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
+         [](int x, int y) {
+             return (0x21u * x << 24) | (0x13u * y << 16) | (0x40u << 8) | (x == 0 ? 0u : 200u);
+         },
+         [](int x, int y) {
+             return Bgra{static_cast<std::uint8_t>(0x21 * x), static_cast<std::uint8_t>(0x13 * y),
+                         0x40, static_cast<std::uint8_t>(x == 0 ? 0 : 200)};
+         }});
+    cases.push_back({"rgb32 bit fields without alpha ignore the fourth byte",
+                     32,
+                     3,
+                     40,
                      {0x00FF0000, 0x0000FF00, 0x000000FF},
                      [](int x, int) { return 0x7F000000u | (0x30u * x); },
-                     [](int x, int) { return Bgra{static_cast<std::uint8_t>(0x30 * x), 0, 0, 255}; }});
+                     [](int x, int) {
+                         return Bgra{static_cast<std::uint8_t>(0x30 * x), 0, 0, 255};
+                     }});
     return cases;
 }
 
 TEST(BmpReader, DecodesEveryDepthInBothRowOrders) {
     for (const DepthCase& c : DepthCases()) {
         for (bool topDown : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bits) + (topDown ? " top-down" : " bottom-up"));
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bits) +
+                         (topDown ? " top-down" : " bottom-up"));
             BmpFixtureFields fields;
             fields.width = kWidth;
             fields.height = topDown ? -kHeight : kHeight;
@@ -137,7 +185,8 @@ TEST(BmpReader, ReadsOs2HeaderWithThreeBytePalette) {
     fields.bits = 8;
     fields.headerSize = 12;
     fields.palette = Palette(256, 3);
-    fields.pixels = PackBmpRows(3, 2, 8, false, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); });
+    fields.pixels = PackBmpRows(
+        3, 2, 8, false, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); });
     auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     EXPECT_EQ(PixelAt(*picture, 2, 1), PaletteColour(12));
@@ -154,11 +203,11 @@ TEST(BmpReader, DecodesRle8WithRunsLiteralsLineEndsAndDeltas) {
     fields.compression = 1;
     fields.palette = Palette(256);
     fields.pixels = {3, 5,              // three pixels of colour 5
-                   0, 3, 1, 2, 3, 0,  // literal 1 2 3, padded to an even length
-                   0, 0,              // end of line
-                   0, 2, 2, 1,        // move 2 right and 1 up
-                   1, 7,              // one pixel of colour 7
-                   0, 1};             // end of bitmap
+                     0, 3, 1, 2, 3, 0,  // literal 1 2 3, padded to an even length
+                     0, 0,              // end of line
+                     0, 2, 2, 1,        // move 2 right and 1 up
+                     1, 7,              // one pixel of colour 7
+                     0, 1};             // end of bitmap
     auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     const unsigned bottom[6] = {5, 5, 5, 1, 2, 3};
@@ -204,7 +253,8 @@ BmpFixtureFields ValidRgb24() {
     fields.width = 4;
     fields.height = 4;
     fields.bits = 24;
-    fields.pixels = PackBmpRows(4, 4, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 40 + y); });
+    fields.pixels = PackBmpRows(
+        4, 4, 24, false, [](int x, int y) { return static_cast<std::uint32_t>(x * 40 + y); });
     return fields;
 }
 
@@ -232,22 +282,30 @@ TEST(BmpReader, RefusesBrokenFiles) {
         {"RLE8 on 24 bits", patched(30, 1, 4)},
         {"unknown header size", patched(14, 20, 4)},
         {"pixel offset past the end", patched(10, 100000, 4)},
-        {"100000 x 100000 pixels", [] {
+        {"100000 x 100000 pixels",
+         [] {
              Bytes b = BmpBytes(ValidRgb24());
-             for (int i : {18, 22}) { b[i] = 0xA0; b[i + 1] = 0x86; b[i + 2] = 0x01; }
+             for (int i : {18, 22}) {
+                 b[i] = 0xA0;
+                 b[i + 1] = 0x86;
+                 b[i + 2] = 0x01;
+             }
              return b;
          }},
-        {"truncated pixel data", [] {
+        {"truncated pixel data",
+         [] {
              Bytes b = BmpBytes(ValidRgb24());
              b.resize(b.size() - 8);
              return b;
          }},
-        {"header cut short", [] {
+        {"header cut short",
+         [] {
              Bytes b = BmpBytes(ValidRgb24());
              b.resize(30);
              return b;
          }},
-        {"palette past the end", [] {
+        {"palette past the end",
+         [] {
              BmpFixtureFields s;
              s.width = 1;
              s.height = 1;
@@ -255,7 +313,8 @@ TEST(BmpReader, RefusesBrokenFiles) {
              Bytes b = BmpBytes(s);  // no palette, no pixels
              return b;
          }},
-        {"RLE8 without an end", [] {
+        {"RLE8 without an end",
+         [] {
              BmpFixtureFields s;
              s.width = 4;
              s.height = 4;
@@ -265,7 +324,8 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.pixels = {4, 1, 0, 0, 4, 2};
              return BmpBytes(s);
          }},
-        {"RLE8 literal past the end", [] {
+        {"RLE8 literal past the end",
+         [] {
              BmpFixtureFields s;
              s.width = 4;
              s.height = 1;
@@ -275,7 +335,8 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.pixels = {0, 200, 1, 2};
              return BmpBytes(s);
          }},
-        {"RLE stored top-down", [] {
+        {"RLE stored top-down",
+         [] {
              BmpFixtureFields s;
              s.width = 1;
              s.height = -1;
@@ -285,7 +346,8 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.pixels = {1, 1, 0, 1};
              return BmpBytes(s);
          }},
-        {"RLE header claiming far more pixels than its data", [] {
+        {"RLE header claiming far more pixels than its data",
+         [] {
              BmpFixtureFields s;
              s.width = 30000;
              s.height = 30000;
@@ -295,7 +357,8 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.pixels = {0, 1};
              return BmpBytes(s);
          }},
-        {"bit fields that are not one run of bits", [] {
+        {"bit fields that are not one run of bits",
+         [] {
              BmpFixtureFields s;
              s.width = 1;
              s.height = 1;

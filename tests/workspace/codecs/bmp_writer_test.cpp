@@ -15,21 +15,22 @@ TEST(BmpWriter, WritesTheExactLayout) {
     // 3 × 2: every pixel different, one fully transparent with colour behind it.
     Picture picture = test::MakePicture(3, 2, [](int x, int y) {
         return Bgra{static_cast<std::uint8_t>(10 * x + y), static_cast<std::uint8_t>(100 + x),
-                    static_cast<std::uint8_t>(200 + y), static_cast<std::uint8_t>(x == 1 && y == 0 ? 0 : 128 + x)};
+                    static_cast<std::uint8_t>(200 + y),
+                    static_cast<std::uint8_t>(x == 1 && y == 0 ? 0 : 128 + x)};
     });
     const Bytes expectedHeader = {
-        'B', 'M', 78, 0, 0, 0,  // file size 54 + 24
-        0, 0, 0, 0,             // reserved
-        54, 0, 0, 0,            // pixel offset
-        40, 0, 0, 0,            // info header size
-        3, 0, 0, 0,             // width
-        2, 0, 0, 0,             // positive height: bottom-up
-        1, 0,                   // planes
-        32, 0,                  // bits per pixel
-        0, 0, 0, 0,             // no compression
-        24, 0, 0, 0,            // image size 4 × 3 × 2
-        0, 0, 0, 0, 0, 0, 0, 0,  // resolutions
-        0, 0, 0, 0, 0, 0, 0, 0,  // colours used and important
+        'B', 'M', 78, 0, 0, 0,        // file size 54 + 24
+        0,   0,   0,  0,              // reserved
+        54,  0,   0,  0,              // pixel offset
+        40,  0,   0,  0,              // info header size
+        3,   0,   0,  0,              // width
+        2,   0,   0,  0,              // positive height: bottom-up
+        1,   0,                       // planes
+        32,  0,                       // bits per pixel
+        0,   0,   0,  0,              // no compression
+        24,  0,   0,  0,              // image size 4 × 3 × 2
+        0,   0,   0,  0, 0, 0, 0, 0,  // resolutions
+        0,   0,   0,  0, 0, 0, 0, 0,  // colours used and important
     };
     Bytes expected = expectedHeader;
     for (int y : {1, 0}) {  // bottom row first
@@ -54,7 +55,9 @@ TEST(BmpWriter, RoundTripsExactlyThroughTheReader) {
     }
 }
 
-TEST(BmpWriter, RefusesAnEmptyPicture) { EXPECT_FALSE(EncodeBmp(Picture{})); }
+TEST(BmpWriter, RefusesAnEmptyPicture) {
+    EXPECT_FALSE(EncodeBmp(Picture{}));
+}
 
 }  // namespace
 }  // namespace tavrel

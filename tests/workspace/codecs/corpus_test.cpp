@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -34,7 +34,9 @@ struct Rule {
     Expect expect;
 };
 
-fs::path CorpusFolder(const std::string& format) { return fs::path(TAVREL_CORPUS_DIR) / format; }
+fs::path CorpusFolder(const std::string& format) {
+    return fs::path(TAVREL_CORPUS_DIR) / format;
+}
 
 std::vector<IndexEntry> ReadIndex(const fs::path& folder) {
     std::vector<IndexEntry> entries;
@@ -58,8 +60,9 @@ Expect FirstMatch(const std::vector<Rule>& rules, std::string_view path) {
     for (const Rule& rule : rules) {
         if (!path.starts_with(rule.folder)) continue;
         std::string_view rest = path.substr(rule.folder.size());
-        if (rule.names.empty() ||
-            std::ranges::any_of(rule.names, [&](std::string_view n) { return rest.starts_with(n); })) {
+        if (rule.names.empty() || std::ranges::any_of(rule.names, [&](std::string_view n) {
+                return rest.starts_with(n);
+            })) {
             return rule.expect;
         }
     }
@@ -96,7 +99,8 @@ void RunFolder(const std::string& format, const std::function<Expect(const Index
         SCOPED_TRACE(format + "/" + e.path + " (" + e.summary + ")");
         if (std::getenv("TAVREL_CORPUS_TRACE")) std::fprintf(stderr, "%s\n", e.path.c_str());
         LoadResult result = LoadPictureFile(folder / e.path);
-        ASSERT_NE(result.failure == LoadFailure::CannotRead && !result.picture, true) << "unreadable";
+        ASSERT_NE(result.failure == LoadFailure::CannotRead && !result.picture, true)
+            << "unreadable";
         if (result.picture) {
             ++opened;
             EXPECT_TRUE(Picture::SizeAllowed(result.picture->width(), result.picture->height()));
@@ -104,15 +108,16 @@ void RunFolder(const std::string& format, const std::function<Expect(const Index
             ++refused;
         }
         switch (expect(e)) {
-            case Expect::Opens:
-                ++firm;
-                EXPECT_TRUE(result.picture) << "a valid file was refused";
-                break;
-            case Expect::Refused:
-                ++firm;
-                EXPECT_FALSE(result.picture) << "a broken or refused file opened";
-                break;
-            case Expect::Either: break;
+        case Expect::Opens:
+            ++firm;
+            EXPECT_TRUE(result.picture) << "a valid file was refused";
+            break;
+        case Expect::Refused:
+            ++firm;
+            EXPECT_FALSE(result.picture) << "a broken or refused file opened";
+            break;
+        case Expect::Either:
+            break;
         }
     }
     testing::Test::RecordProperty("opened", opened);
@@ -121,13 +126,18 @@ void RunFolder(const std::string& format, const std::function<Expect(const Index
 }
 
 // Files whose content is PNG (reference decodes kept beside other formats) must open.
-bool IsReferencePng(const IndexEntry& e) { return e.signature == "png"; }
+bool IsReferencePng(const IndexEntry& e) {
+    return e.signature == "png";
+}
 
 TEST(Corpus, Bmp) {
     const std::vector<Rule> rules = {
         {"bmpsuite/g/", {}, Expect::Opens},
         // Damage that leaves nothing sensible to show.
-        {"bmpsuite/b/", {"badbitcount", "badheadersize", "badplanes", "badwidth", "reallybig", "rletopdown", "shortfile"}, Expect::Refused},
+        {"bmpsuite/b/",
+         {"badbitcount", "badheadersize", "badplanes", "badwidth", "reallybig", "rletopdown",
+          "shortfile"},
+         Expect::Refused},
         {"bmpsuite/x/", {}, Expect::Refused},
         {"image-rs/valid/", {}, Expect::Opens},
         {"image-rs/bad/", {"Bad_height", "Bad_width", "Bad_unusual"}, Expect::Refused},
@@ -137,7 +147,9 @@ TEST(Corpus, Bmp) {
         {"pillow/", {"l2rgb_read"}, Expect::Refused},
         {"not-BM-signature/", {}, Expect::Refused},
     };
-    RunFolder("bmp", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+    RunFolder("bmp", [&](const IndexEntry& e) {
+        return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path);
+    });
 }
 
 TEST(Corpus, Png) {
@@ -155,9 +167,13 @@ TEST(Corpus, Png) {
 
 TEST(Corpus, Jpeg) {
     const std::vector<Rule> rules = {
-        {"jpeg-decoder/reftest/lossless/", {}, Expect::Either},  // lossless JPEG: beyond an 8-bit libjpeg
+        {"jpeg-decoder/reftest/lossless/",
+         {},
+         Expect::Either},  // lossless JPEG: beyond an 8-bit libjpeg
         {"jpeg-decoder/reftest/", {}, Expect::Opens},
-        {"jpeg-decoder/crashtest/", {"empty", "invalid-dimensions", "missing-sof", "missing-sos", "null_height"}, Expect::Refused},
+        {"jpeg-decoder/crashtest/",
+         {"empty", "invalid-dimensions", "missing-sof", "missing-sos", "null_height"},
+         Expect::Refused},
         {"libjpeg-turbo/", {"monkey12"}, Expect::Either},  // 12-bit samples
         {"libjpeg-turbo/", {}, Expect::Opens},
         {"libjxl-flower/", {}, Expect::Opens},
@@ -166,17 +182,22 @@ TEST(Corpus, Jpeg) {
         {"image-rs/regression/", {}, Expect::Either},
         {"image-rs/", {}, Expect::Opens},
     };
-    RunFolder("jpeg", [&](const IndexEntry& e) { return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path); });
+    RunFolder("jpeg", [&](const IndexEntry& e) {
+        return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path);
+    });
 }
 
 TEST(Corpus, Jpeg2000) {
     // Bare codestreams of 3 or 4 components open unless they are known to be damaged.
     const std::vector<Rule> damaged = {
-        {"nonregression/", {"broken", "issue775", "issue1438", "issue1472", "issue226", "27ac", "oss-fuzz"}, Expect::Refused},
+        {"nonregression/",
+         {"broken", "issue775", "issue1438", "issue1472", "issue226", "27ac", "oss-fuzz"},
+         Expect::Refused},
         {"pillow/", {"zero_height", "crash-", "unknown_mode"}, Expect::Refused},
     };
     RunFolder("j2k", [&](const IndexEntry& e) {
-        if (e.signature != "j2k-codestream") return IsReferencePng(e) ? Expect::Opens : Expect::Refused;
+        if (e.signature != "j2k-codestream")
+            return IsReferencePng(e) ? Expect::Opens : Expect::Refused;
         // High-Throughput codestreams: decoded if the library can.
         if (e.path.starts_with("htj2k/")) return Expect::Either;
         if (FirstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
@@ -190,22 +211,27 @@ TEST(Corpus, Jpeg2000) {
 
 TEST(Corpus, Tiff) {
     const std::initializer_list<std::string_view> hostileNames = {
-        "crash", "oom", "overflow", "segfault", "seek_too", "wrong_bits", "loop", "broken", "trunc", "bug"};
+        "crash",      "oom",  "overflow", "segfault", "seek_too",
+        "wrong_bits", "loop", "broken",   "trunc",    "bug"};
     RunFolder("tiff", [&](const IndexEntry& e) {
         if (IsReferencePng(e)) return Expect::Opens;
         std::string compression = Field(e.summary, "comp=");
         if (compression.empty()) return Expect::Either;
         if (compression == "ojpeg" || compression == "deflate(32946)") return Expect::Refused;
-        bool suspicious = std::ranges::any_of(hostileNames, [&](std::string_view n) { return e.path.find(n) != std::string::npos; });
+        bool suspicious = std::ranges::any_of(
+            hostileNames, [&](std::string_view n) { return e.path.find(n) != std::string::npos; });
         if (e.path.starts_with("image-tiff-fuzz/") || suspicious) return Expect::Either;
         // The plain cases libtiff's RGBA reader is sure to take.
         std::string depths = Field(e.summary, "bps=");
         std::string photometric = Field(e.summary, "photo=");
-        bool grey = photometric == "minisblack" || photometric == "miniswhite" || photometric == "palette";
+        bool grey =
+            photometric == "minisblack" || photometric == "miniswhite" || photometric == "palette";
         bool plainDepth = AllOf(depths, {"8"}) || (grey && AllOf(depths, {"1", "2", "4", "8"}));
-        bool plainCompression = compression == "none" || compression == "packbits" || compression == "lzw" ||
-                                compression == "adobe-deflate" || compression == "g3" || compression == "g4";
-        return plainDepth && plainCompression && (grey || photometric == "rgb") ? Expect::Opens : Expect::Either;
+        bool plainCompression = compression == "none" || compression == "packbits" ||
+                                compression == "lzw" || compression == "adobe-deflate" ||
+                                compression == "g3" || compression == "g4";
+        return plainDepth && plainCompression && (grey || photometric == "rgb") ? Expect::Opens
+                                                                                : Expect::Either;
     });
 }
 
@@ -248,17 +274,38 @@ void ExpectSameColours(const fs::path& file, const fs::path& reference) {
 TEST(Corpus, BmpAndTgaMatchReferenceDecodes) {
     const fs::path bmp = CorpusFolder("bmp") / "bmpsuite";
     const fs::path tga = CorpusFolder("tga");
-    if (!fs::exists(bmp) || !fs::exists(tga)) GTEST_SKIP() << "no picture test suites at " << TAVREL_CORPUS_DIR;
+    if (!fs::exists(bmp) || !fs::exists(tga))
+        GTEST_SKIP() << "no picture test suites at " << TAVREL_CORPUS_DIR;
     const std::pair<const char*, const char*> bmpPairs[] = {
-        {"pal1", "pal1"}, {"pal1bg", "pal1bg"}, {"pal4", "pal4"}, {"pal4gs", "pal4gs"}, {"pal4rle", "pal4"},
-        {"pal8", "pal8"}, {"pal8-0", "pal8"}, {"pal8gs", "pal8gs"}, {"pal8os2", "pal8"}, {"pal8rle", "pal8"},
-        {"pal8topdown", "pal8"}, {"pal8v4", "pal8"}, {"pal8v5", "pal8"}, {"pal8w124", "pal8w124"},
-        {"pal8w125", "pal8w125"}, {"pal8w126", "pal8w126"}, {"rgb16", "rgb16"}, {"rgb16-565", "rgb16-565"},
-        {"rgb16-565pal", "rgb16-565"}, {"rgb16bfdef", "rgb16"}, {"rgb24", "rgb24"}, {"rgb24pal", "rgb24"},
-        {"rgb32", "rgb24"}, {"rgb32bf", "rgb24"}, {"rgb32bfdef", "rgb24"},
+        {"pal1", "pal1"},
+        {"pal1bg", "pal1bg"},
+        {"pal4", "pal4"},
+        {"pal4gs", "pal4gs"},
+        {"pal4rle", "pal4"},
+        {"pal8", "pal8"},
+        {"pal8-0", "pal8"},
+        {"pal8gs", "pal8gs"},
+        {"pal8os2", "pal8"},
+        {"pal8rle", "pal8"},
+        {"pal8topdown", "pal8"},
+        {"pal8v4", "pal8"},
+        {"pal8v5", "pal8"},
+        {"pal8w124", "pal8w124"},
+        {"pal8w125", "pal8w125"},
+        {"pal8w126", "pal8w126"},
+        {"rgb16", "rgb16"},
+        {"rgb16-565", "rgb16-565"},
+        {"rgb16-565pal", "rgb16-565"},
+        {"rgb16bfdef", "rgb16"},
+        {"rgb24", "rgb24"},
+        {"rgb24pal", "rgb24"},
+        {"rgb32", "rgb24"},
+        {"rgb32bf", "rgb24"},
+        {"rgb32bfdef", "rgb24"},
     };
     for (auto [file, reference] : bmpPairs) {
-        ExpectSameColours(bmp / "g" / (std::string(file) + ".bmp"), bmp / "html" / (std::string(reference) + ".png"));
+        ExpectSameColours(bmp / "g" / (std::string(file) + ".bmp"),
+                          bmp / "html" / (std::string(reference) + ".png"));
     }
     for (const auto& entry : fs::directory_iterator(tga / "truevision" / "reference-png")) {
         std::string name = entry.path().filename().string();
@@ -267,7 +314,8 @@ TEST(Corpus, BmpAndTgaMatchReferenceDecodes) {
     for (const char* kind : {"l", "la", "p", "rgb", "rgba"}) {
         for (const char* variant : {"bl_raw", "bl_rle", "tl_raw", "tl_rle"}) {
             std::string stem = std::string("200x32_") + kind;
-            ExpectSameColours(tga / "pillow-common" / (stem + "_" + variant + ".tga"), tga / "pillow-common" / (stem + ".png"));
+            ExpectSameColours(tga / "pillow-common" / (stem + "_" + variant + ".tga"),
+                              tga / "pillow-common" / (stem + ".png"));
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "fixture_builders.h"
 
-#include <cstdio>
 #include <jpeglib.h>
 #include <openjpeg.h>
 #include <png.h>
 #include <tiffio.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,9 @@ void PutLe32(Bytes& out, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void Append(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ Bytes BmpBytes(const BmpFixtureFields& fields) {
             PutLe32(out, 54 + 4 * i, fields.masks[i]);  // right after the 40 common bytes
         }
     }
-    std::copy(fields.palette.begin(), fields.palette.end(), out.begin() + 14 + fields.headerSize + maskBytes);
+    std::copy(fields.palette.begin(), fields.palette.end(),
+              out.begin() + 14 + fields.headerSize + maskBytes);
     Append(out, fields.pixels);
     return out;
 }
@@ -110,7 +113,8 @@ Bytes PackBmpRows(int width, int height, int bits, bool topDown,
                 int shift = 8 - bits * (x % perByte + 1);
                 row[x / perByte] |= static_cast<std::uint8_t>(v << shift);
             } else {
-                for (int i = 0; i < bits / 8; ++i) row[x * bits / 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+                for (int i = 0; i < bits / 8; ++i)
+                    row[x * bits / 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
             }
         }
     }
@@ -158,7 +162,8 @@ Bytes TgaRle(const Bytes& raw, int bpp) {
     Bytes out;
     std::size_t count = raw.size() / bpp;
     auto same = [&](std::size_t a, std::size_t b) {
-        return std::equal(raw.begin() + a * bpp, raw.begin() + (a + 1) * bpp, raw.begin() + b * bpp);
+        return std::equal(raw.begin() + a * bpp, raw.begin() + (a + 1) * bpp,
+                          raw.begin() + b * bpp);
     };
     std::size_t i = 0;
     while (i < count) {
@@ -207,7 +212,8 @@ bool WritePng(png_structp png, png_infop info, const PngFixtureFields* fields, p
         } else {
             png_color_16 colour{};
             auto at = [&](std::size_t i) {
-                return static_cast<png_uint_16>((fields->transparency[i] << 8) | fields->transparency[i + 1]);
+                return static_cast<png_uint_16>((fields->transparency[i] << 8) |
+                                                fields->transparency[i + 1]);
             };
             if (fields->colourType == PNG_COLOR_TYPE_GRAY) {
                 colour.gray = at(0);
@@ -234,7 +240,8 @@ Bytes PngBytes(const PngFixtureFields& fields) {
     png_set_write_fn(png, &out, PngWrite, PngFlush);
     std::size_t stride = fields.rows.size() / fields.height;
     std::vector<png_bytep> rows(fields.height);
-    for (int y = 0; y < fields.height; ++y) rows[y] = const_cast<png_bytep>(fields.rows.data() + stride * y);
+    for (int y = 0; y < fields.height; ++y)
+        rows[y] = const_cast<png_bytep>(fields.rows.data() + stride * y);
     bool ok = WritePng(png, info, &fields, rows.data());
     png_destroy_write_struct(&png, &info);
     return ok ? out : Bytes{};
@@ -253,7 +260,9 @@ Bytes JpegBytes(const JpegFixtureFields& fields) {
     cinfo.image_width = fields.width;
     cinfo.image_height = fields.height;
     cinfo.input_components = fields.components;
-    cinfo.in_color_space = fields.components == 1 ? JCS_GRAYSCALE : fields.components == 3 ? JCS_RGB : JCS_CMYK;
+    cinfo.in_color_space = fields.components == 1   ? JCS_GRAYSCALE
+                           : fields.components == 3 ? JCS_RGB
+                                                    : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, fields.quality, TRUE);
     if (fields.progressive) jpeg_simple_progression(&cinfo);
@@ -358,9 +367,15 @@ toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
     s->pos = base + offset;
     return s->pos;
 }
-int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return static_cast<GrowingStream*>(h)->bytes.size(); }
-int TiffMap(thandle_t, void**, toff_t*) { return 0; }
+int TiffClose(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t h) {
+    return static_cast<GrowingStream*>(h)->bytes.size();
+}
+int TiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
@@ -375,17 +390,20 @@ Bytes TiffBytes(const TiffFixtureFields& fields) {
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, fields.samples);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, fields.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 fields.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, fields.compression);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
     if (fields.samples == 4) {
-        std::uint16_t kind = fields.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+        std::uint16_t kind =
+            fields.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
     std::size_t stride = static_cast<std::size_t>(fields.width) * fields.samples;
     bool ok = true;
     for (int y = 0; y < fields.height && ok; ++y) {
-        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(fields.pixels.data() + stride * y), y, 0) == 1;
+        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(fields.pixels.data() + stride * y),
+                               y, 0) == 1;
     }
     TIFFClose(tiff);
     return ok ? sink.bytes : Bytes{};
@@ -393,7 +411,8 @@ Bytes TiffBytes(const TiffFixtureFields& fields) {
 
 Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code) {
     // Little-endian classic TIFF, as TiffBytes writes it: walk the first directory.
-    std::uint32_t ifd = tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::uint32_t>(tiff[7]) << 24);
+    std::uint32_t ifd =
+        tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::uint32_t>(tiff[7]) << 24);
     std::uint16_t entries = static_cast<std::uint16_t>(tiff[ifd] | (tiff[ifd + 1] << 8));
     for (std::uint16_t i = 0; i < entries; ++i) {
         std::size_t at = ifd + 2 + 12 * i;
@@ -406,7 +425,8 @@ Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code) {
 
 bool WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

@@ -32,11 +32,11 @@ struct BmpFixtureFields {
     std::int32_t height = 0;  // negative: top-down
     std::uint16_t bits = 24;
     std::uint32_t compression = 0;
-    std::uint32_t headerSize = 40;    // 12 (OS/2), 40, 56, 108, 124
+    std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 56, 108, 124
     std::uint32_t colorsUsed = 0;
-    Bytes palette;                    // 4 bytes an entry (3 with a 12-byte header)
+    Bytes palette;                     // 4 bytes an entry (3 with a 12-byte header)
     std::vector<std::uint32_t> masks;  // red, green, blue[, alpha]
-    Bytes pixels;                     // rows as stored
+    Bytes pixels;                      // rows as stored
 };
 Bytes BmpBytes(const BmpFixtureFields& fields);
 /// Rows in file order (bottom-up unless topDown), `bits` per value, padded to 4 bytes.
@@ -72,9 +72,9 @@ struct PngFixtureFields {
     int colourType = 2;  // libpng's PNG_COLOR_TYPE_*
     int bitDepth = 8;
     bool interlaced = false;
-    Bytes rows;            // packed rows as PNG stores them, 16-bit samples big-endian
-    Bytes palette;         // R, G, B triples
-    Bytes transparency;    // tRNS payload
+    Bytes rows;          // packed rows as PNG stores them, 16-bit samples big-endian
+    Bytes palette;       // R, G, B triples
+    Bytes transparency;  // tRNS payload
 };
 Bytes PngBytes(const PngFixtureFields& fields);
 
@@ -82,10 +82,10 @@ Bytes PngBytes(const PngFixtureFields& fields);
 struct JpegFixtureFields {
     int width = 0;
     int height = 0;
-    int components = 3;   // 1 grey, 3 RGB, 4 CMYK (stored inverted, as Adobe does)
+    int components = 3;  // 1 grey, 3 RGB, 4 CMYK (stored inverted, as Adobe does)
     bool progressive = false;
     int quality = 95;
-    Bytes samples;        // width × height × components, top-down
+    Bytes samples;  // width × height × components, top-down
 };
 Bytes JpegBytes(const JpegFixtureFields& fields);
 
@@ -94,7 +94,7 @@ struct J2kFixtureFields {
     int width = 0;
     int height = 0;
     int precision = 8;
-    bool container = false;  // JP2 boxes instead of a bare codestream
+    bool container = false;                    // JP2 boxes instead of a bare codestream
     std::vector<std::vector<int>> components;  // each width × height samples
 };
 Bytes J2kBytes(const J2kFixtureFields& fields);
@@ -103,10 +103,10 @@ Bytes J2kBytes(const J2kFixtureFields& fields);
 struct TiffFixtureFields {
     int width = 0;
     int height = 0;
-    int samples = 3;          // 1 grey, 3 RGB, 4 RGB + alpha
-    int compression = 1;      // libtiff's COMPRESSION_*
+    int samples = 3;      // 1 grey, 3 RGB, 4 RGB + alpha
+    int compression = 1;  // libtiff's COMPRESSION_*
     bool associatedAlpha = false;
-    Bytes pixels;             // interleaved 8-bit samples, top-down
+    Bytes pixels;  // interleaved 8-bit samples, top-down
 };
 Bytes TiffBytes(const TiffFixtureFields& fields);
 /// The same file with the value of its compression tag replaced (for codes libtiff cannot

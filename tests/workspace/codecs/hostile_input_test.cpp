@@ -24,7 +24,9 @@ std::vector<std::pair<std::string, Bytes>> SmallFiles() {
         j2k.components.push_back(plane);
     }
     files.emplace_back("j2k", test::J2kBytes(j2k));
-    files.emplace_back("tiff", test::TiffBytes({12, 9, 4, 5 /* LZW */, false, Bytes(photo.bytes().begin(), photo.bytes().end())}));
+    files.emplace_back("tiff",
+                       test::TiffBytes({12, 9, 4, 5 /* LZW */, false,
+                                        Bytes(photo.bytes().begin(), photo.bytes().end())}));
     test::TgaFixtureFields tga;
     tga.imageType = 10;
     tga.width = 12;
@@ -47,7 +49,8 @@ TEST(HostileInput, EveryTruncationGivesNoPicture) {
     for (const auto& [format, file] : SmallFiles()) {
         ASSERT_TRUE(DecodePicture(file)) << format;
         for (std::size_t size = 0; size + OptionalTail(format) < file.size(); ++size) {
-            EXPECT_FALSE(DecodePicture(std::span(file.data(), size))) << format << " cut to " << size;
+            EXPECT_FALSE(DecodePicture(std::span(file.data(), size)))
+                << format << " cut to " << size;
         }
     }
 }

@@ -20,13 +20,15 @@ constexpr int kH = 11;
 std::vector<int> Plane(int channel, int maxValue) {
     std::vector<int> plane;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) plane.push_back((x * 37 + y * 11 + channel * 101) % (maxValue + 1));
+        for (int x = 0; x < kW; ++x)
+            plane.push_back((x * 37 + y * 11 + channel * 101) % (maxValue + 1));
     return plane;
 }
 
 J2kFixtureFields J2kFields(int components, int precision = 8) {
     J2kFixtureFields fields{kW, kH, precision, false, {}};
-    for (int c = 0; c < components; ++c) fields.components.push_back(Plane(c, (1 << precision) - 1));
+    for (int c = 0; c < components; ++c)
+        fields.components.push_back(Plane(c, (1 << precision) - 1));
     return fields;
 }
 
@@ -39,8 +41,9 @@ TEST(J2kReader, DecodesThreeComponentsExactly) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             std::size_t i = static_cast<std::size_t>(y) * kW + x;
-            ASSERT_EQ(PixelAt(*picture, x, y), (Bgra{static_cast<std::uint8_t>(b[i]), static_cast<std::uint8_t>(g[i]),
-                                                      static_cast<std::uint8_t>(r[i]), 255}));
+            ASSERT_EQ(PixelAt(*picture, x, y),
+                      (Bgra{static_cast<std::uint8_t>(b[i]), static_cast<std::uint8_t>(g[i]),
+                            static_cast<std::uint8_t>(r[i]), 255}));
         }
     }
 }
@@ -50,7 +53,8 @@ TEST(J2kReader, KeepsTheFourthComponentAsAlpha) {
     ASSERT_TRUE(picture);
     auto a = Plane(3, 255);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelAt(*picture, x, y).a, a[static_cast<std::size_t>(y) * kW + x]);
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(PixelAt(*picture, x, y).a, a[static_cast<std::size_t>(y) * kW + x]);
 }
 
 TEST(J2kReader, KeepsTheTopEightBitsOfDeepSamples) {
@@ -58,7 +62,8 @@ TEST(J2kReader, KeepsTheTopEightBitsOfDeepSamples) {
     ASSERT_TRUE(picture);
     auto r = Plane(0, 4095);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelAt(*picture, x, y).r, r[static_cast<std::size_t>(y) * kW + x] >> 4);
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(PixelAt(*picture, x, y).r, r[static_cast<std::size_t>(y) * kW + x] >> 4);
 }
 
 TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
@@ -70,7 +75,7 @@ TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
     cut.resize(good.size() * 3 / 4);
     Bytes zeroWidth = good;  // SIZ: FF51, Lsiz, Rsiz, then Xsiz at offset 8
     std::fill(zeroWidth.begin() + 8, zeroWidth.begin() + 12, 0);
-    Bytes huge = good;       // Xsiz = Ysiz = 20000 from a few hundred bytes
+    Bytes huge = good;  // Xsiz = Ysiz = 20000 from a few hundred bytes
     for (std::size_t at : {8u, 12u}) {
         huge[at] = 0;
         huge[at + 1] = 0;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 #include <cstdlib>
 
@@ -21,7 +21,9 @@ using test::PixelAt;
 constexpr int kW = 24;
 constexpr int kH = 16;
 
-std::uint8_t Smooth(int x, int y, int c) { return static_cast<std::uint8_t>(40 + x * 4 + y * 3 + c * 30); }
+std::uint8_t Smooth(int x, int y, int c) {
+    return static_cast<std::uint8_t>(40 + x * 4 + y * 3 + c * 30);
+}
 
 Bytes Samples(int components, const std::function<std::uint8_t(int, int, int)>& sample) {
     Bytes out;
@@ -39,21 +41,29 @@ int MaxError(const Picture& picture, const std::function<Bgra(int, int)>& expect
             Bgra got = PixelAt(picture, x, y);
             Bgra want = expected(x, y);
             EXPECT_EQ(got.a, 255);
-            worst = std::max({worst, std::abs(got.b - want.b), std::abs(got.g - want.g), std::abs(got.r - want.r)});
+            worst = std::max({worst, std::abs(got.b - want.b), std::abs(got.g - want.g),
+                              std::abs(got.r - want.r)});
         }
     }
     return worst;
 }
 
 TEST(JpegCodec, DecodesColourGreyAndCmyk) {
-    auto colour = [](int x, int y) { return Bgra{Smooth(x, y, 2), Smooth(x, y, 1), Smooth(x, y, 0), 255}; };
+    auto colour = [](int x, int y) {
+        return Bgra{Smooth(x, y, 2), Smooth(x, y, 1), Smooth(x, y, 0), 255};
+    };
     auto picture = DecodeJpeg(JpegBytes({kW, kH, 3, false, 98, Samples(3, Smooth)}));
     ASSERT_TRUE(picture);
     EXPECT_LE(MaxError(*picture, colour), 4);
 
     picture = DecodeJpeg(JpegBytes({kW, kH, 1, false, 98, Samples(1, Smooth)}));
     ASSERT_TRUE(picture);
-    EXPECT_LE(MaxError(*picture, [](int x, int y) { auto v = Smooth(x, y, 0); return Bgra{v, v, v, 255}; }), 3);
+    EXPECT_LE(MaxError(*picture,
+                       [](int x, int y) {
+                           auto v = Smooth(x, y, 0);
+                           return Bgra{v, v, v, 255};
+                       }),
+              3);
 
     // Adobe CMYK is stored inverted: 255 means no ink. The right half carries half black.
     auto inverted = [](int x, int y, int c) {
@@ -61,11 +71,14 @@ TEST(JpegCodec, DecodesColourGreyAndCmyk) {
     };
     picture = DecodeJpeg(JpegBytes({kW, kH, 4, false, 98, Samples(4, inverted)}));
     ASSERT_TRUE(picture);
-    EXPECT_LE(MaxError(*picture, [&](int x, int y) {
-                  auto k = inverted(x, y, 3);
-                  auto mix = [&](int c) { return static_cast<std::uint8_t>(Smooth(x, y, c) * k / 255); };
-                  return Bgra{mix(2), mix(1), mix(0), 255};
-              }),
+    EXPECT_LE(MaxError(*picture,
+                       [&](int x, int y) {
+                           auto k = inverted(x, y, 3);
+                           auto mix = [&](int c) {
+                               return static_cast<std::uint8_t>(Smooth(x, y, c) * k / 255);
+                           };
+                           return Bgra{mix(2), mix(1), mix(0), 255};
+                       }),
               5);
 }
 
@@ -79,9 +92,11 @@ TEST(JpegCodec, ProgressiveDecodesLikeBaseline) {
 }
 
 TEST(JpegCodec, FlattensOntoWhiteWithIntegerDivision) {
-    struct Case { std::uint8_t v, a, expected; };
+    struct Case {
+        std::uint8_t v, a, expected;
+    };
     // (a × (v − 255) + 65025) ÷ 255, worked by hand.
-    const Case cases[] = {{0, 0, 255}, {0, 255, 0}, {100, 128, 177}, {255, 17, 255},
+    const Case cases[] = {{0, 0, 255},   {0, 255, 0}, {100, 128, 177}, {255, 17, 255},
                           {200, 1, 254}, {0, 1, 254}, {254, 254, 254}, {10, 200, 62}};
     for (const Case& c : cases) {
         EXPECT_EQ(FlattenOntoWhite(c.v, c.a), c.expected) << int(c.v) << " " << int(c.a);
@@ -92,8 +107,9 @@ TEST(JpegCodec, FlattensRowsExactlyLikeTheFormulaForEveryValueAndAlpha) {
     Bytes bgra;
     for (int a = 0; a < 256; ++a) {
         for (int v = 0; v < 256; ++v) {
-            bgra.insert(bgra.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
-                                     static_cast<std::uint8_t>(v / 2), static_cast<std::uint8_t>(a)});
+            bgra.insert(bgra.end(),
+                        {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
+                         static_cast<std::uint8_t>(v / 2), static_cast<std::uint8_t>(a)});
         }
     }
     Bytes bgrx(bgra.size(), 77);
@@ -102,7 +118,8 @@ TEST(JpegCodec, FlattensRowsExactlyLikeTheFormulaForEveryValueAndAlpha) {
         for (std::size_t c = 0; c < 3; ++c) {
             // The literal formula, in signed arithmetic, as written for the writer.
             int expected = (bgra[i + 3] * (bgra[i + c] - 255) + 65025) / 255;
-            ASSERT_EQ(bgrx[i + c], expected) << "v " << int(bgra[i + c]) << " a " << int(bgra[i + 3]);
+            ASSERT_EQ(bgrx[i + c], expected)
+                << "v " << int(bgra[i + c]) << " a " << int(bgra[i + 3]);
         }
         ASSERT_EQ(bgrx[i + 3], 0);
     }
@@ -119,11 +136,12 @@ TEST(JpegCodec, WritesFlattenedFullResolutionColour) {
     ASSERT_TRUE(file);
     auto back = DecodeJpeg(*file);
     ASSERT_TRUE(back);
-    EXPECT_LE(MaxError(*back, [](int x, int y) {
-                  if (x < 8 && y < 8) return Bgra{177, 177, 177, 255};
-                  if (x >= 8 && y < 8) return Bgra{255, 255, 255, 255};
-                  return Bgra{20, 140, 220, 255};
-              }),
+    EXPECT_LE(MaxError(*back,
+                       [](int x, int y) {
+                           if (x < 8 && y < 8) return Bgra{177, 177, 177, 255};
+                           if (x >= 8 && y < 8) return Bgra{255, 255, 255, 255};
+                           return Bgra{20, 140, 220, 255};
+                       }),
               3);
 
     jpeg_decompress_struct cinfo{};

@@ -46,7 +46,8 @@ Bytes FilteredRows(const Picture& picture) {
     for (int y = 0; y < picture.height(); ++y) {
         rows.push_back(0);
         const std::uint8_t* p = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x, p += 4) rows.insert(rows.end(), {p[2], p[1], p[0], p[3]});
+        for (int x = 0; x < picture.width(); ++x, p += 4)
+            rows.insert(rows.end(), {p[2], p[1], p[0], p[3]});
     }
     return rows;
 }
@@ -64,7 +65,8 @@ std::optional<Bytes> Inflate(const Bytes& stream, std::size_t expectedSize) {
 std::optional<Bytes> LibpngBgra(const Bytes& file, int width, int height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0) return std::nullopt;
+    if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0)
+        return std::nullopt;
     if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
         png_image_free(&image);
         return std::nullopt;

@@ -18,7 +18,9 @@ using test::PngFixtureFields;
 constexpr int kW = 9;  // with 7 rows: every Adam7 pass has pixels, rows need bit packing
 constexpr int kH = 7;
 
-std::uint8_t Grey(int x, int y, int levels) { return static_cast<std::uint8_t>((x * 5 + y * 3) % levels); }
+std::uint8_t Grey(int x, int y, int levels) {
+    return static_cast<std::uint8_t>((x * 5 + y * 3) % levels);
+}
 
 // Packs samples of `bits` bits (1..16), most significant first, as PNG stores them.
 Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, int, int)>& sample) {
@@ -45,8 +47,9 @@ Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, in
 Bytes PaletteRgb(int entries) {
     Bytes p;
     for (int i = 0; i < entries; ++i) {
-        p.insert(p.end(), {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 9),
-                           static_cast<std::uint8_t>(i * 5)});
+        p.insert(p.end(),
+                 {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 9),
+                  static_cast<std::uint8_t>(i * 5)});
     }
     return p;
 }
@@ -61,54 +64,170 @@ std::vector<PngCase> Cases() {
     std::vector<PngCase> cases;
     for (int bits : {1, 2, 4, 8}) {
         int levels = 1 << bits;
-        PngFixtureFields s{kW, kH, PNG_COLOR_TYPE_GRAY, bits, false,
-                  PackRows(kW, bits, [&](int x, int y, int) { return Grey(x, y, levels); }), {}, {}};
+        PngFixtureFields s{
+            kW,   kH,    PNG_COLOR_TYPE_GRAY,
+            bits, false, PackRows(kW, bits, [&](int x, int y, int) { return Grey(x, y, levels); }),
+            {},   {}};
         cases.push_back({"grey", s, [levels](int x, int y) {
-                             auto v = static_cast<std::uint8_t>(Grey(x, y, levels) * 255 / (levels - 1));
+                             auto v =
+                                 static_cast<std::uint8_t>(Grey(x, y, levels) * 255 / (levels - 1));
                              return Bgra{v, v, v, 255};
                          }});
     }
     // 16-bit samples whose two bytes are equal, so any narrowing to 8 bits agrees.
-    cases.push_back({"grey 16", {kW, kH, PNG_COLOR_TYPE_GRAY, 16, false,
-                                 PackRows(kW, 16, [](int x, int y, int) { return Grey(x, y, 256) * 257u; }), {}, {}},
-                     [](int x, int y) { auto v = Grey(x, y, 256); return Bgra{v, v, v, 255}; }});
-    cases.push_back({"grey + alpha", {kW, kH, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
-                                      PackRows(2 * kW, 8, [](int i, int y, int) { return i % 2 ? i * 25u : Grey(i / 2, y, 256); }), {}, {}},
-                     [](int x, int y) { auto v = Grey(x, y, 256); return Bgra{v, v, v, static_cast<std::uint8_t>((2 * x + 1) * 25)}; }});
-    auto rgb = [](int x, int y, int c) { return static_cast<unsigned>((x * 20 + y * 30 + c * 70) % 256); };
-    cases.push_back({"rgb 8", {kW, kH, PNG_COLOR_TYPE_RGB, 8, false,
-                               PackRows(3 * kW, 8, [&](int i, int y, int) { return rgb(i / 3, y, i % 3); }), {}, {}},
-                     [&](int x, int y) { return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)), static_cast<std::uint8_t>(rgb(x, y, 1)), static_cast<std::uint8_t>(rgb(x, y, 0)), 255}; }});
-    cases.push_back({"rgb 16", {kW, kH, PNG_COLOR_TYPE_RGB, 16, false,
-                                PackRows(3 * kW, 16, [&](int i, int y, int) { return rgb(i / 3, y, i % 3) * 257; }), {}, {}},
-                     [&](int x, int y) { return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)), static_cast<std::uint8_t>(rgb(x, y, 1)), static_cast<std::uint8_t>(rgb(x, y, 0)), 255}; }});
-    for (bool interlaced : {false, true}) {
-        cases.push_back({interlaced ? "rgba 8 interlaced" : "rgba 8", {kW, kH, PNG_COLOR_TYPE_RGBA, 8, interlaced,
-                                     PackRows(4 * kW, 8, [&](int i, int y, int) { return i % 4 == 3 ? (i * 7u) % 256 : rgb(i / 4, y, i % 4); }), {}, {}},
-                         [&](int x, int y) { return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)), static_cast<std::uint8_t>(rgb(x, y, 1)), static_cast<std::uint8_t>(rgb(x, y, 0)), static_cast<std::uint8_t>(((4 * x + 3) * 7) % 256)}; }});
-    }
-    cases.push_back({"rgba 16", {kW, kH, PNG_COLOR_TYPE_RGBA, 16, false,
-                                 PackRows(4 * kW, 16, [&](int i, int y, int) { return (i % 4 == 3 ? 0u : rgb(i / 4, y, i % 4)) * 257; }), {}, {}},
-                     [&](int x, int y) { return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)), static_cast<std::uint8_t>(rgb(x, y, 1)), static_cast<std::uint8_t>(rgb(x, y, 0)), 0}; }});
-    auto paletteColour = [](unsigned i, std::uint8_t a) {
-        return Bgra{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(255 - i * 9), static_cast<std::uint8_t>(i * 16), a};
+    cases.push_back({"grey 16",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_GRAY,
+                      16,
+                      false,
+                      PackRows(kW, 16, [](int x, int y, int) { return Grey(x, y, 256) * 257u; }),
+                      {},
+                      {}},
+                     [](int x, int y) {
+                         auto v = Grey(x, y, 256);
+                         return Bgra{v, v, v, 255};
+                     }});
+    cases.push_back(
+        {"grey + alpha",
+         {kW,
+          kH,
+          PNG_COLOR_TYPE_GRAY_ALPHA,
+          8,
+          false,
+          PackRows(2 * kW, 8,
+                   [](int i, int y, int) { return i % 2 ? i * 25u : Grey(i / 2, y, 256); }),
+          {},
+          {}},
+         [](int x, int y) {
+             auto v = Grey(x, y, 256);
+             return Bgra{v, v, v, static_cast<std::uint8_t>((2 * x + 1) * 25)};
+         }});
+    auto rgb = [](int x, int y, int c) {
+        return static_cast<unsigned>((x * 20 + y * 30 + c * 70) % 256);
     };
-    cases.push_back({"palette 4", {kW, kH, PNG_COLOR_TYPE_PALETTE, 4, false,
-                                   PackRows(kW, 4, [](int x, int y, int) { return Grey(x, y, 16); }), PaletteRgb(16), {}},
+    cases.push_back({"rgb 8",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_RGB,
+                      8,
+                      false,
+                      PackRows(3 * kW, 8, [&](int i, int y, int) { return rgb(i / 3, y, i % 3); }),
+                      {},
+                      {}},
+                     [&](int x, int y) {
+                         return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)),
+                                     static_cast<std::uint8_t>(rgb(x, y, 1)),
+                                     static_cast<std::uint8_t>(rgb(x, y, 0)), 255};
+                     }});
+    cases.push_back(
+        {"rgb 16",
+         {kW,
+          kH,
+          PNG_COLOR_TYPE_RGB,
+          16,
+          false,
+          PackRows(3 * kW, 16, [&](int i, int y, int) { return rgb(i / 3, y, i % 3) * 257; }),
+          {},
+          {}},
+         [&](int x, int y) {
+             return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)),
+                         static_cast<std::uint8_t>(rgb(x, y, 1)),
+                         static_cast<std::uint8_t>(rgb(x, y, 0)), 255};
+         }});
+    for (bool interlaced : {false, true}) {
+        cases.push_back({interlaced ? "rgba 8 interlaced" : "rgba 8",
+                         {kW,
+                          kH,
+                          PNG_COLOR_TYPE_RGBA,
+                          8,
+                          interlaced,
+                          PackRows(4 * kW, 8,
+                                   [&](int i, int y, int) {
+                                       return i % 4 == 3 ? (i * 7u) % 256 : rgb(i / 4, y, i % 4);
+                                   }),
+                          {},
+                          {}},
+                         [&](int x, int y) {
+                             return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)),
+                                         static_cast<std::uint8_t>(rgb(x, y, 1)),
+                                         static_cast<std::uint8_t>(rgb(x, y, 0)),
+                                         static_cast<std::uint8_t>(((4 * x + 3) * 7) % 256)};
+                         }});
+    }
+    cases.push_back({"rgba 16",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_RGBA,
+                      16,
+                      false,
+                      PackRows(4 * kW, 16,
+                               [&](int i, int y, int) {
+                                   return (i % 4 == 3 ? 0u : rgb(i / 4, y, i % 4)) * 257;
+                               }),
+                      {},
+                      {}},
+                     [&](int x, int y) {
+                         return Bgra{static_cast<std::uint8_t>(rgb(x, y, 2)),
+                                     static_cast<std::uint8_t>(rgb(x, y, 1)),
+                                     static_cast<std::uint8_t>(rgb(x, y, 0)), 0};
+                     }});
+    auto paletteColour = [](unsigned i, std::uint8_t a) {
+        return Bgra{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(255 - i * 9),
+                    static_cast<std::uint8_t>(i * 16), a};
+    };
+    cases.push_back({"palette 4",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_PALETTE,
+                      4,
+                      false,
+                      PackRows(kW, 4, [](int x, int y, int) { return Grey(x, y, 16); }),
+                      PaletteRgb(16),
+                      {}},
                      [=](int x, int y) { return paletteColour(Grey(x, y, 16), 255); }});
     // tRNS shorter than the palette: the entries it does not list stay opaque.
-    cases.push_back({"palette 8 + tRNS", {kW, kH, PNG_COLOR_TYPE_PALETTE, 8, true,
-                                          PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }), PaletteRgb(16), {0, 100, 200}},
+    cases.push_back({"palette 8 + tRNS",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_PALETTE,
+                      8,
+                      true,
+                      PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }),
+                      PaletteRgb(16),
+                      {0, 100, 200}},
                      [=](int x, int y) {
                          unsigned i = Grey(x, y, 16);
                          return paletteColour(i, i == 0 ? 0 : i == 1 ? 100 : i == 2 ? 200 : 255);
                      }});
-    cases.push_back({"grey 8 + tRNS", {kW, kH, PNG_COLOR_TYPE_GRAY, 8, false,
-                                       PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }), {}, {0, 7}},
-                     [](int x, int y) { auto v = Grey(x, y, 16); return Bgra{v, v, v, static_cast<std::uint8_t>(v == 7 ? 0 : 255)}; }});
-    cases.push_back({"rgb 8 + tRNS", {kW, kH, PNG_COLOR_TYPE_RGB, 8, false,
-                                      PackRows(3 * kW, 8, [](int i, int y, int) { return static_cast<unsigned>((i / 3 + y) % 3 * 50); }), {}, {0, 50, 0, 50, 0, 50}},
-                     [](int x, int y) { auto v = static_cast<std::uint8_t>((x + y) % 3 * 50); return Bgra{v, v, v, static_cast<std::uint8_t>(v == 50 ? 0 : 255)}; }});
+    cases.push_back({"grey 8 + tRNS",
+                     {kW,
+                      kH,
+                      PNG_COLOR_TYPE_GRAY,
+                      8,
+                      false,
+                      PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }),
+                      {},
+                      {0, 7}},
+                     [](int x, int y) {
+                         auto v = Grey(x, y, 16);
+                         return Bgra{v, v, v, static_cast<std::uint8_t>(v == 7 ? 0 : 255)};
+                     }});
+    cases.push_back(
+        {"rgb 8 + tRNS",
+         {kW,
+          kH,
+          PNG_COLOR_TYPE_RGB,
+          8,
+          false,
+          PackRows(3 * kW, 8,
+                   [](int i, int y, int) { return static_cast<unsigned>((i / 3 + y) % 3 * 50); }),
+          {},
+          {0, 50, 0, 50, 0, 50}},
+         [](int x, int y) {
+             auto v = static_cast<std::uint8_t>((x + y) % 3 * 50);
+             return Bgra{v, v, v, static_cast<std::uint8_t>(v == 50 ? 0 : 255)};
+         }});
     return cases;
 }
 
@@ -122,7 +241,8 @@ TEST(PngCodec, DecodesEveryColourTypeAndDepth) {
         ASSERT_EQ(picture->width(), kW);
         ASSERT_EQ(picture->height(), kH);
         for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelAt(*picture, x, y), c.expected(x, y)) << x << "," << y;
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(PixelAt(*picture, x, y), c.expected(x, y)) << x << "," << y;
         }
     }
 }
@@ -151,7 +271,8 @@ TEST(PngCodec, WritesRgbaUninterlacedUnfilteredAtLevel9) {
     for (std::size_t at = 8; at + 8 <= file.size();) {
         std::uint32_t length = Be32(&file[at]);
         if (std::string(file.begin() + at + 4, file.begin() + at + 8) == "IDAT") {
-            compressed.insert(compressed.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+            compressed.insert(compressed.end(), file.begin() + at + 8,
+                              file.begin() + at + 8 + length);
         }
         at += 12 + length;
     }
@@ -161,7 +282,8 @@ TEST(PngCodec, WritesRgbaUninterlacedUnfilteredAtLevel9) {
     uLongf rawSize = raw.size();
     ASSERT_EQ(uncompress(raw.data(), &rawSize, compressed.data(), compressed.size()), Z_OK);
     ASSERT_EQ(rawSize, raw.size());
-    for (int y = 0; y < h; ++y) EXPECT_EQ(raw[static_cast<std::size_t>(y) * (1 + 4 * w)], 0) << "row " << y;
+    for (int y = 0; y < h; ++y)
+        EXPECT_EQ(raw[static_cast<std::size_t>(y) * (1 + 4 * w)], 0) << "row " << y;
 }
 
 // Rewrites a chunk's bytes and its CRC, so only the meaning is wrong.
@@ -181,8 +303,9 @@ TEST(PngCodec, RefusesBrokenFiles) {
     cut.resize(good.size() / 2);
     Bytes noEnd = good;
     noEnd.resize(good.size() - 12);
-    Bytes huge = WithIhdr(WithIhdr(good, 1, 0x75), 5, 0x75);  // 30000+ on each side from a tiny file
-    Bytes tooWide = WithIhdr(good, 1, 0x20);                   // 2 097 192 columns
+    Bytes huge =
+        WithIhdr(WithIhdr(good, 1, 0x75), 5, 0x75);  // 30000+ on each side from a tiny file
+    Bytes tooWide = WithIhdr(good, 1, 0x20);         // 2 097 192 columns
     const std::pair<const char*, Bytes> cases[] = {
         {"IHDR CRC damaged", badCrc},
         {"cut in the middle of the data", cut},

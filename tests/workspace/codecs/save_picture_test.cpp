@@ -24,7 +24,8 @@ Bytes ReadFile(const fs::path& path) {
 
 std::vector<std::string> Listing(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -41,7 +42,8 @@ TEST_F(SavePictureTest, WritesExactlyTheEncodedBytesInEveryFormat) {
         fs::path target = folder_ / "out.pic";
         ASSERT_TRUE(SavePicture(picture_, format, target));
         EXPECT_EQ(ReadFile(target), *EncodePicture(picture_, format));
-        EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.pic"}) << "no temporary file left";
+        EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.pic"})
+            << "no temporary file left";
     }
 }
 
@@ -65,8 +67,10 @@ TEST_F(SavePictureTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     fs::create_directories(folder_ / "a folder.png");
 
     EXPECT_FALSE(SavePicture(Picture{}, PictureFormat::Png, target)) << "nothing to encode";
-    EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "a folder.png")) << "target is a folder";
-    EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "missing" / "x.png")) << "no such folder";
+    EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "a folder.png"))
+        << "target is a folder";
+    EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "missing" / "x.png"))
+        << "no such folder";
 
     // The disk fills up part-way: the write itself fails.
     struct rlimit before {};

@@ -5,8 +5,8 @@
 
 #include "bmp_writer.h"
 #include "fixture_builders.h"
-#include "temporary_folder.h"
 #include "png_codec.h"
+#include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
@@ -46,7 +46,8 @@ TEST(FormatSniffing, IgnoresWhatANameWouldSay) {
 TEST(FormatSniffing, LoadsFilesAndSaysWhyNot) {
     const test::TemporaryFolder temporary;
     const std::filesystem::path& folder = temporary.path();
-    ASSERT_TRUE(test::WriteBytes((folder / "photo.jpg").string(), *EncodePng(test::PhotoLike(5, 3, true))));
+    ASSERT_TRUE(
+        test::WriteBytes((folder / "photo.jpg").string(), *EncodePng(test::PhotoLike(5, 3, true))));
     ASSERT_TRUE(test::WriteBytes((folder / "notes.png").string(), {'n', 'o', 't', 'e'}));
     LoadResult misnamed = LoadPictureFile(folder / "photo.jpg");
     ASSERT_TRUE(misnamed.picture);

@@ -25,14 +25,18 @@ Bgra Colour(int x, int y) {
             static_cast<std::uint8_t>(x * 30 + 16), static_cast<std::uint8_t>(60 * i + 10)};
 }
 
-std::uint8_t To5(std::uint8_t v) { return static_cast<std::uint8_t>(v >> 3); }
-std::uint8_t From5(std::uint8_t v5) { return static_cast<std::uint8_t>(std::lround(v5 * 255.0 / 31)); }
+std::uint8_t To5(std::uint8_t v) {
+    return static_cast<std::uint8_t>(v >> 3);
+}
+std::uint8_t From5(std::uint8_t v5) {
+    return static_cast<std::uint8_t>(std::lround(v5 * 255.0 / 31));
+}
 
 struct TgaCase {
     const char* name;
-    std::uint8_t type;       // raw type; RLE adds 8
+    std::uint8_t type;  // raw type; RLE adds 8
     std::uint8_t bits;
-    int mapEntryBits;        // 0: no colour map
+    int mapEntryBits;  // 0: no colour map
     std::function<Bytes(int, int)> pixel;
     std::function<Bgra(int, int)> expected;
 };
@@ -46,29 +50,55 @@ Bytes MapEntry(int bits, Bgra c) {
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
 }
 
-Bgra MapColour(int i) { return Colour(i * 3, i); }
-int MapIndex(int x, int y) { return (x + 2 * y) % 6; }
+Bgra MapColour(int i) {
+    return Colour(i * 3, i);
+}
+int MapIndex(int x, int y) {
+    return (x + 2 * y) % 6;
+}
 
 std::vector<TgaCase> Cases() {
-    auto opaque = [](Bgra c) { c.a = 255; return c; };
+    auto opaque = [](Bgra c) {
+        c.a = 255;
+        return c;
+    };
     auto five = [](Bgra c) { return Bgra{From5(To5(c.b)), From5(To5(c.g)), From5(To5(c.r)), 255}; };
     std::vector<TgaCase> cases = {
-        {"true-colour 24", 2, 24, 0, [](int x, int y) { Bgra c = Colour(x, y); return Bytes{c.b, c.g, c.r}; },
+        {"true-colour 24", 2, 24, 0,
+         [](int x, int y) {
+             Bgra c = Colour(x, y);
+             return Bytes{c.b, c.g, c.r};
+         },
          [=](int x, int y) { return opaque(Colour(x, y)); }},
-        {"true-colour 32 keeps alpha", 2, 32, 0, [](int x, int y) { Bgra c = Colour(x, y); return Bytes{c.b, c.g, c.r, c.a}; },
+        {"true-colour 32 keeps alpha", 2, 32, 0,
+         [](int x, int y) {
+             Bgra c = Colour(x, y);
+             return Bytes{c.b, c.g, c.r, c.a};
+         },
          [](int x, int y) { return Colour(x, y); }},
         {"true-colour 16", 2, 16, 0, [](int x, int y) { return MapEntry(16, Colour(x, y)); },
          [=](int x, int y) { return five(Colour(x, y)); }},
         {"true-colour 15", 2, 15, 0, [](int x, int y) { return MapEntry(16, Colour(x, y)); },
          [=](int x, int y) { return five(Colour(x, y)); }},
         {"grey 8", 3, 8, 0, [](int x, int y) { return Bytes{Colour(x, y).g}; },
-         [](int x, int y) { auto v = Colour(x, y).g; return Bgra{v, v, v, 255}; }},
-        {"grey 16 with alpha", 3, 16, 0, [](int x, int y) { return Bytes{Colour(x, y).g, Colour(x, y).a}; },
-         [](int x, int y) { auto v = Colour(x, y).g; return Bgra{v, v, v, Colour(x, y).a}; }},
+         [](int x, int y) {
+             auto v = Colour(x, y).g;
+             return Bgra{v, v, v, 255};
+         }},
+        {"grey 16 with alpha", 3, 16, 0,
+         [](int x, int y) {
+             return Bytes{Colour(x, y).g, Colour(x, y).a};
+         },
+         [](int x, int y) {
+             auto v = Colour(x, y).g;
+             return Bgra{v, v, v, Colour(x, y).a};
+         }},
     };
     for (int mapBits : {16, 24, 32}) {
         cases.push_back({"colour-mapped", 1, 8, mapBits,
-                         [](int x, int y) { return Bytes{static_cast<std::uint8_t>(MapIndex(x, y) + kMapFirst)}; },
+                         [](int x, int y) {
+                             return Bytes{static_cast<std::uint8_t>(MapIndex(x, y) + kMapFirst)};
+                         },
                          [=](int x, int y) {
                              Bgra c = MapColour(MapIndex(x, y));
                              return mapBits == 32 ? c : mapBits == 24 ? opaque(c) : five(c);
@@ -81,8 +111,8 @@ TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
     for (const TgaCase& c : Cases()) {
         for (bool rle : {false, true}) {
             for (std::uint8_t origin : {0x00, 0x10, 0x20, 0x30}) {
-                SCOPED_TRACE(std::string(c.name) + " map " + std::to_string(c.mapEntryBits) + (rle ? " rle" : " raw") +
-                             " origin " + std::to_string(origin));
+                SCOPED_TRACE(std::string(c.name) + " map " + std::to_string(c.mapEntryBits) +
+                             (rle ? " rle" : " raw") + " origin " + std::to_string(origin));
                 int bytesPerPixel = (c.bits + 7) / 8;
                 TgaFixtureFields fields;
                 fields.id = {'t', 'e', 's', 't'};
@@ -111,7 +141,8 @@ TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
                 ASSERT_EQ(picture->width(), kW);
                 ASSERT_EQ(picture->height(), kH);
                 for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x) ASSERT_EQ(PixelAt(*picture, x, y), c.expected(x, y)) << x << "," << y;
+                    for (int x = 0; x < kW; ++x)
+                        ASSERT_EQ(PixelAt(*picture, x, y), c.expected(x, y)) << x << "," << y;
             }
         }
     }
@@ -151,7 +182,10 @@ TEST(TgaReader, DoesNotTakeInconsistentHeadersForTga) {
         {"zero width", with([](TgaFixtureFields& s) { s.width = 0; })},
         {"zero height", with([](TgaFixtureFields& s) { s.height = 0; })},
         {"12-bit true colour", with([](TgaFixtureFields& s) { s.bits = 12; })},
-        {"colour-mapped without a map", with([](TgaFixtureFields& s) { s.imageType = 1; s.bits = 8; })},
+        {"colour-mapped without a map", with([](TgaFixtureFields& s) {
+             s.imageType = 1;
+             s.bits = 8;
+         })},
         {"map length without a map", with([](TgaFixtureFields& s) { s.mapLength = 5; })},
         {"interleaved rows", with([](TgaFixtureFields& s) { s.descriptor = 0x40; })},
         {"24-bit grey", with([](TgaFixtureFields& s) { s.imageType = 3; })},
@@ -184,7 +218,8 @@ TEST(TgaReader, RefusesTruncatedAndOverflowingData) {
         {"runs end early", TgaBytes(shortRle)},
         {"literal packet cut short", TgaBytes(literalCut)},
         {"65535 x 65535 from 4 bytes", TgaBytes(bomb)},
-        {"colour map cut short", [] {
+        {"colour map cut short",
+         [] {
              TgaFixtureFields s = Valid24();
              s.imageType = 1;
              s.bits = 8;

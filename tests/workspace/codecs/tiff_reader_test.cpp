@@ -19,7 +19,9 @@ using test::TiffFixtureFields;
 constexpr int kW = 10;
 constexpr int kH = 9;
 
-std::uint8_t Sample(int x, int y, int c) { return static_cast<std::uint8_t>((x * 23 + y * 7 + c * 61) % 256); }
+std::uint8_t Sample(int x, int y, int c) {
+    return static_cast<std::uint8_t>((x * 23 + y * 7 + c * 61) % 256);
+}
 
 Bytes Pixels(int samples, const std::function<std::uint8_t(int, int, int)>& sample = Sample) {
     Bytes out;
@@ -30,7 +32,8 @@ Bytes Pixels(int samples, const std::function<std::uint8_t(int, int, int)>& samp
 }
 
 TEST(TiffReader, DecodesRgbAndGreyWithEveryCommonCompression) {
-    for (int compression : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
+    for (int compression :
+         {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
         SCOPED_TRACE(compression);
         auto rgb = DecodeTiff(TiffBytes({kW, kH, 3, compression, false, Pixels(3)}));
         ASSERT_TRUE(rgb);
@@ -38,10 +41,12 @@ TEST(TiffReader, DecodesRgbAndGreyWithEveryCommonCompression) {
         ASSERT_EQ(rgb->height(), kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                ASSERT_EQ(PixelAt(*rgb, x, y), (Bgra{Sample(x, y, 2), Sample(x, y, 1), Sample(x, y, 0), 255}));
+                ASSERT_EQ(PixelAt(*rgb, x, y),
+                          (Bgra{Sample(x, y, 2), Sample(x, y, 1), Sample(x, y, 0), 255}));
         auto grey = DecodeTiff(TiffBytes({kW, kH, 1, compression, false, Pixels(1)}));
         ASSERT_TRUE(grey);
-        EXPECT_EQ(PixelAt(*grey, 3, 4), (Bgra{Sample(3, 4, 0), Sample(3, 4, 0), Sample(3, 4, 0), 255}));
+        EXPECT_EQ(PixelAt(*grey, 3, 4),
+                  (Bgra{Sample(3, 4, 0), Sample(3, 4, 0), Sample(3, 4, 0), 255}));
     }
 }
 
@@ -57,7 +62,9 @@ TEST(TiffReader, KeepsStraightAlpha) {
         Bytes pixels = Pixels(4, sample);
         if (associated) {  // store premultiplied, as associated alpha means
             for (std::size_t i = 0; i < pixels.size(); i += 4)
-                for (int c = 0; c < 3; ++c) pixels[i + c] = static_cast<std::uint8_t>((pixels[i + c] * pixels[i + 3] + 127) / 255);
+                for (int c = 0; c < 3; ++c)
+                    pixels[i + c] =
+                        static_cast<std::uint8_t>((pixels[i + c] * pixels[i + 3] + 127) / 255);
         }
         auto picture = DecodeTiff(TiffBytes({kW, kH, 4, COMPRESSION_NONE, associated, pixels}));
         ASSERT_TRUE(picture);
@@ -70,7 +77,8 @@ TEST(TiffReader, KeepsStraightAlpha) {
                 for (int c = 0; c < 3; ++c) {
                     int want = sample(x, y, c);
                     int have = c == 0 ? got.r : c == 1 ? got.g : got.b;
-                    ASSERT_LE(std::abs(have - want), a == 255 ? 0 : 3) << x << "," << y << " c" << c;
+                    ASSERT_LE(std::abs(have - want), a == 255 ? 0 : 3)
+                        << x << "," << y << " c" << c;
                 }
             }
         }

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "round_half_even.h"
 #include "workspace/document/first_zoom.h"
 #include "workspace/document/info_labels.h"
-#include "round_half_even.h"
 #include "workspace/document/thumbnail.h"
 
 namespace tavrel {
@@ -16,9 +16,10 @@ TEST(DocumentRoundingTest, SendsHalvesToTheEvenNeighbour) {
         double value;
         double rounded;
     };
-    const Case cases[] = {{0.5, 0.0},   {1.5, 2.0},   {2.5, 2.0},  {3.5, 4.0},   {-0.5, 0.0},
-                          {-1.5, -2.0}, {-2.5, -2.0}, {2.4999, 2.0}, {2.5001, 3.0}, {0.43, 0.0},
-                          {7.0, 7.0},   {4503599627370495.5, 4503599627370496.0}};
+    const Case cases[] = {{0.5, 0.0},   {1.5, 2.0},    {2.5, 2.0},
+                          {3.5, 4.0},   {-0.5, 0.0},   {-1.5, -2.0},
+                          {-2.5, -2.0}, {2.4999, 2.0}, {2.5001, 3.0},
+                          {0.43, 0.0},  {7.0, 7.0},    {4503599627370495.5, 4503599627370496.0}};
     for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
 }
 
@@ -28,15 +29,12 @@ TEST(ThumbnailSizeTest, FitsIntoTheSquareRoundingHalvesToEven) {
         ThumbnailSize size;
     };
     const Case cases[] = {
-        {300, 200, {128, 85}},     // 85.33
-        {64, 32, {128, 64}},       // small pictures are enlarged
-        {1000, 500, {128, 64}},
-        {128, 128, {128, 128}},
-        {12000, 8000, {128, 85}},
-        {256, 5, {128, 2}},        // 2.5 goes to 2
-        {256, 7, {128, 4}},        // 3.5 goes to 4
-        {5, 256, {2, 128}},
-        {1, 300, {0, 128}},        // 0.43 rounds to 0: no picture
+        {300, 200, {128, 85}},  // 85.33
+        {64, 32, {128, 64}},    // small pictures are enlarged
+        {1000, 500, {128, 64}},   {128, 128, {128, 128}},
+        {12000, 8000, {128, 85}}, {256, 5, {128, 2}},  // 2.5 goes to 2
+        {256, 7, {128, 4}},                            // 3.5 goes to 4
+        {5, 256, {2, 128}},       {1, 300, {0, 128}},  // 0.43 rounds to 0: no picture
         {0, 10, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -87,8 +85,7 @@ TEST(FirstZoomTest, UsesThePreviewHeightForBothSides) {
         {1000, 800, 1250, 120},  // 12.5 goes to 12
         {20000, 100, 596, 10},   // 0.298 becomes 0, clamped to 10
         {500, 2000, 500, 20},    // the larger side decides, whichever it is
-        {596, 596, 596, 100},
-        {1, 1, 596, 300},
+        {596, 596, 596, 100},   {1, 1, 596, 300},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FirstZoomPercent(c.width, c.height, c.previewHeight), c.zoom)
@@ -112,8 +109,7 @@ TEST(InfoLabelsTest, ShortensFileNameAndDimensionsAfterTwentyFourCharacters) {
         std::string shown;
     };
     const Case cases[] = {
-        {FileNameLabel("Image", "C:\\photos\\holiday_photo_2012.png"),
-         "Image : holiday_photo..."},
+        {FileNameLabel("Image", "C:\\photos\\holiday_photo_2012.png"), "Image : holiday_photo..."},
         {FileNameLabel("Image", "/home/me/holiday_photo_2012.png"), "Image : holiday_photo..."},
         {FileNameLabel("Image", "/a.b\\c/photo.png"), "Image : photo.png"},
         {FileNameLabel("Image", "photo.png"), "Image : photo.png"},
@@ -124,8 +120,9 @@ TEST(InfoLabelsTest, ShortensFileNameAndDimensionsAfterTwentyFourCharacters) {
         {FileNameLabel("Proc\u00E9der", "/x/abcdefghijklm"), "Proc\u00E9der : abcdefghijklm"},
         // 25 characters: cut after 21 characters, never inside one.
         {FileNameLabel("Proc\u00E9der", "/x/abcdefghijklmn"), "Proc\u00E9der : abcdefghij..."},
-        {FileNameLabel("Image", "/\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
-                                "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9.png"),
+        {FileNameLabel("Image",
+                       "/\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
+                       "\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9.png"),
          "Image : \u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9"
          "\u00E9\u00E9\u00E9..."},
     };

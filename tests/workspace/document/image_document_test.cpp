@@ -45,7 +45,9 @@ void expectEmpty(const ImageDocument& document) {
     EXPECT_EQ(document.workingImageId(), 0u);
 }
 
-TEST(ImageDocumentTest, StartsEmpty) { expectEmpty(ImageDocument()); }
+TEST(ImageDocumentTest, StartsEmpty) {
+    expectEmpty(ImageDocument());
+}
 
 TEST(ImageDocumentTest, SnapshotsBothBuffersBottomUp) {
     ImageDocument document;
@@ -159,7 +161,6 @@ TEST(ImageDocumentTest, ReplacesTheFirstPictureWithTheSecond) {
     EXPECT_EQ(document.workingImage().width(), 1);
     EXPECT_EQ(document.fileName(), "second.png");
 }
-
 
 TEST(ImageDocumentTest, GenerationsChangeWithThePixelsAndAreNeverGivenTwice) {
     ImageDocument document;

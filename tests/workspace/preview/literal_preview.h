@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/picture.h"
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
-#include "base/picture.h"
 #include "workspace/resize/smooth_resize.h"
 
 namespace tavrel::test {

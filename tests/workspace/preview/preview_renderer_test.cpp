@@ -40,8 +40,8 @@ PreviewScene Scene(const Picture* picture, int zoom, int hs = 50, int vs = 50) {
 TEST(DrawPreviewBackground, FillsAndDrawsDiagonalsSixteenPixelsApart) {
     Canvas canvas(kPw - 4, kPh - 4);
     DrawPreviewBackground(canvas.surface(), kPw, kPh);
-    for (const auto& [x, y] : {std::pair{0, 0}, {16, 0}, {0, 16}, {7, 9}, {915, 13}, {500, 588},
-                              {915, 589}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {16, 0}, {0, 16}, {7, 9}, {915, 13}, {500, 588}, {915, 589}}) {
         EXPECT_EQ(canvas.at(x, y), kLine) << x << ',' << y;
     }
     for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {8, 9}, {915, 0}, {914, 591}}) {
@@ -66,8 +66,16 @@ TEST(PreviewRenderer, CentredPictureAtSixtyPercent) {
     renderer.Redraw(canvas.surface(), Scene(&picture, 60));
     // Outer outline at (159, 147) 602 × 302, inner at (160, 148) 600 × 300; the picture
     // shows inside them.
-    for (const auto& [x, y] : {std::pair{159, 147}, {760, 147}, {159, 448}, {760, 448}, {159, 300},
-                              {160, 148}, {759, 148}, {160, 447}, {759, 447}, {400, 148}}) {
+    for (const auto& [x, y] : {std::pair{159, 147},
+                               {760, 147},
+                               {159, 448},
+                               {760, 448},
+                               {159, 300},
+                               {160, 148},
+                               {759, 148},
+                               {160, 447},
+                               {759, 447},
+                               {400, 148}}) {
         EXPECT_EQ(canvas.at(x, y), kOutline) << x << ',' << y;
     }
     for (const auto& [x, y] : {std::pair{161, 149}, {758, 446}, {400, 300}}) {
@@ -153,7 +161,8 @@ TEST(PreviewRenderer, MatchesTheLiteralRedrawAcrossZoomsAndPositions) {
     const int ph = 204;
     PreviewRenderer renderer;
     for (const int zoom : {10, 30, 60, 100, 110, 170, 300}) {
-        for (const auto& [hs, vs] : {std::pair{50, 50}, {0, 100}, {100, 0}, {75, 25}, {13, 87}, {50, 50}}) {
+        for (const auto& [hs, vs] :
+             {std::pair{50, 50}, {0, 100}, {100, 0}, {75, 25}, {13, 87}, {50, 50}}) {
             Canvas fast(pw - 4, ph - 4);
             PreviewScene scene;
             scene.previewWidth = pw;

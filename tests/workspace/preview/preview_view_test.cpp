@@ -48,8 +48,7 @@ TEST(PreviewViewTest, RedrawsNewPixelsAfterAnOpenAndAToolRunWithoutBeingTold) {
     ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kRed), "red.png"), OpenOutcome::Opened);
     EXPECT_EQ(centreAfterRedraw(false), kRed);
     // The same size at the same zoom: the kept tiles would fit, and must not be shown.
-    ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kGreen), "green.png"),
-              OpenOutcome::Opened);
+    ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kGreen), "green.png"), OpenOutcome::Opened);
     EXPECT_EQ(centreAfterRedraw(false), kGreen);
     RunSolidTool(document, kBlue);
     EXPECT_EQ(centreAfterRedraw(false), kBlue);
@@ -69,8 +68,7 @@ TEST(PreviewViewTest, ANewPictureLetsGoOfTheTilesOfTheOldOne) {
     view.Redraw(canvas.surface(), kPw, kPh, document, true, {});
     const std::size_t bothPictures = view.renderer().tileCache().tileCount();
     ASSERT_GT(bothPictures, 0u);
-    ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kGreen), "green.png"),
-              OpenOutcome::Opened);
+    ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kGreen), "green.png"), OpenOutcome::Opened);
     view.Redraw(canvas.surface(), kPw, kPh, document, false, {});
     EXPECT_EQ(view.renderer().tileCache().tileCount(), bothPictures / 2);
 }

@@ -9,8 +9,8 @@ TEST(ZoomPreview, StepsTenPercentPerNotchWithinTenToThreeHundred) {
     struct Case {
         int zoom, delta, expected;
     };
-    const Case cases[] = {{70, 1, 80},    {70, 2, 90},   {100, -3, 70}, {300, 1, 300},
-                          {10, -1, 10},   {20, -5, 10},  {290, 4, 300}, {70, 0, 70},
+    const Case cases[] = {{70, 1, 80},         {70, 2, 90},        {100, -3, 70}, {300, 1, 300},
+                          {10, -1, 10},        {20, -5, 10},       {290, 4, 300}, {70, 0, 70},
                           {100, 1000000, 300}, {100, -1000000, 10}};
     for (const Case& c : cases) {
         EXPECT_EQ(ZoomPreview(c.zoom, c.delta, 100, 100, 920, 596).zoomPercent, c.expected)
@@ -34,7 +34,8 @@ TEST(ZoomPreview, AScrollBarStaysUsableOnlyWhereThePictureCoversTheControl) {
     };
     for (const Case& c : cases) {
         const ZoomOutcome outcome = ZoomPreview(c.zoom, c.delta, c.width, c.height, c.pw, c.ph);
-        EXPECT_EQ(outcome.horizontalEnabled, c.horizontal) << c.width << " at " << outcome.zoomPercent;
+        EXPECT_EQ(outcome.horizontalEnabled, c.horizontal)
+            << c.width << " at " << outcome.zoomPercent;
         EXPECT_EQ(outcome.verticalEnabled, c.vertical) << c.height << " at " << outcome.zoomPercent;
         EXPECT_EQ(outcome.resetHorizontal(), !c.horizontal);
         EXPECT_EQ(outcome.resetVertical(), !c.vertical);

@@ -5,16 +5,18 @@
 #include <ostream>
 #include <vector>
 
+#include "base/picture.h"
 #include "base/rgb.h"
 #include "base/surface.h"
-#include "base/picture.h"
 
 namespace tavrel::test {
 
 class Canvas {
 public:
     Canvas(int width, int height)
-        : width_(width), height_(height), bytes_(static_cast<std::size_t>(width) * height * 4, 0xFF) {}
+        : width_(width),
+          height_(height),
+          bytes_(static_cast<std::size_t>(width) * height * 4, 0xFF) {}
 
     [[nodiscard]] Surface surface() { return {bytes_.data(), width_, height_, 4 * width_}; }
     [[nodiscard]] Rgb at(int x, int y) const {

@@ -78,8 +78,7 @@ inline std::optional<Picture> LiteralResize(const Picture& source, int width, in
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < 4; ++c) {
-                const double rounded =
-                    std::nearbyint(LiteralValue(source, width, height, x, y, c));
+                const double rounded = std::nearbyint(LiteralValue(source, width, height, x, y, c));
                 result->row(y)[4 * x + c] =
                     static_cast<std::uint8_t>(std::clamp(rounded, 0.0, 255.0));
             }

@@ -47,8 +47,8 @@ TEST(PrepareRow, ClampsToTheEdgesAndWhitensTransparentPixels) {
     const std::uint8_t row[] = {1, 2, 3, 4, 9, 9, 9, 0, 5, 6, 7, 8};
     std::uint8_t out[4 * 7];
     PrepareRow(row, 3, -2, 4, out);
-    const std::uint8_t expected[] = {1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 255, 255, 255, 0,
-                                     5, 6, 7, 8, 5, 6, 7, 8, 5, 6, 7, 8};
+    const std::uint8_t expected[] = {1,   2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 255, 255,
+                                     255, 0, 5, 6, 7, 8, 5, 6, 7, 8, 5, 6, 7,   8};
     EXPECT_EQ(std::memcmp(out, expected, sizeof out), 0);
 }
 

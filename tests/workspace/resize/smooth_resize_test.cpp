@@ -27,9 +27,9 @@ Picture RandomPicture(int width, int height, unsigned seed) {
 
 ::testing::AssertionResult SameBytes(const Picture& actual, const Picture& expected) {
     if (actual.width() != expected.width() || actual.height() != expected.height()) {
-        return ::testing::AssertionFailure() << "size " << actual.width() << 'x' << actual.height()
-                                             << " instead of " << expected.width() << 'x'
-                                             << expected.height();
+        return ::testing::AssertionFailure()
+               << "size " << actual.width() << 'x' << actual.height() << " instead of "
+               << expected.width() << 'x' << expected.height();
     }
     for (int y = 0; y < actual.height(); ++y) {
         for (int i = 0; i < actual.pitch(); ++i) {
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{2, 2, 1, 1}, SizeCase{5, 4, 2, 3}, SizeCase{7, 3, 7, 9},
                       SizeCase{7, 3, 20, 3}, SizeCase{9, 9, 4, 4}, SizeCase{3, 5, 10, 1},
                       SizeCase{16, 12, 5, 17}, SizeCase{30, 20, 13, 7}, SizeCase{64, 3, 5, 2},
-                      SizeCase{40, 40, 3, 120}, SizeCase{6, 6, 7, 7},
-                      SizeCase{120, 80, 41, 29}, SizeCase{12, 9, 250, 7},
+                      SizeCase{40, 40, 3, 120}, SizeCase{6, 6, 7, 7}, SizeCase{120, 80, 41, 29},
+                      SizeCase{12, 9, 250, 7},
                       // Enough work to be shared out among threads in bands of rows.
                       SizeCase{1400, 900, 128, 82}),
     [](const ::testing::TestParamInfo<SizeCase>& info) {
@@ -139,7 +139,7 @@ TEST(SmoothResize, RoundsHalvesToTheEvenNeighbour) {
 
 TEST(SmoothResizeWindow, GivesTheBytesOfTheFullResizeInRandomWindows) {
     const SizeCase cases[] = {{40, 30, 97, 71}, {120, 90, 37, 29}, {50, 50, 50, 131},
-                              {33, 47, 16, 47}, {20, 20, 60, 60}, {10, 10, 10, 10}};
+                              {33, 47, 16, 47}, {20, 20, 60, 60},  {10, 10, 10, 10}};
     std::mt19937 random(7);
     for (const SizeCase& c : cases) {
         const Picture source = RandomPicture(c.fromWidth, c.fromHeight, 3);
