@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
 
     // The same tools the window finds: those beside the program, wherever it is run from.
     ToolRegistry registry;
-    std::vector<std::string> labels = DiscoverTools(registry, ProgramFolder());
+    // Each library is read by a runner: one that crashes or hangs as it loads is skipped.
+    std::vector<std::string> labels =
+        DiscoverTools(registry, ProgramFolder(), RunnerProgram(ProgramFolder()));
     if (options.listTools) {
         if (labels.empty()) {
             std::fprintf(stderr, "tavrel-batch: no tools in %s\n",

@@ -167,7 +167,12 @@ void Application::ShowMainWindow() {
 
 void Application::DiscoverToolsIntoList() {
     QComboBox* combo = mainWindow_->comboTools();
-    for (const std::string& label : DiscoverTools(tools_, programFolder_.toStdString())) {
+    // With runners, no tool library is loaded in the program, not even to read its texts.
+    const std::filesystem::path folder = programFolder_.toStdString();
+    const std::vector<std::string> labels = runners_ != nullptr
+                                                ? DiscoverTools(tools_, folder, runners_->program())
+                                                : DiscoverTools(tools_, folder);
+    for (const std::string& label : labels) {
         combo->addItem(QString::fromStdString(label));
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);

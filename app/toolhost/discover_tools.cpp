@@ -1,9 +1,15 @@
 #include "discover_tools.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <system_error>
 
+#include "runner_messages.h"
 #include "shown_text.h"
+#include "tool_runner.h"
 #include "unloadable_reason.h"
 
 namespace tavrel {
@@ -34,17 +40,77 @@ std::vector<fs::path> libraryFilesIn(const fs::path& folder) {
     return files;
 }
 
-}  // namespace
+// A library of the tools folder ready for the registry, or why it is not one.
+struct Examined {
+    std::optional<ToolLibrary> library;
+    std::string whyNot;
+};
 
-std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder) {
+Examined loadHere(const fs::path& file) {
+    std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
+    if (!loaded) return {std::nullopt, WhyNotLoadable(file)};
+    return {std::move(loaded), {}};
+}
+
+std::string signalText(int signal) {
+    const char* name = sigabbrev_np(signal);
+    return "signal " + std::to_string(signal) +
+           (name != nullptr ? std::string(", SIG") + name : std::string());
+}
+
+// Why a runner gave no texts for `file`, in words for a person.
+std::string whyNoTexts(const fs::path& file, const RunnerFailure& failure,
+                       std::chrono::milliseconds timeout) {
+    switch (failure.end) {
+    case RunnerEnd::CannotStart:
+        return WhyNotLoadable(file);
+    case RunnerEnd::Crashed:
+        return "crashed while loading (" + signalText(failure.detail) + ")";
+    case RunnerEnd::Exited:
+        return "ended the process while loading (status " + std::to_string(failure.detail) + ")";
+    case RunnerEnd::TimedOut:
+        return "still loading after " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+               " s";
+    case RunnerEnd::Stopped:
+    case RunnerEnd::BrokenReply:
+    case RunnerEnd::Running:
+        break;
+    }
+    return "its runner gave no texts";
+}
+
+ToolDescription describe(const RunnerTexts& texts) {
+    return ToolDescription{.label = texts.label,
+                           .name = texts.name,
+                           .version = texts.version,
+                           .author = texts.author,
+                           .options = texts.options,
+                           .isTool = (texts.exports & runner::kHasLabel) != 0,
+                           .hasSettings = (texts.exports & runner::kHasSettings) != 0,
+                           .hasOptions = (texts.exports & runner::kHasOptions) != 0};
+}
+
+// The runner ends with this function: the tool's own runner starts on its first use.
+Examined describeInRunner(const fs::path& runnerProgram, const fs::path& file,
+                          std::chrono::milliseconds timeout) {
+    std::unique_ptr<ToolRunner> runner = ToolRunner::Start(runnerProgram, file);
+    if (!runner) return {std::nullopt, "the tool runner cannot be started"};
+    std::optional<RunnerTexts> texts = runner->ReadTexts({.keepWaiting = {}, .timeout = timeout});
+    if (!texts) return {std::nullopt, whyNoTexts(file, runner->failure(), timeout)};
+    return {ToolLibrary::Described(file, describe(*texts)), {}};
+}
+
+std::vector<std::string> listTools(ToolRegistry& registry, const fs::path& programFolder,
+                                   const std::function<Examined(const fs::path&)>& examine) {
     std::vector<std::string> labels;
     for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {
-        std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
-        if (!loaded) {
-            registry.NoteSkipped({file, WhyNotLoadable(file)});
+        Examined examined = examine(file);
+        if (!examined.library) {
+            registry.NoteSkipped({file, std::move(examined.whyNot)});
             continue;
         }
-        const ToolLibrary& library = registry.Keep(std::move(*loaded));
+        const ToolLibrary& library = registry.Keep(std::move(*examined.library));
         if (!library.isTool()) {
             registry.NoteSkipped({file, "no getToolLabel export"});
             continue;
@@ -56,6 +122,20 @@ std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& p
         labels.push_back(std::move(label));
     }
     return labels;
+}
+
+}  // namespace
+
+std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder) {
+    return listTools(registry, programFolder, loadHere);
+}
+
+std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder,
+                                       const fs::path& runnerProgram,
+                                       std::chrono::milliseconds timeout) {
+    return listTools(registry, programFolder, [&](const fs::path& file) {
+        return describeInRunner(runnerProgram, file, timeout);
+    });
 }
 
 }  // namespace tavrel

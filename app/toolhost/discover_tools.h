@@ -1,6 +1,7 @@
 #pragma once
 // Finding and loading the tools beside the program.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,5 +31,21 @@ inline constexpr std::string_view kToolLibrarySuffix = ".so";
 /// lists nothing.
 std::vector<std::string> DiscoverTools(ToolRegistry& registry,
                                        const std::filesystem::path& programFolder);
+
+/// How long a runner may take to load a library and read its texts at discovery. Loading
+/// a shipped tool (with its toolkit libraries, from a cold disk cache, on a busy machine)
+/// takes well under a second; a library that takes longer is taken to hang in its
+/// load-time code, and every one of them delays start-up by this much.
+inline constexpr std::chrono::seconds kDiscoveryTimeout{5};
+
+/// DiscoverTools with each library loaded by a runner (`runnerProgram`), one at a time,
+/// which reads its texts and exports and ends; the program never loads a tool itself. A
+/// library whose load-time code crashes, ends the process or does not finish within
+/// `timeout` is skipped with the reason, as is one the runner cannot load. The registry
+/// keeps the described tools, none of them loaded; the same labels, in the same order.
+std::vector<std::string> DiscoverTools(ToolRegistry& registry,
+                                       const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& runnerProgram,
+                                       std::chrono::milliseconds timeout = kDiscoveryTimeout);
 
 }  // namespace tavrel

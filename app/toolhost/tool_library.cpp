@@ -23,18 +23,25 @@ std::optional<ToolLibrary> ToolLibrary::Load(const std::filesystem::path& path) 
     return ToolLibrary(path, std::move(*library));
 }
 
+ToolLibrary ToolLibrary::Described(std::filesystem::path path, ToolDescription description) {
+    return ToolLibrary(std::move(path), std::move(description));
+}
+
+ToolLibrary::ToolLibrary(std::filesystem::path path, ToolDescription description)
+    : path_(std::move(path)), described_(std::move(description)) {}
+
 ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
     : path_(std::move(path)),
       library_(std::move(library)),
-      getToolLabel_(lookUp<GetToolTextFn>(library_, "getToolLabel")),
-      getToolName_(lookUp<GetToolTextFn>(library_, "getToolName")),
-      getToolVersion_(lookUp<GetToolTextFn>(library_, "getToolVersion")),
-      getToolAuthor_(lookUp<GetToolTextFn>(library_, "getToolAuthor")),
-      initialize_(lookUp<InitializeFn>(library_, "initialize")),
-      process_(lookUp<ProcessFn>(library_, "process")),
-      openSettings_(lookUp<OpenSettingsFn>(library_, "openSettings")),
-      getToolOptions_(lookUp<GetToolOptionsFn>(library_, "getToolOptions")),
-      setToolOption_(lookUp<SetToolOptionFn>(library_, "setToolOption")) {}
+      getToolLabel_(lookUp<GetToolTextFn>(*library_, "getToolLabel")),
+      getToolName_(lookUp<GetToolTextFn>(*library_, "getToolName")),
+      getToolVersion_(lookUp<GetToolTextFn>(*library_, "getToolVersion")),
+      getToolAuthor_(lookUp<GetToolTextFn>(*library_, "getToolAuthor")),
+      initialize_(lookUp<InitializeFn>(*library_, "initialize")),
+      process_(lookUp<ProcessFn>(*library_, "process")),
+      openSettings_(lookUp<OpenSettingsFn>(*library_, "openSettings")),
+      getToolOptions_(lookUp<GetToolOptionsFn>(*library_, "getToolOptions")),
+      setToolOption_(lookUp<SetToolOptionFn>(*library_, "setToolOption")) {}
 
 std::string ToolLibrary::text(GetToolTextFn export_) {
     if (export_ == nullptr) return {};
@@ -64,6 +71,7 @@ bool ToolLibrary::OpenSettings(void* mainWindow) const {
 }
 
 std::string ToolLibrary::optionsText() const {
+    if (described_) return described_->options;
     if (!hasOptions()) return {};
     // Read like the other tool texts: a text that never ends stops at the same limit.
     const char* text = getToolOptions_();
@@ -71,7 +79,7 @@ std::string ToolLibrary::optionsText() const {
 }
 
 bool ToolLibrary::SetOption(const std::string& name, const std::string& value) const {
-    if (!hasOptions()) return false;
+    if (setToolOption_ == nullptr || getToolOptions_ == nullptr) return false;
     return setToolOption_(name.c_str(), value.c_str()) == 0;
 }
 
@@ -82,7 +90,7 @@ void ToolLibrary::Unload() {
     openSettings_ = nullptr;
     getToolOptions_ = nullptr;
     setToolOption_ = nullptr;
-    library_.Unload();
+    if (library_) library_->Unload();
 }
 
 }  // namespace tavrel

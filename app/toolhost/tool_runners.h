@@ -25,6 +25,8 @@ public:
     explicit ToolRunners(std::filesystem::path runnerProgram)
         : runnerProgram_(std::move(runnerProgram)) {}
 
+    /// The runner program each runner is started from.
+    [[nodiscard]] const std::filesystem::path& program() const { return runnerProgram_; }
     /// The runner of `tool`, started now if it has none; null when it cannot be started.
     [[nodiscard]] ToolRunner* For(const ToolLibrary& tool);
     /// Forgets (and ends) the runner of `tool`.

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/windows1252.h"
 #include "workspace/document/bottom_up_pixels.h"
@@ -247,6 +249,64 @@ TEST(ToolRunnerStartTest, ARunnerStartedOnAThreadThatEndsServesOn) {
     const std::optional<RunnerTexts> texts = runner->ReadTexts();
     ASSERT_TRUE(texts) << static_cast<int>(runner->failure().end);
     EXPECT_EQ(texts->label, "Edge");
+}
+
+// Discovery through runners: libraries whose load-time code crashes, exits or hangs lie
+// beside the shipped tools, which are listed with the very texts the program reads itself.
+TEST(RunnerDiscoveryTest, ListsTheShippedToolsAsTheProgramDoesAndSkipsHostileLoaders) {
+    const test::TemporaryFolder program;
+    const fs::path tools = program.path() / "tools";
+    fs::create_directory(tools);
+    for (const fs::path& folder :
+         {fs::path(TAVREL_PROGRAM_FOLDER) / "tools", fs::path(HOSTILE_LOADING_FOLDER) / "tools"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            fs::create_symlink(entry.path(), tools / entry.path().filename());
+        }
+    }
+    ToolRegistry inside;
+    const std::vector<std::string> shipped = DiscoverTools(inside, TAVREL_PROGRAM_FOLDER);
+    ASSERT_GE(shipped.size(), 2u);
+
+    ToolRegistry described;
+    const std::vector<std::string> labels =
+        DiscoverTools(described, program.path(), TAVREL_RUNNER_PROGRAM);
+    EXPECT_EQ(labels, shipped);
+    for (const std::string& label : labels) {
+        SCOPED_TRACE(label);
+        const ToolLibrary& expected = *inside.Find(label);
+        const ToolLibrary* tool = described.Find(label);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->name(), expected.name());
+        EXPECT_EQ(tool->version(), expected.version());
+        EXPECT_EQ(tool->author(), expected.author());
+        EXPECT_EQ(tool->optionsText(), expected.optionsText());
+        EXPECT_EQ(tool->hasSettings(), expected.hasSettings());
+        EXPECT_EQ(tool->hasOptions(), expected.hasOptions());
+        EXPECT_EQ(tool->path().filename(), expected.path().filename());
+        // Nothing of the tool runs in the program: a call into it is skipped.
+        EXPECT_FALSE(tool->Process());
+    }
+    const std::vector<std::pair<std::string, std::string>> skippedExpected{
+        {"hostile_load_crash.so", "crashed while loading (signal 11, SIGSEGV)"},
+        {"hostile_load_exit.so", "ended the process while loading (status 9)"},
+        {"hostile_load_hang.so", "still loading after 5 s"},
+    };
+    std::vector<std::pair<std::string, std::string>> skipped;
+    for (const SkippedToolFile& file : described.skipped()) {
+        skipped.emplace_back(file.file.filename().string(), file.reason);
+    }
+    EXPECT_EQ(skipped, skippedExpected);
+
+    // A described tool runs in its own runner like a loaded one.
+    ToolRunners runners(TAVREL_RUNNER_PROGRAM);
+    ImageDocument document;
+    ASSERT_EQ(document.OpenPicture(numberedPicture(31, 17), "a.png"), OpenOutcome::Opened);
+    ImageDocument reference;
+    ASSERT_EQ(reference.OpenPicture(numberedPicture(31, 17), "a.png"), OpenOutcome::Opened);
+    ASSERT_EQ(RunToolInRunner(described, runners, "Edge", document).outcome, RunOutcome::Ran);
+    ASSERT_EQ(RunTool(inside, "Edge", reference), RunOutcome::Ran);
+    EXPECT_TRUE(
+        std::ranges::equal(document.workingImage().bytes(), reference.workingImage().bytes()));
 }
 
 }  // namespace

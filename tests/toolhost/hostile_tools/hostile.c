@@ -17,6 +17,10 @@
 #define CASE_OVERRUN 6
 #define CASE_THREAD_PROGRESS 7
 #define CASE_BAD_TEXTS 8
+/* Misdeeds of the code that runs when the library is loaded, before any export is called. */
+#define CASE_LOAD_CRASH 9
+#define CASE_LOAD_EXIT 10
+#define CASE_LOAD_HANG 11
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
@@ -28,6 +32,20 @@ static ProgressCallback report;
 #if HOSTILE_CASE == CASE_BAD_TEXTS
 /* Longer than any text the program reads, and never ended. */
 static char endless[6000];
+#endif
+
+#if HOSTILE_CASE >= CASE_LOAD_CRASH
+__attribute__((constructor)) static void onLoad(void) {
+#if HOSTILE_CASE == CASE_LOAD_CRASH
+    volatile uintptr_t bad = 16;
+    *(volatile int*)bad = 1;
+#elif HOSTILE_CASE == CASE_LOAD_EXIT
+    exit(9);
+#else
+    for (volatile unsigned spin = 0;; ++spin) {
+    }
+#endif
+}
 #endif
 
 TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void) {
