@@ -1,5 +1,6 @@
 // tavrel-batch's work with hostile tools in their runners: a tool that crashes, exits or
-// never returns fails the file it worked on, with the reason, and the batch goes on.
+// never returns fails the file it worked on, with the reason, and the batch goes on; a
+// library that does so as it loads is skipped at discovery.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,44 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
                                 (folder.path() / "b.png").string() + ": " + hostile.reason + "\n");
         EXPECT_FALSE(fs::exists(folder.path() / "out" / "a.png"));
     }
+}
+
+// A copy of tavrel-batch and its runner with the shipped tools and libraries whose
+// load-time code crashes, exits or never returns: the hostile files are named as skipped,
+// the list is the real program's, and the shipped tools run.
+TEST(BatchToolFailureTest, LibrariesThatFailAsTheyLoadAreSkippedAndTheShippedToolsRun) {
+    if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    TemporaryFolder program;
+    const fs::path batch = program.path() / "tavrel-batch";
+    fs::copy_file(BatchProgramPath(), batch);
+    fs::copy_file(TAVREL_RUNNER_PROGRAM, program.path() / "tavrel-toolrun");
+    fs::create_directory(program.path() / "tools");
+    for (const fs::path& folder :
+         {fs::path(TAVREL_BIN_DIR) / "tools", fs::path(HOSTILE_LOADING_FOLDER) / "tools"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            fs::create_symlink(entry.path(), program.path() / "tools" / entry.path().filename());
+        }
+    }
+    TemporaryFolder work;
+    const Finished shipped = RunBatchProgram({"--list-tools"}, work.path());
+    const Finished listed = RunProgram({batch.string(), "--list-tools"}, work.path());
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, shipped.out);
+    EXPECT_EQ(listed.err,
+              "tavrel-batch: skipped hostile_load_crash.so: crashed while loading (signal 11, "
+              "SIGSEGV)\n"
+              "tavrel-batch: skipped hostile_load_exit.so: ended the process while loading "
+              "(status 9)\n"
+              "tavrel-batch: skipped hostile_load_hang.so: still loading after 5 s\n");
+
+    WriteTestPicture(work.path() / "in.png", 30, 20);
+    const Finished expected =
+        RunBatchProgram({"--tool", "Edge", "in.png", "-o", "a.png"}, work.path());
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    const Finished ran =
+        RunProgram({batch.string(), "--tool", "Edge", "in.png", "-o", "b.png"}, work.path());
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_EQ(ContentsOf(work.path() / "b.png"), ContentsOf(work.path() / "a.png"));
 }
 
 }  // namespace

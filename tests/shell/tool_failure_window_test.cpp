@@ -1,9 +1,11 @@
 // Tools that fail in their runner, in the running program on the offscreen platform: the
 // program stays up, the picture, preview and thumbnail stay as they were, a French message
-// names the tool and what happened, and ButtonStop ends a tool that never returns.
+// names the tool and what happened, and ButtonStop ends a tool that never returns. A
+// library that crashes, exits or hangs as it loads is left out of the list.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,31 +22,51 @@ namespace fs = std::filesystem;
 
 const fs::path kHostileTools = fs::path(HOSTILE_PROGRAM_FOLDER) / "tools";
 
-class ToolFailureWindowTest : public DocumentWindowFixture {
+// The program started from a program folder of the test's, its tools run in runners.
+class RunnerWindowFixture : public DocumentWindowFixture {
 protected:
-    void SetUp() override {
+    // Links each of `tools` into the folder's tools/, and the medias beside it.
+    void MakeProgramFolder(const std::vector<fs::path>& tools) {
         ASSERT_TRUE(programFolder_.isValid());
+        ASSERT_TRUE(files_.isValid());
         const fs::path folder = programFolder_.path().toStdString();
         fs::create_directory(folder / "tools");
-        fs::create_symlink(fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "tools" / "Tavrel_Edge.so",
-                           folder / "tools" / "Tavrel_Edge.so");
-        for (const char* name : {"crash", "exit", "abort", "killed", "overrun", "endless"}) {
-            const std::string file = std::string("hostile_") + name + ".so";
-            fs::create_symlink(kHostileTools / file, folder / "tools" / file);
+        for (const fs::path& tool : tools) {
+            fs::create_symlink(tool, folder / "tools" / tool.filename());
         }
         fs::create_directory_symlink(fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "medias",
                                      folder / "medias");
-        ASSERT_TRUE(files_.isValid());
+    }
+    void StartFromProgramFolder() {
         app_.StartUp({.programFolder = programFolder_.path(),
                       .showSplash = false,
                       .showMainWindow = false,
                       .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM});
+    }
+    // Lays the window out at its test size and opens a ramp picture.
+    void OpenRamp() {
         QWidget& window = app_.mainWindow().window();
         window.setWindowState(Qt::WindowNoState);
         window.resize(kWindowWidth, kWindowHeight);
         app_.mainWindow().RelayoutMainWindow();
         OpenThroughRequester(WriteRampPicture("ramp.png", 120, 80));
         ASSERT_TRUE(app_.document().isOpen());
+    }
+
+    QTemporaryDir programFolder_;
+};
+
+class ToolFailureWindowTest : public RunnerWindowFixture {
+protected:
+    void SetUp() override {
+        std::vector<fs::path> tools{fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "tools" /
+                                    "Tavrel_Edge.so"};
+        for (const char* name : {"crash", "exit", "abort", "killed", "overrun", "endless"}) {
+            tools.push_back(kHostileTools / (std::string("hostile_") + name + ".so"));
+        }
+        MakeProgramFolder(tools);
+        StartFromProgramFolder();
+        OpenRamp();
     }
 
     void Choose(const QString& label) {
@@ -60,8 +82,6 @@ protected:
         HandlePending();
     }
     ImageButton& Stop() { return *app_.mainWindow().imageButton(ButtonStop); }
-
-    QTemporaryDir programFolder_;
 };
 
 struct FailingTool {
@@ -138,6 +158,40 @@ TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
     EXPECT_EQ(PreviewSurface(), preview);
     EXPECT_EQ(app_.mainWindow().progressTool()->value(), 0);
     test::ForgetPendingAnswers();
+}
+
+// The shipped tools beside libraries whose load-time code crashes, exits or never returns:
+// the program comes up with the shipped tools listed, their texts shown, and runs them.
+class HostileLoadingWindowTest : public RunnerWindowFixture {
+protected:
+    void SetUp() override {
+        const fs::path shipped = fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "tools";
+        std::vector<fs::path> tools{shipped / "Tavrel_Edge.so", shipped / "Tavrel_Original.so"};
+        for (const char* name : {"crash", "exit", "hang"}) {
+            tools.push_back(fs::path(HOSTILE_LOADING_FOLDER) / "tools" /
+                            (std::string("hostile_load_") + name + ".so"));
+        }
+        MakeProgramFolder(tools);
+    }
+};
+
+TEST_F(HostileLoadingWindowTest, ComesUpWithTheShippedToolsListedAndRunsThem) {
+    StartFromProgramFolder();
+    QComboBox* combo = app_.mainWindow().comboTools();
+    QStringList listed;
+    for (int i = 0; i < combo->count(); ++i) listed << combo->itemText(i);
+    EXPECT_EQ(listed, QStringList({"Edge", "Original"}));
+    EXPECT_EQ(LabelText(TextToolName), "Nom : Edge");
+    EXPECT_EQ(LabelText(TextToolVersion), "Version : 1.0");
+    EXPECT_EQ(LabelText(TextToolAuthor), "Auteur : Morvane");
+
+    OpenRamp();
+    const Picture opened = app_.document().workingImage();
+    Post(ButtonProcess);
+    HandlePending();
+    EXPECT_FALSE(std::ranges::equal(app_.document().workingImage().bytes(), opened.bytes()))
+        << "Edge did not run";
+    EXPECT_EQ(app_.mainWindow().progressTool()->value(), 100);
 }
 
 }  // namespace
