@@ -42,8 +42,8 @@ std::string Arm64LibraryStart() {
 
 const char* const kHostileFileName = "\x1b]0;Owned\x07title.so";
 
-// A program folder of its own: a copy of tavrel-batch beside a tools folder of hostile
-// tools and of files that are no tools.
+// A program folder of its own: copies of tavrel-batch and its runner beside a tools folder
+// of hostile tools and of files that are no tools.
 class ToolTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,33 +56,40 @@ protected:
         Write(tools / kHostileFileName, "\x1b[31m");
         Write(tools / "arm64.so", Arm64LibraryStart());
         fs::copy_file(HARDENING_BATCH_PROGRAM, folder_ / "tavrel-batch");
+        fs::copy_file(HARDENING_RUNNER_PROGRAM, folder_ / "tavrel-toolrun");
     }
     test::TemporaryFolder temporary_;
     const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(ToolTextsTest, ShownWithoutControlCharactersAndWithoutALabelUnderTheFileName) {
-    ToolRegistry registry;
-    const std::vector<std::string> labels = DiscoverTools(registry, folder_);
-    ASSERT_EQ(labels, (std::vector<std::string>{"]0;OwnedEsc[31mapeTabLine", "null_label.so"}));
-    const ToolLibrary* control = registry.Find(labels[0]);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->name(), "[2J[HClear");
-    EXPECT_EQ(control->version(), "1.0");
-    EXPECT_EQ(control->author(), "Author");
-    const ToolLibrary* unlabelled = registry.Find("null_label.so");
-    ASSERT_NE(unlabelled, nullptr);
-    EXPECT_EQ(unlabelled->name(), "");
+    // Read in the program and through a runner, to the same texts and reasons.
+    for (const bool runner : {false, true}) {
+        SCOPED_TRACE(runner ? "through a runner" : "in the program");
+        ToolRegistry registry;
+        const std::vector<std::string> labels =
+            runner ? DiscoverTools(registry, folder_, HARDENING_RUNNER_PROGRAM)
+                   : DiscoverTools(registry, folder_);
+        ASSERT_EQ(labels, (std::vector<std::string>{"]0;OwnedEsc[31mapeTabLine", "null_label.so"}));
+        const ToolLibrary* control = registry.Find(labels[0]);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->name(), "[2J[HClear");
+        EXPECT_EQ(control->version(), "1.0");
+        EXPECT_EQ(control->author(), "Author");
+        const ToolLibrary* unlabelled = registry.Find("null_label.so");
+        ASSERT_NE(unlabelled, nullptr);
+        EXPECT_EQ(unlabelled->name(), "");
 
-    std::vector<std::pair<std::string, std::string>> skipped;
-    for (const SkippedToolFile& file : registry.skipped()) {
-        skipped.emplace_back(file.file.filename().string(), file.reason);
+        std::vector<std::pair<std::string, std::string>> skipped;
+        for (const SkippedToolFile& file : registry.skipped()) {
+            skipped.emplace_back(file.file.filename().string(), file.reason);
+        }
+        EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{
+                               {kHostileFileName, "not a library"},
+                               {"arm64.so", "a library for another architecture"},
+                               {"name_only.so", "no getToolLabel export"},
+                               {"notes.so", "not a library"}}));
     }
-    EXPECT_EQ(skipped, (std::vector<std::pair<std::string, std::string>>{
-                           {kHostileFileName, "not a library"},
-                           {"arm64.so", "a library for another architecture"},
-                           {"name_only.so", "no getToolLabel export"},
-                           {"notes.so", "not a library"}}));
 }
 
 TEST_F(ToolTextsTest, ListToolsWritesNoControlCharacterAndNamesTheSkippedFiles) {
