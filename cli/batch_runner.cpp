@@ -186,11 +186,8 @@ int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
 
 std::string RunnerFailureText(const RunnerFailure& failure, int timeoutSeconds) {
     switch (failure.end) {
-    case RunnerEnd::Crashed: {
-        const char* name = sigabbrev_np(failure.detail);
-        return "crashed (signal " + std::to_string(failure.detail) +
-               (name != nullptr ? std::string(", SIG") + name : std::string()) + ")";
-    }
+    case RunnerEnd::Crashed:
+        return "crashed (" + SignalText(failure.detail) + ")";
     case RunnerEnd::Exited:
         return "exited with status " + std::to_string(failure.detail);
     case RunnerEnd::TimedOut:

@@ -1,9 +1,6 @@
 #include "discover_tools.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <system_error>
 
@@ -52,12 +49,6 @@ Examined loadHere(const fs::path& file) {
     return {std::move(loaded), {}};
 }
 
-std::string signalText(int signal) {
-    const char* name = sigabbrev_np(signal);
-    return "signal " + std::to_string(signal) +
-           (name != nullptr ? std::string(", SIG") + name : std::string());
-}
-
 // Why a runner gave no texts for `file`, in words for a person.
 std::string whyNoTexts(const fs::path& file, const RunnerFailure& failure,
                        std::chrono::milliseconds timeout) {
@@ -65,7 +56,7 @@ std::string whyNoTexts(const fs::path& file, const RunnerFailure& failure,
     case RunnerEnd::CannotStart:
         return WhyNotLoadable(file);
     case RunnerEnd::Crashed:
-        return "crashed while loading (" + signalText(failure.detail) + ")";
+        return "crashed while loading (" + SignalText(failure.detail) + ")";
     case RunnerEnd::Exited:
         return "ended the process while loading (status " + std::to_string(failure.detail) + ")";
     case RunnerEnd::TimedOut:

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -63,6 +64,12 @@ std::optional<RunnerTexts> parseTexts(const std::byte* packet, long size) {
 }
 
 }  // namespace
+
+std::string SignalText(int signal) {
+    const char* name = sigabbrev_np(signal);
+    return "signal " + std::to_string(signal) +
+           (name != nullptr ? std::string(", SIG") + name : std::string());
+}
 
 std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runnerProgram,
                                               const std::filesystem::path& library) {

@@ -33,6 +33,9 @@ struct RunnerFailure {
     int detail = 0;
 };
 
+/// A signal that ended a runner, for a person: "signal 11, SIGSEGV".
+[[nodiscard]] std::string SignalText(int signal);
+
 /// What the program does while it waits for a runner's answer.
 struct RunnerWait {
     /// Called about every 10 ms while waiting; returning false ends the runner (Stopped).
