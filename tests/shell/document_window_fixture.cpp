@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <QComboBox>
 #include <QFile>
 
 #include "platform/canvas.h"
@@ -105,6 +106,24 @@ long CountDifferentPixels(const QImage& actual, const QImage& expected, std::str
         }
     }
     return count;
+}
+
+void DocumentWindowFixture::ChooseTool(int index) {
+    QComboBox* combo = app_.mainWindow().comboTools();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    HandlePending();
+}
+
+void DocumentWindowFixture::ChooseTool(const QString& label) {
+    const int index = app_.mainWindow().comboTools()->findText(label);
+    ASSERT_GE(index, 0) << label.toStdString();
+    ChooseTool(index);
+}
+
+void DocumentWindowFixture::Run() {
+    Post(ButtonProcess);
+    HandlePending();
 }
 
 }  // namespace tavrel

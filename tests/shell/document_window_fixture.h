@@ -46,6 +46,13 @@ protected:
     void OpenThroughRequester(const QString& path, test::SeenRequester* seen = nullptr);
     void CancelOpenRequester();
 
+    /// Chooses a tool the way the user does: the list reports the choice.
+    void ChooseTool(int index);
+    /// The same, by the label the list shows; fails the test when it is not listed.
+    void ChooseTool(const QString& label);
+    /// Presses ButtonProcess and handles what it queued.
+    void Run();
+
     std::string LabelText(ControlId id) {
         return app_.mainWindow().label(id)->text().toStdString();
     }

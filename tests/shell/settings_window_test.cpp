@@ -51,19 +51,6 @@ class SettingsWindowTest : public DocumentWindowFixture {
 protected:
     void SetUp() override { StartSized(); }
 
-    void ChooseTool(const QString& label) {
-        QComboBox* combo = app_.mainWindow().comboTools();
-        const int index = combo->findText(label);
-        ASSERT_GE(index, 0) << label.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        HandlePending();
-    }
-    void Run() {
-        Post(ButtonProcess);
-        HandlePending();
-    }
-
     // Presses the settings button; once the dialog is up, records what it shows, lets
     // `answer` work its widgets, then presses OK (accept) or Annuler.
     SeenDialog OpenSettings(const std::function<void(QDialog&)>& answer, bool accept) {

@@ -69,18 +69,6 @@ protected:
         OpenRamp();
     }
 
-    void Choose(const QString& label) {
-        QComboBox* combo = app_.mainWindow().comboTools();
-        const int index = combo->findText(label);
-        ASSERT_GE(index, 0) << label.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        HandlePending();
-    }
-    void Run() {
-        Post(ButtonProcess);
-        HandlePending();
-    }
     ImageButton& Stop() { return *app_.mainWindow().imageButton(ButtonStop); }
 };
 
@@ -102,14 +90,14 @@ TEST_F(ToolFailureWindowTest, AFailingToolLeavesThePictureAndSaysWhatHappened) {
          "m\u00e9moire."},
     };
     // Edge first, so the picture to keep is a tool's result, not the opened one.
-    Choose("Edge");
+    ChooseTool("Edge");
     Run();
     const Picture kept = app_.document().workingImage();
     const QImage preview = PreviewSurface().copy();
     const QImage thumbnail = ThumbnailSurface().copy();
     for (const FailingTool& tool : tools) {
         SCOPED_TRACE(tool.label);
-        Choose(tool.label);
+        ChooseTool(tool.label);
         for (int attempt = 0; attempt < 2; ++attempt) {  // again, in a new runner
             test::SeenMessage message;
             test::AnswerNextMessage(&message);
@@ -127,7 +115,7 @@ TEST_F(ToolFailureWindowTest, AFailingToolLeavesThePictureAndSaysWhatHappened) {
         }
     }
     // The program goes on: Edge still runs, on the kept picture.
-    Choose("Edge");
+    ChooseTool("Edge");
     Run();
     EXPECT_EQ(app_.mainWindow().progressTool()->value(), 100);
 }
@@ -149,7 +137,7 @@ TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
     press.start();
     test::SeenMessage message;
     test::AnswerNextMessage(&message);
-    Choose("Hostile-endless");
+    ChooseTool("Hostile-endless");
     Run();
     EXPECT_TRUE(stopEnabledDuringTheRun);
     EXPECT_FALSE(message.shown) << "stopping was the user's own doing";

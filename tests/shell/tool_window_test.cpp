@@ -70,17 +70,6 @@ protected:
         DocumentWindowFixture::TearDown();
     }
 
-    // Chooses a tool the way the user does: the list reports the choice.
-    void ChooseTool(int index) {
-        QComboBox* combo = app_.mainWindow().comboTools();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        HandlePending();
-    }
-    void Run() {
-        Post(ButtonProcess);
-        HandlePending();
-    }
     template <typename Function>
     Function Export(const std::string& file, const char* name) {
         const fs::path path = fs::path(programFolder_.path().toStdString()) / "tools" / file;
