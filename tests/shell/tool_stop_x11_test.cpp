@@ -102,6 +102,18 @@ protected:
         return false;
     }
 
+    // Clicks ButtonProcess until the window titled `title` comes up. The program drops input
+    // while it is busy (the open's own busy window may still be up), as a person's impatient
+    // click would be; a person waits for it to go, and clicks again if the click was lost.
+    bool ProcessUntil(const std::string& title) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!session_.WaitForWindowGone(kBusyTitle, 60.0)) return false;
+            if (!ClickAt(kProcessX, kProcessY)) return false;
+            if (session_.WaitForWindow(title, 10.0)) return true;
+        }
+        return false;
+    }
+
     XSession session_{kScreenWidth, kScreenHeight};
     test::TemporaryFolder temporary_;
     const fs::path& folder_ = temporary_.path();
@@ -111,8 +123,7 @@ TEST_F(ToolStopX11, StopEndsAToolThatNeverReturnsWhileTheBusyWindowTurns) {
     const std::vector<Pixel> preview = StartWith("hostile_endless.so");
     ASSERT_FALSE(preview.empty());
     const std::vector<Pixel> stopDisabled = StopButton();
-    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
-    ASSERT_TRUE(session_.WaitForWindow(kBusyTitle, 20.0).has_value()) << "no busy window";
+    ASSERT_TRUE(ProcessUntil(kBusyTitle)) << "no busy window";
     ASSERT_TRUE(WaitForStopToChange(stopDisabled, 20.0)) << "Stop was not enabled";
     session_.TakeScreenshot().SavePpm("tool_stop_running.ppm");
     ASSERT_TRUE(ClickAt(kStopX0 + kStopSide / 2, kStopY0 + kStopSide / 2));
@@ -126,7 +137,7 @@ TEST_F(ToolStopX11, StopEndsAToolThatNeverReturnsWhileTheBusyWindowTurns) {
 TEST_F(ToolStopX11, ACrashingToolIsExplainedAndThePictureStays) {
     const std::vector<Pixel> preview = StartWith("hostile_crash.so");
     ASSERT_FALSE(preview.empty());
-    ASSERT_TRUE(ClickAt(kProcessX, kProcessY));
+    ASSERT_TRUE(ProcessUntil(kMessageTitle)) << "no message about the crash";
     const std::optional<Window> message = session_.WaitForWindow(kMessageTitle, 20.0);
     ASSERT_TRUE(message.has_value()) << "no message about the crash";
     Pause(0.5);
