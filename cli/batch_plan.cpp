@@ -40,6 +40,10 @@ bool NamesAPictureFile(const std::string& output) {
 
 BatchPlan PlanBatch(const BatchOptions& options) {
     BatchPlan plan;
+    for (std::size_t step = 0; step < options.tools.size(); ++step) {
+        ToolStep& planned = plan.steps.emplace_back(ToolStep{options.tools[step], {}});
+        if (step < options.toolSettings.size()) planned.settings = options.toolSettings[step];
+    }
     fs::path output(options.output);
     if (options.inputs.size() == 1 && !namesAFolder(options.output)) {
         PictureFormat format = formatForFile(options, output);

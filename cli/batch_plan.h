@@ -1,5 +1,6 @@
 #pragma once
-// Where each input of tavrel-batch is written, and in which format.
+// What tavrel-batch does: the tools it runs, where each input is written and in which
+// format.
 
 #include <filesystem>
 #include <string>
@@ -16,20 +17,27 @@ struct BatchItem {
     PictureFormat format = PictureFormat::Png;
 };
 
-/// The items of a run, or why there can be none.
+/// One --tool: the tool's label and the option values it gets before every run.
+struct ToolStep {
+    std::string label;
+    std::vector<OptionSetting> settings;
+};
+
+/// The steps and items of a run, or why there can be none.
 struct BatchPlan {
+    std::vector<ToolStep> steps;  ///< run in this order on every input
     std::vector<BatchItem> items;
     /// When set, the results go into this folder, made if it does not exist.
     std::filesystem::path folder;
     std::string error;  ///< one line; set when the output cannot serve the inputs
 };
 
-/// Plans the outputs. With one input, -o names the file to write unless it is an existing
-/// folder or ends in a separator; its format is --format, else the one its extension
-/// names, else PNG; an extension naming that format in any spelling (.jpeg, .JPG) is kept,
-/// any other gets the format's suffix added. Otherwise -o is a folder: each result is
-/// named after its input's stem with the suffix of --format (PNG without it); a -o that
-/// is no folder yet and ends in a picture extension ("out.png") is refused.
+/// Plans the steps, as the --tool and --set options give them, and the outputs. With one input, -o
+/// names the file to write unless it is an existing folder or ends in a separator; its format is
+/// --format, else the one its extension names, else PNG; an extension naming that format in any
+/// spelling (.jpeg, .JPG) is kept, any other gets the format's suffix added. Otherwise -o is a
+/// folder: each result is named after its input's stem with the suffix of --format (PNG without
+/// it); a -o that is no folder yet and ends in a picture extension ("out.png") is refused.
 [[nodiscard]] BatchPlan PlanBatch(const BatchOptions& options);
 
 }  // namespace tavrel

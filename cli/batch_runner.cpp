@@ -15,6 +15,7 @@
 #include "share_work.h"
 #include "tool_settings.h"
 #include "toolhost/run_tool.h"
+#include "toolhost/runner_end_words.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 
@@ -31,25 +32,21 @@ struct Failure {
 
 class Batch {
 public:
-    Batch(const BatchPlan& plan, const std::vector<std::string>& tools,
-          const std::vector<std::vector<OptionSetting>>& toolSettings, const ToolRegistry& registry,
-          BatchStreams streams, ToolRunners* runners, int timeoutSeconds)
+    Batch(const BatchPlan& plan, const BatchSettings& settings, const ToolRegistry& registry,
+          ToolSessions& sessions)
         : plan_(plan),
-          tools_(tools),
-          toolSettings_(toolSettings),
+          settings_(settings),
           registry_(registry),
-          streams_(streams),
-          progress_(plan.items.size(), streams.errors, streams.log),
-          runners_(runners),
-          timeoutSeconds_(timeoutSeconds) {}
+          sessions_(sessions),
+          progress_(plan.items.size(), settings.streams.errors, settings.streams.log) {}
 
-    int Run(int jobs) {
+    int Run() {
         if (!plan_.folder.empty() && !makeFolder(plan_.folder)) {
             return static_cast<int>(plan_.items.size());
         }
         const std::vector<std::optional<std::string>> refused = RefusedOutputs(plan_);
         std::atomic<int> failures = 0;
-        ShareWork(plan_.items.size(), jobs, [&](std::size_t index) {
+        ShareWork(plan_.items.size(), settings_.jobs, [&](std::size_t index) {
             const BatchItem& item = plan_.items[index];
             std::optional<Failure> failure;
             if (refused[index]) {
@@ -73,7 +70,7 @@ private:
         std::error_code error;
         fs::create_directories(folder, error);
         if (error || !fs::is_directory(folder, error)) {
-            std::fprintf(streams_.errors, "%s\n",
+            std::fprintf(settings_.streams.errors, "%s\n",
                          messageFor({folder.string(), "cannot make the output folder"}).c_str());
             return false;
         }
@@ -105,59 +102,33 @@ private:
     std::optional<std::string> runTools(std::size_t index, const std::string& name,
                                         ImageDocument& document) {
         const std::lock_guard lock(toolMutex_);
-        for (std::size_t step = 0; step < tools_.size(); ++step) {
-            const std::string& tool = tools_[step];
+        for (const ToolStep& step : plan_.steps) {
             RunHooks hooks;
-            hooks.showProgress = [this, index, &name, &tool](int percent) {
-                progress_.ToolProgress(index, name, tool, percent);
+            hooks.showProgress = [this, index, &name, &step](int percent) {
+                progress_.ToolProgress(index, name, step.label, percent);
             };
-            if (runners_ == nullptr) {
-                giveSettings(step);
-                RunTool(registry_, tool, document, hooks);
-                continue;
+            SessionStatus end = giveSettings(step);
+            if (!end) {
+                const RunnerWait wait{.keepWaiting = {}, .timeout = settings_.timeout};
+                end = RunTool(registry_, sessions_, step.label, document, hooks, wait).end;
             }
-            std::optional<RunnerFailure> failed = giveSettingsInRunner(step);
-            if (!failed) {
-                const RunnerWait wait{.keepWaiting = {},
-                                      .timeout = std::chrono::seconds(timeoutSeconds_)};
-                const RunReport report =
-                    RunToolInRunner(registry_, *runners_, tool, document, hooks, wait);
-                if (report.outcome == RunOutcome::ToolFailed) failed = report.failure;
-            }
-            if (failed) return "tool " + tool + " " + RunnerFailureText(*failed, timeoutSeconds_);
+            if (end) return "tool " + step.label + " " + BatchWords(*end, settings_.timeout);
         }
         return std::nullopt;
     }
 
-    // giveSettings with the tool in its runner; how the runner ended, if it did.
-    std::optional<RunnerFailure> giveSettingsInRunner(std::size_t step) {
-        const ToolLibrary* library = registry_.Find(tools_[step]);
-        if (library == nullptr || !library->hasOptions()) return std::nullopt;
-        ToolRunner* runner = runners_->For(*library);
-        if (runner == nullptr) return RunnerFailure{RunnerEnd::CannotStart, 0};
-        static const std::vector<OptionSetting> none;
-        bool ended = false;
-        (void)ApplyToolSettings(
-            library->optionsText(),
-            [runner, &ended](const std::string& option, const std::string& value) {
-                std::optional<bool> taken = runner->SetOption(option, value);
-                ended = ended || !taken;
-                return taken.value_or(false);
-            },
-            step < toolSettings_.size() ? toolSettings_[step] : none);
-        if (!ended) return std::nullopt;
-        const RunnerFailure failure = runner->failure();
-        runners_->Forget(*library);
-        return failure;
-    }
-
-    // The options of a step's tool, set afresh before every run: other steps may run
-    // the same tool with other values. They were checked before any file was read.
-    void giveSettings(std::size_t step) {
-        const ToolLibrary* library = registry_.Find(tools_[step]);
-        if (library == nullptr || !library->hasOptions()) return;
-        static const std::vector<OptionSetting> none;
-        (void)ApplyToolSettings(*library, step < toolSettings_.size() ? toolSettings_[step] : none);
+    // The options of a step's tool, set afresh before every run: other steps may run the
+    // same tool with other values. They were checked before any file was read. Returns how
+    // the tool's session ended, if it did meanwhile.
+    SessionStatus giveSettings(const ToolStep& step) {
+        const DescribedTool* tool = registry_.Find(step.label);
+        if (tool == nullptr || !tool->hasOptions()) return std::nullopt;
+        ToolSession* session = sessions_.For(*tool);
+        if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
+        (void)ApplyToolSettings(*tool, *session, step.settings);
+        const SessionStatus end = session->end();
+        if (end) sessions_.Forget(*tool);
+        return end;
     }
 
     static std::string messageFor(const Failure& failure) {
@@ -165,43 +136,18 @@ private:
     }
 
     const BatchPlan& plan_;
-    const std::vector<std::string>& tools_;
-    const std::vector<std::vector<OptionSetting>>& toolSettings_;
+    const BatchSettings& settings_;
     const ToolRegistry& registry_;
-    BatchStreams streams_;
+    ToolSessions& sessions_;
     BatchProgress progress_;
     std::mutex toolMutex_;
-    ToolRunners* runners_;
-    int timeoutSeconds_;
 };
 
 }  // namespace
 
-int RunBatch(const BatchPlan& plan, const std::vector<std::string>& tools,
-             const ToolRegistry& registry, BatchStreams streams, int jobs,
-             const std::vector<std::vector<OptionSetting>>& toolSettings, ToolRunners* runners,
-             int timeoutSeconds) {
-    return Batch(plan, tools, toolSettings, registry, streams, runners, timeoutSeconds).Run(jobs);
-}
-
-std::string RunnerFailureText(const RunnerFailure& failure, int timeoutSeconds) {
-    switch (failure.end) {
-    case RunnerEnd::Crashed:
-        return "crashed (" + SignalText(failure.detail) + ")";
-    case RunnerEnd::Exited:
-        return "exited with status " + std::to_string(failure.detail);
-    case RunnerEnd::TimedOut:
-        return "was ended after " + std::to_string(timeoutSeconds) + " s (--timeout)";
-    case RunnerEnd::Stopped:
-        return "was stopped";
-    case RunnerEnd::CannotStart:
-        return "could not be started";
-    case RunnerEnd::BrokenReply:
-        return "sent a reply that makes no sense and was ended";
-    case RunnerEnd::Running:
-        break;
-    }
-    return {};
+int RunBatch(const BatchPlan& plan, const BatchSettings& settings, const ToolRegistry& registry,
+             ToolSessions& sessions) {
+    return Batch(plan, settings, registry, sessions).Run();
 }
 
 }  // namespace tavrel

@@ -1,5 +1,6 @@
 // tavrel-batch: the window program's open, tools and save, over many files at once.
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@
 #include "tool_name_hint.h"
 #include "tool_settings.h"
 #include "toolhost/discover_tools.h"
-#include "toolhost/tool_runners.h"
+#include "toolhost/tool_runner.h"
+#include "toolhost/tool_sessions.h"
 
 namespace {
 
@@ -40,10 +42,11 @@ int main(int argc, char** argv) {
     }
 
     // The same tools the window finds: those beside the program, wherever it is run from.
+    // Each runs in a runner process of its own, so a failing tool fails one file; each
+    // library is read by a runner too: one that crashes or hangs as it loads is skipped.
     ToolRegistry registry;
-    // Each library is read by a runner: one that crashes or hangs as it loads is skipped.
-    std::vector<std::string> labels =
-        DiscoverTools(registry, ProgramFolder(), RunnerProgram(ProgramFolder()));
+    ToolSessions sessions(RunnerSessions(RunnerProgram(ProgramFolder())));
+    std::vector<std::string> labels = DiscoverTools(registry, ProgramFolder(), sessions);
     if (options.listTools) {
         if (labels.empty()) {
             std::fprintf(stderr, "tavrel-batch: no tools in %s\n",
@@ -60,30 +63,24 @@ int main(int argc, char** argv) {
         }
         return usageError(tool + ": unknown tool (see --list-tools)");
     }
-    // Each tool runs in a runner process of its own, so a failing tool fails one file.
-    ToolRunners runners(RunnerProgram(ProgramFolder()));
+    BatchPlan plan = PlanBatch(options);
     // Every value is tried on its tool before any file is read.
-    for (std::size_t step = 0; step < options.tools.size(); ++step) {
-        const std::vector<OptionSetting>& settings = options.toolSettings[step];
-        if (settings.empty()) continue;
-        const ToolLibrary& tool = *registry.Find(options.tools[step]);
-        ToolRunner* runner = runners.For(tool);
-        std::string refused = ApplyToolSettings(
-            tool.optionsText(),
-            [runner](const std::string& name, const std::string& value) {
-                return runner != nullptr && runner->SetOption(name, value).value_or(false);
-            },
-            settings);
+    for (const ToolStep& step : plan.steps) {
+        if (step.settings.empty()) continue;
+        const DescribedTool& tool = *registry.Find(step.label);
+        ToolSession* session = sessions.For(tool);
+        const std::string refused =
+            session != nullptr ? ApplyToolSettings(tool, *session, step.settings)
+                               : step.settings.front().name + "=" + step.settings.front().value;
         if (!refused.empty()) {
-            return usageError(options.tools[step] + ": --set " + refused +
-                              " refused (see --list-tools)");
+            return usageError(step.label + ": --set " + refused + " refused (see --list-tools)");
         }
     }
 
-    BatchPlan plan = PlanBatch(options);
     if (!plan.error.empty()) return usageError(plan.error);
-    const int jobs = options.jobs > 0 ? options.jobs : AvailableCores();
-    int failures = RunBatch(plan, options.tools, registry, BatchStreams{stderr, stdout}, jobs,
-                            options.toolSettings, &runners, options.timeoutSeconds);
+    const BatchSettings settings{.jobs = options.jobs > 0 ? options.jobs : AvailableCores(),
+                                 .timeout = std::chrono::seconds(options.timeoutSeconds),
+                                 .streams = BatchStreams{stderr, stdout}};
+    const int failures = RunBatch(plan, settings, registry, sessions);
     return failures == 0 ? kAllWritten : kSomeFailed;
 }

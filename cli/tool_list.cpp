@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "toolhost/shown_text.h"
+#include "protocol/shown_text.h"
 #include "toolhost/tool_options_text.h"
 #include "workspace/document/info_labels.h"
 
@@ -23,7 +23,7 @@ std::string alignedLine(const Row& row, const std::array<std::size_t, 4>& widths
 }
 
 // The lines under a tool's row, one per option it describes, for --set.
-std::string optionLines(const ToolLibrary& tool) {
+std::string optionLines(const DescribedTool& tool) {
     std::string lines;
     for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
         // The values are the tool's own text: never a control character out.
@@ -41,7 +41,7 @@ std::string ToolListText(const ToolRegistry& registry, const std::vector<std::st
     std::vector<Row> rows{{"LABEL", "NAME", "VERSION", "AUTHOR"}};
     std::vector<std::string> options{""};
     for (const std::string& label : labels) {
-        const ToolLibrary* tool = registry.Find(label);
+        const DescribedTool* tool = registry.Find(label);
         if (tool == nullptr) continue;
         rows.push_back({label, tool->name(), tool->version(), tool->author()});
         options.push_back(optionLines(*tool));

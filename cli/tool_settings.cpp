@@ -4,20 +4,12 @@
 
 namespace tavrel {
 
-std::string ApplyToolSettings(const ToolLibrary& tool, const std::vector<OptionSetting>& settings) {
-    return ApplyToolSettings(
-        tool.optionsText(),
-        [&tool](const std::string& name, const std::string& value) {
-            return tool.SetOption(name, value);
-        },
-        settings);
-}
-
-std::string ApplyToolSettings(
-    const std::string& optionsText,
-    const std::function<bool(const std::string& name, const std::string& value)>& set,
-    const std::vector<OptionSetting>& settings) {
-    for (const ToolOptionInfo& option : ParseToolOptions(optionsText)) {
+std::string ApplyToolSettings(const DescribedTool& tool, ToolSession& session,
+                              const std::vector<OptionSetting>& settings) {
+    auto set = [&tool, &session](const std::string& name, const std::string& value) {
+        return tool.hasOptions() && session.SetOption(name, value).value_or(false);
+    };
+    for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
         (void)set(option.name, option.defaultValue);
     }
     for (const OptionSetting& setting : settings) {

@@ -5,17 +5,15 @@
 #include <memory>
 #include <optional>
 
+#include "loader/tool_library.h"
+#include "protocol/runner_messages.h"
 #include "runner_loop.h"
-#include "toolhost/runner_messages.h"
 
 #if TAVREL_RUNNER_HAS_QT
 #include <QApplication>
 #endif
 
 namespace {
-
-constexpr int kUsage = 2;
-constexpr int kCannotLoad = 3;
 
 #if TAVREL_RUNNER_HAS_QT
 // The shipped tools' dialogs need a QApplication on the thread that calls openSettings,
@@ -32,14 +30,14 @@ void ensureApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return kUsage;
+    if (argc != 2) return tavrel::runner::kExitUsage;
     tavrel::runner::EndWithTheProgram(tavrel::runner::kSocketFd);
     std::signal(SIGPIPE, SIG_IGN);
     // A tool's crash is for the program to report: the runner dies of the signal as it
     // is, whatever handler a sanitizer runtime put in place.
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
     std::optional<tavrel::ToolLibrary> library = tavrel::ToolLibrary::Load(argv[1]);
-    if (!library) return kCannotLoad;
+    if (!library) return tavrel::runner::kExitCannotLoad;
 #if TAVREL_RUNNER_HAS_QT
     static int qtArgc = 1;
     return tavrel::runner::Serve(tavrel::runner::kSocketFd, *library,

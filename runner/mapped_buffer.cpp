@@ -18,17 +18,15 @@ std::size_t roundUpToPage(std::size_t size) {
 
 }  // namespace
 
-bool MappedBuffer::Map(int fd, std::size_t size, bool writable) {
+bool MappedBuffer::Map(UniqueFd fd, std::size_t size, bool writable) {
     struct stat file {};
-    if (fstat(fd, &file) != 0 || file.st_size < 0 ||
+    if (fstat(fd.get(), &file) != 0 || file.st_size < 0 ||
         static_cast<std::size_t>(file.st_size) < size || size == 0) {
-        close(fd);
         Release();
         return false;
     }
     if (data_ != nullptr && file.st_dev == device_ && file.st_ino == inode_ && size == size_ &&
         writable == writable_) {
-        close(fd);
         return true;
     }
     Release();
@@ -36,17 +34,13 @@ bool MappedBuffer::Map(int fd, std::size_t size, bool writable) {
     const std::size_t mappedSize = roundUpToPage(size);
     void* reserved = mmap(nullptr, mappedSize + 2 * page, PROT_NONE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
+    if (reserved == MAP_FAILED) return false;
     auto* start = static_cast<std::uint8_t*>(reserved) + page;
     // The program has already touched every page: map them all now rather than fault
     // them in one by one while the tool runs.
     const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
     void* mapped =
-        mmap(start, mappedSize, protection, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd, 0);
-    close(fd);
+        mmap(start, mappedSize, protection, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd.get(), 0);
     if (mapped == MAP_FAILED) {
         munmap(reserved, mappedSize + 2 * page);
         return false;

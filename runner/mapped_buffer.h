@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/unique_fd.h"
+
 namespace tavrel::runner {
 
 /// One shared-memory file mapped at `size` bytes between two inaccessible guard pages, so
@@ -22,7 +24,7 @@ public:
     /// Maps `fd` (taking it over) for `size` bytes, writable or read-only; reuses the
     /// current mapping when `fd` is the same file at the same size and protection.
     /// Returns false, leaving nothing mapped, when the file is smaller or mapping fails.
-    bool Map(int fd, std::size_t size, bool writable);
+    bool Map(UniqueFd fd, std::size_t size, bool writable);
     void Release();
 
     [[nodiscard]] std::uint8_t* data() const { return data_; }

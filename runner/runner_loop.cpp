@@ -10,10 +10,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "mapped_buffer.h"
-#include "toolhost/runner_messages.h"
-#include "toolhost/runner_socket.h"
+#include "protocol/runner_messages.h"
+#include "protocol/runner_socket.h"
 
 namespace tavrel::runner {
 namespace {
@@ -29,10 +31,6 @@ std::int32_t TAVREL_CALL RunnerProgress(std::int32_t percent) {
     // The program is gone: nothing is left to work for.
     if (!SendMessage(progressSocket, ProgressReport{.percent = percent})) _exit(0);
     return 0;
-}
-
-void closeAll(const std::vector<int>& fds) {
-    for (int fd : fds) close(fd);
 }
 
 bool sendTexts(int socket, const ToolLibrary& library) {
@@ -62,15 +60,12 @@ bool jobFits(const RunRequest& request) {
 }
 
 bool run(int socket, const ToolLibrary& library, const RunRequest& request,
-         const std::vector<int>& fds, MappedBuffer& source, MappedBuffer& target) {
-    if (fds.size() != 2 || !jobFits(request)) {
-        closeAll(fds);
-        return false;
-    }
+         std::vector<UniqueFd> fds, MappedBuffer& source, MappedBuffer& target) {
+    if (fds.size() != 2 || !jobFits(request)) return false;
     const auto size = static_cast<std::size_t>(request.byteSize);
     // Tools read the source and never write it: a tool that does faults here.
-    const bool mapped = source.Map(fds[0], size, false);
-    if (!target.Map(fds[1], size, true) || !mapped) return false;
+    const bool mapped = source.Map(std::move(fds[0]), size, false);
+    if (!target.Map(std::move(fds[1]), size, true) || !mapped) return false;
     ImageJob job;
     job.sourceBuffer = source.data();
     job.targetBuffer = target.data();
@@ -97,7 +92,7 @@ void EndWithTheProgram(int socket) {
         }
         // Serve sees the close too and ends the runner in order; a runner still inside
         // the tool after this grace is ended here.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::this_thread::sleep_for(kGraceOnClose);
         _exit(0);
     }).detach();
 }
@@ -106,13 +101,10 @@ int Serve(int socket, const ToolLibrary& library,
           const std::function<void()>& ensureDialogSupport) {
     MappedBuffer source;
     MappedBuffer target;
-    alignas(std::uint64_t) std::array<std::byte, 1024> buffer{};
+    alignas(std::uint64_t) std::array<std::byte, kMaxRequestBytes> buffer{};
     for (;;) {
         Received received = ReceivePacket(socket, buffer);
-        if (received.size <= 0) {
-            closeAll(received.fds);
-            return received.size == 0 ? 0 : 1;
-        }
+        if (received.size <= 0) return received.size == 0 ? 0 : 1;
         const auto size = static_cast<std::size_t>(received.size);
         Header header{};
         if (size < sizeof header) return 1;
@@ -121,9 +113,8 @@ int Serve(int socket, const ToolLibrary& library,
         if (header.kind == Kind::Run && size == sizeof(RunRequest)) {
             RunRequest request;
             std::memcpy(&request, buffer.data(), sizeof request);
-            answered = run(socket, library, request, received.fds, source, target);
+            answered = run(socket, library, request, std::move(received.fds), source, target);
         } else {
-            closeAll(received.fds);
             if (header.kind == Kind::AskTexts && size == sizeof header) {
                 answered = sendTexts(socket, library);
             } else if (header.kind == Kind::SetOption && size == sizeof(OptionRequest)) {

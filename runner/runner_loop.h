@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "toolhost/tool_library.h"
+#include "loader/tool_library.h"
 
 namespace tavrel::runner {
 

@@ -18,6 +18,7 @@
 #include "shell/splash/splash_screen.h"
 #include "shell/toolkit_translations.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/tool_runner.h"
 
 namespace tavrel {
 namespace {
@@ -89,9 +90,11 @@ void Application::StartPlatformServices(const StartUpOptions& options) {
     programFolder_ = options.programFolder.isEmpty()
                          ? QString::fromStdString(ProgramFolder().string())
                          : options.programFolder;
-    if (!options.runnerProgram.empty()) {
-        runners_ = std::make_unique<ToolRunners>(options.runnerProgram);
-    }
+    sessions_ = std::make_unique<ToolSessions>(
+        options.toolSessions
+            ? options.toolSessions
+            : RunnerSessions(options.runnerProgram.empty() ? RunnerProgram(ProgramFolder())
+                                                           : options.runnerProgram));
 }
 
 void Application::LoadTexts() {
@@ -167,11 +170,9 @@ void Application::ShowMainWindow() {
 
 void Application::DiscoverToolsIntoList() {
     QComboBox* combo = mainWindow_->comboTools();
-    // With runners, no tool library is loaded in the program, not even to read its texts.
-    const std::filesystem::path folder = programFolder_.toStdString();
-    const std::vector<std::string> labels = runners_ != nullptr
-                                                ? DiscoverTools(tools_, folder, runners_->program())
-                                                : DiscoverTools(tools_, folder);
+    // No tool library is loaded in the program, not even to read its texts.
+    const std::vector<std::string> labels =
+        DiscoverTools(tools_, programFolder_.toStdString(), *sessions_);
     for (const std::string& label : labels) {
         combo->addItem(QString::fromStdString(label));
     }
@@ -200,8 +201,8 @@ void Application::Shutdown() {
     shutDown_ = true;
     // The busy animation has ended: every show was paired with a hide. The runners end
     // first, each unloading its tool in its own process.
-    runners_.reset();
-    tools_.UnloadAll();
+    sessions_.reset();
+    tools_.Clear();
     CloseWindows();
     ReleasePicturesAndEvents();
 }
@@ -244,7 +245,7 @@ void Application::ShowSplashScreen() {
 // ---- The tools ---------------------------------------------------------------------------
 
 void Application::ShowToolInfo(const std::string& label) {
-    const ToolLibrary* tool = tools_.Find(label);
+    const DescribedTool* tool = tools_.Find(label);
     if (tool == nullptr) {
         return;
     }

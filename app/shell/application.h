@@ -16,8 +16,9 @@
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
 #include "shell/text_table.h"
+#include "toolhost/run_tool.h"
 #include "toolhost/tool_registry.h"
-#include "toolhost/tool_runners.h"
+#include "toolhost/tool_sessions.h"
 #include "workspace/codecs/load_result.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_view.h"
@@ -34,9 +35,11 @@ struct StartUpOptions {
     /// requester (file-system bytes); empty: none.
     std::string openAtStart{};
     /// The runner program (tavrel-toolrun) that runs each tool in a process of its own, so
-    /// a failing tool cannot end the program; empty: tools run inside the program, where a
-    /// test can watch them.
+    /// a failing tool cannot end the program; empty: the one beside the program file.
     std::filesystem::path runnerProgram{};
+    /// Where the tools run; empty: each in a runner started from runnerProgram. A test
+    /// that looks inside a tool gives sessions of its own.
+    ToolSessionFactory toolSessions{};
 };
 
 /// The whole program: every service, window and record, created by StartUp on the main
@@ -64,6 +67,7 @@ public:
     [[nodiscard]] EventQueue& events() { return events_; }
     [[nodiscard]] TextTable& texts() { return texts_; }
     [[nodiscard]] ToolRegistry& tools() { return tools_; }
+    [[nodiscard]] ToolSessions& toolSessions() { return *sessions_; }
     [[nodiscard]] PictureSlots& pictures() { return pictures_; }
     [[nodiscard]] const InterfaceFonts& fonts() const { return fonts_; }
     [[nodiscard]] ImageDocument& document() { return document_; }
@@ -141,16 +145,16 @@ private:
     // The window's steps around a run: progress bar, busy indicator, redraw.
     RunHooks runHooks();
     // The tool in its runner, ButtonStop enabled and heard meanwhile.
-    RunReport RunToolInRunner(const std::string& label);
+    RunReport RunToolWithStop(const std::string& label);
     // The message saying that the tool `label` failed, and how.
-    void ShowToolFailure(const std::string& label, const RunnerFailure& failure);
+    void ShowToolFailure(const std::string& label, const RunnerEnd& end);
     [[nodiscard]] ScrollPosition scrollPosition() const;
 
     EventQueue events_;
     std::string buildNumber_;
     TextTable texts_;
     ToolRegistry tools_;
-    std::unique_ptr<ToolRunners> runners_;  // null: tools run inside the program
+    std::unique_ptr<ToolSessions> sessions_;
     InterfaceFonts fonts_;
     PictureSlots pictures_;
     BusyIndicator busy_;

@@ -31,18 +31,10 @@ void Application::RunTool(const std::string& label) {
     // calling back into the program must not either.
     if (toolRunning_) return;
     toolRunning_ = true;
-    if (runners_) {
-        const RunReport report = RunToolInRunner(label);
-        toolRunning_ = false;
-        // Stopping was the user's own doing; every other end is explained.
-        if (report.outcome == RunOutcome::ToolFailed && report.failure.end != RunnerEnd::Stopped) {
-            ShowToolFailure(label, report.failure);
-        }
-        return;
-    }
-    const UserInputBlocker blockInput(&mainWindow_->window());
-    (void)::tavrel::RunTool(tools_, label, document_, runHooks());
+    const RunReport report = RunToolWithStop(label);
     toolRunning_ = false;
+    // Stopping was the user's own doing; every other end is explained.
+    if (report.end && report.end->cause != EndCause::Stopped) ShowToolFailure(label, *report.end);
 }
 
 RunHooks Application::runHooks() {
@@ -53,7 +45,7 @@ RunHooks Application::runHooks() {
     };
 }
 
-RunReport Application::RunToolInRunner(const std::string& label) {
+RunReport Application::RunToolWithStop(const std::string& label) {
     UserInputBlocker blockInput(&mainWindow_->window());
     ImageButton* stop = mainWindow_->imageButton(ButtonStop);
     bool stopPressed = false;
@@ -73,7 +65,7 @@ RunReport Application::RunToolInRunner(const std::string& label) {
                               },
                           .timeout = {}};
     const RunReport report =
-        ::tavrel::RunToolInRunner(tools_, *runners_, label, document_, runHooks(), wait);
+        ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait);
     if (stop != nullptr) {
         QObject::disconnect(heard);
         stop->setEnabled(false);
@@ -81,43 +73,32 @@ RunReport Application::RunToolInRunner(const std::string& label) {
     return report;
 }
 
-void Application::ShowToolFailure(const std::string& label, const RunnerFailure& failure) {
+void Application::ShowToolFailure(const std::string& label, const RunnerEnd& end) {
     QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_tool_failed_title")),
                         Text(texts_.LookupText("message_tool_failed")) + u'\n' +
                             QString::fromStdString(label) + u'\n' +
-                            Text(ToolFailureReason(texts_, failure)),
+                            Text(ToolFailureReason(texts_, end)),
                         QMessageBox::Ok, &mainWindow_->window());
     message.exec();
 }
 
 void Application::OpenToolSettings(const std::string& label) {
     ProgramWindow& window = mainWindow_->window();
-    // The tool's own windows are owned by the main window through its native handle.
-    auto* nativeHandle = reinterpret_cast<void*>(window.winId());
-    if (runners_) {
-        // The dialog is the runner's; meanwhile the windows here keep repainting.
-        const RunReport report = OpenToolSettingsInRunner(
-            tools_, *runners_, label, static_cast<std::uint64_t>(window.winId()),
-            SettingsHooks{
-                .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
-                .enableMainWindow = [&window](bool enabled) { window.setEnabled(enabled); },
-            },
-            RunnerWait{.keepWaiting =
-                           [this] {
-                               events_.PollOnceAndDrop();
-                               return true;
-                           },
-                       .timeout = {}});
-        if (report.outcome == RunOutcome::ToolFailed) ShowToolFailure(label, report.failure);
-        FocusPreviewUnderPointer();
-        return;
-    }
-    (void)::tavrel::OpenToolSettings(
-        tools_, label, nativeHandle,
+    // The dialog is the runner's, owned by the main window through its native handle;
+    // meanwhile the windows here keep repainting.
+    const RunReport report = ::tavrel::OpenToolSettings(
+        tools_, *sessions_, label, static_cast<std::uint64_t>(window.winId()),
         SettingsHooks{
             .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
             .enableMainWindow = [&window](bool enabled) { window.setEnabled(enabled); },
-        });
+        },
+        RunnerWait{.keepWaiting =
+                       [this] {
+                           events_.PollOnceAndDrop();
+                           return true;
+                       },
+                   .timeout = {}});
+    if (report.end) ShowToolFailure(label, *report.end);
     FocusPreviewUnderPointer();  // the tool's own window has closed
 }
 

@@ -8,33 +8,22 @@
 namespace tavrel {
 namespace {
 
-// The text with "%1" and "%2" replaced by the given values.
-std::string Fill(std::string text, std::string_view first, std::string_view second = {}) {
-    for (const auto& [mark, value] :
-         {std::pair{std::string_view("%1"), first}, std::pair{std::string_view("%2"), second}}) {
-        if (const auto at = text.find(mark); at != std::string::npos) {
-            text.replace(at, mark.size(), value);
-        }
-    }
-    return text;
-}
-
 std::string VariantName(TextTable& texts, PictureVariant variant, std::int64_t number) {
     const std::string n = std::to_string(number);
     switch (variant) {
     case PictureVariant::JpegPrecision:
-        return Fill(texts.LookupText("variant_jpeg_precision"), n);
+        return FillIn(texts.LookupText("variant_jpeg_precision"), n);
     case PictureVariant::Jp2Container:
         return texts.LookupText("variant_jp2_container");
     case PictureVariant::J2kComponents:
         return number == 1 ? texts.LookupText("variant_j2k_single_component")
-                           : Fill(texts.LookupText("variant_j2k_components"), n);
+                           : FillIn(texts.LookupText("variant_j2k_components"), n);
     case PictureVariant::TiffCompression:
-        return Fill(texts.LookupText("variant_tiff_compression"), n);
+        return FillIn(texts.LookupText("variant_tiff_compression"), n);
     case PictureVariant::BmpCompression:
-        return Fill(texts.LookupText("variant_bmp_compression"), n);
+        return FillIn(texts.LookupText("variant_bmp_compression"), n);
     case PictureVariant::BmpDepth:
-        return Fill(texts.LookupText("variant_bmp_depth"), n);
+        return FillIn(texts.LookupText("variant_bmp_depth"), n);
     case PictureVariant::None:
         break;
     }
@@ -50,13 +39,13 @@ std::string OpenFailureReason(TextTable& texts, const LoadProblem& problem) {
     case LoadFailure::NotAPicture:
         return texts.LookupText("open_failure_not_a_picture");
     case LoadFailure::Unsupported:
-        return Fill(texts.LookupText("open_failure_unsupported"),
-                    VariantName(texts, problem.variant, problem.number));
+        return FillIn(texts.LookupText("open_failure_unsupported"),
+                      VariantName(texts, problem.variant, problem.number));
     case LoadFailure::Damaged:
         return texts.LookupText("open_failure_damaged");
     case LoadFailure::TooLarge:
-        return Fill(texts.LookupText("open_failure_too_large"), std::to_string(problem.width),
-                    std::to_string(problem.height));
+        return FillIn(texts.LookupText("open_failure_too_large"), std::to_string(problem.width),
+                      std::to_string(problem.height));
     case LoadFailure::OutOfMemory:
         return texts.LookupText("open_failure_out_of_memory");
     }
@@ -83,7 +72,8 @@ std::string SaveFailureReason(TextTable& texts, int error) {
     case EISDIR:
         return texts.LookupText("save_failure_is_folder");
     default:
-        return Fill(texts.LookupText("save_failure_other"), std::generic_category().message(error));
+        return FillIn(texts.LookupText("save_failure_other"),
+                      std::generic_category().message(error));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QApplication>
 
 #include "shell/application.h"
-#include "toolhost/discover_tools.h"
 
 namespace {
 
@@ -29,8 +28,7 @@ int main(int argc, char** argv) {
     tavrel::Application program;
     // Each tool runs in a runner process beside the program, so it cannot take the
     // picture down with it.
-    program.StartUp({.openAtStart = FileToOpen(argc, argv),
-                     .runnerProgram = tavrel::RunnerProgram(tavrel::ProgramFolder())});
+    program.StartUp({.openAtStart = FileToOpen(argc, argv)});
     program.RunEventLoop();
     program.Shutdown();
     return 0;

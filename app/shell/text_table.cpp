@@ -1,5 +1,7 @@
 #include "shell/text_table.h"
 
+#include <utility>
+
 namespace tavrel {
 
 void TextTable::Store(std::string_view key, std::string_view text) {
@@ -10,6 +12,16 @@ const std::string& TextTable::LookupText(std::string_view key) {
     // Absent keys are remembered with the empty text, so the table can show which
     // texts were asked for.
     return texts_.try_emplace(std::string(key)).first->second;
+}
+
+std::string FillIn(std::string text, std::string_view first, std::string_view second) {
+    for (const auto& [mark, value] :
+         {std::pair{std::string_view("%1"), first}, std::pair{std::string_view("%2"), second}}) {
+        if (const auto at = text.find(mark); at != std::string::npos) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
 }
 
 void LoadDefaultTexts(TextTable& table) {

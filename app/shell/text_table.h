@@ -29,6 +29,11 @@ private:
     std::unordered_map<std::string, std::string> texts_;
 };
 
+/// `text` with "%1" and "%2" replaced by `first` and `second`, each once; a text without
+/// them stays as it is.
+[[nodiscard]] std::string FillIn(std::string text, std::string_view first,
+                                 std::string_view second = {});
+
 /// Stores the program's 19 French default texts in `table`, in their fixed order.
 void LoadDefaultTexts(TextTable& table);
 

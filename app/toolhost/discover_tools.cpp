@@ -1,13 +1,12 @@
-#include "discover_tools.h"
+#include "toolhost/discover_tools.h"
 
 #include <algorithm>
-#include <functional>
+#include <optional>
 #include <system_error>
 
-#include "runner_messages.h"
-#include "shown_text.h"
-#include "tool_runner.h"
-#include "unloadable_reason.h"
+#include "protocol/shown_text.h"
+#include "toolhost/runner_end_words.h"
+#include "toolhost/unloadable_reason.h"
 
 namespace tavrel {
 namespace {
@@ -39,69 +38,37 @@ std::vector<fs::path> libraryFilesIn(const fs::path& folder) {
 
 // A library of the tools folder ready for the registry, or why it is not one.
 struct Examined {
-    std::optional<ToolLibrary> library;
+    std::optional<DescribedTool> library;
     std::string whyNot;
 };
 
-Examined loadHere(const fs::path& file) {
-    std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
-    if (!loaded) return {std::nullopt, WhyNotLoadable(file)};
-    return {std::move(loaded), {}};
+// The session ends with this function: the tool's own session starts on its first use.
+Examined describe(const ToolSessions& sessions, const fs::path& file,
+                  std::chrono::milliseconds timeout) {
+    std::unique_ptr<ToolSession> session = sessions.StartOne(file);
+    if (!session) return {std::nullopt, "the tool runner cannot be started"};
+    std::optional<ToolDescription> texts =
+        session->Describe({.keepWaiting = {}, .timeout = timeout});
+    if (texts) return {DescribedTool(file, std::move(*texts)), {}};
+    const RunnerEnd end = session->end().value_or(RunnerEnd{EndCause::BrokenReply, 0});
+    if (end.cause == EndCause::CannotStart) return {std::nullopt, WhyNotLoadable(file)};
+    return {std::nullopt,
+            LoadingWords(end, std::chrono::duration_cast<std::chrono::seconds>(timeout))};
 }
 
-// Why a runner gave no texts for `file`, in words for a person.
-std::string whyNoTexts(const fs::path& file, const RunnerFailure& failure,
-                       std::chrono::milliseconds timeout) {
-    switch (failure.end) {
-    case RunnerEnd::CannotStart:
-        return WhyNotLoadable(file);
-    case RunnerEnd::Crashed:
-        return "crashed while loading (" + SignalText(failure.detail) + ")";
-    case RunnerEnd::Exited:
-        return "ended the process while loading (status " + std::to_string(failure.detail) + ")";
-    case RunnerEnd::TimedOut:
-        return "still loading after " +
-               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-               " s";
-    case RunnerEnd::Stopped:
-    case RunnerEnd::BrokenReply:
-    case RunnerEnd::Running:
-        break;
-    }
-    return "its runner gave no texts";
-}
+}  // namespace
 
-ToolDescription describe(const RunnerTexts& texts) {
-    return ToolDescription{.label = texts.label,
-                           .name = texts.name,
-                           .version = texts.version,
-                           .author = texts.author,
-                           .options = texts.options,
-                           .isTool = (texts.exports & runner::kHasLabel) != 0,
-                           .hasSettings = (texts.exports & runner::kHasSettings) != 0,
-                           .hasOptions = (texts.exports & runner::kHasOptions) != 0};
-}
-
-// The runner ends with this function: the tool's own runner starts on its first use.
-Examined describeInRunner(const fs::path& runnerProgram, const fs::path& file,
-                          std::chrono::milliseconds timeout) {
-    std::unique_ptr<ToolRunner> runner = ToolRunner::Start(runnerProgram, file);
-    if (!runner) return {std::nullopt, "the tool runner cannot be started"};
-    std::optional<RunnerTexts> texts = runner->ReadTexts({.keepWaiting = {}, .timeout = timeout});
-    if (!texts) return {std::nullopt, whyNoTexts(file, runner->failure(), timeout)};
-    return {ToolLibrary::Described(file, describe(*texts)), {}};
-}
-
-std::vector<std::string> listTools(ToolRegistry& registry, const fs::path& programFolder,
-                                   const std::function<Examined(const fs::path&)>& examine) {
+std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder,
+                                       const ToolSessions& sessions,
+                                       std::chrono::milliseconds timeout) {
     std::vector<std::string> labels;
     for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {
-        Examined examined = examine(file);
+        Examined examined = describe(sessions, file, timeout);
         if (!examined.library) {
             registry.NoteSkipped({file, std::move(examined.whyNot)});
             continue;
         }
-        const ToolLibrary& library = registry.Keep(std::move(*examined.library));
+        const DescribedTool& library = registry.Keep(std::move(*examined.library));
         if (!library.isTool()) {
             registry.NoteSkipped({file, "no getToolLabel export"});
             continue;
@@ -113,20 +80,6 @@ std::vector<std::string> listTools(ToolRegistry& registry, const fs::path& progr
         labels.push_back(std::move(label));
     }
     return labels;
-}
-
-}  // namespace
-
-std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder) {
-    return listTools(registry, programFolder, loadHere);
-}
-
-std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& programFolder,
-                                       const fs::path& runnerProgram,
-                                       std::chrono::milliseconds timeout) {
-    return listTools(registry, programFolder, [&](const fs::path& file) {
-        return describeInRunner(runnerProgram, file, timeout);
-    });
 }
 
 }  // namespace tavrel

@@ -1,14 +1,18 @@
-#include "run_tool.h"
+#include "toolhost/run_tool.h"
 
 #include <cstdint>
 
-#include "progress_callback.h"
+#include "toolhost/progress_percent.h"
 
 namespace tavrel {
 namespace {
 
-void call(const std::function<void(bool)>& hook, bool on) {
-    if (hook) hook(on);
+void show(const RunHooks& hooks, std::int32_t percent) {
+    if (hooks.showProgress) hooks.showProgress(ProgressPercent(percent));
+}
+
+void setBusy(const RunHooks& hooks, bool on) {
+    if (hooks.setBusy) hooks.setBusy(on);
 }
 
 bool jobMatchesBuffers(const ImageDocument& document) {
@@ -30,38 +34,47 @@ bool jobMatchesBuffers(const ImageDocument& document) {
 
 }  // namespace
 
-std::optional<ImageJob> MakeImageJob(ImageDocument& document) {
+std::optional<ToolJob> MakeToolJob(ImageDocument& document) {
     if (!document.isOpen() || !jobMatchesBuffers(document)) return std::nullopt;
-    ImageJob job;
-    job.sourceBuffer = document.sourceBuffer().data();
-    job.targetBuffer = document.targetBuffer().data();
+    ToolJob job;
     job.maxX = document.workingImage().width() - 1;
     job.maxY = document.workingImage().height() - 1;
     job.pitch = document.pitch();
     job.byteSize = document.byteSize();
     job.originalImage = document.originalImageId();
     job.workingImage = document.workingImageId();
-    job.progress = &HostProgressCallback;
+    job.source = &document.sourcePixels();
+    job.target = &document.targetPixels();
     return job;
 }
 
-RunOutcome RunTool(const ToolRegistry& registry, std::string_view label, ImageDocument& document,
-                   const RunHooks& hooks) {
-    ProgressScope progress(hooks.showProgress);
-    const ToolLibrary* tool = registry.Find(label);
-    HostProgressCallback(0);
-    if (tool == nullptr) return RunOutcome::ToolNotFound;
-    std::optional<ImageJob> job = MakeImageJob(document);
-    if (!job) return RunOutcome::NoPicture;
+RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::string_view label,
+                  ImageDocument& document, const RunHooks& hooks, const RunnerWait& wait) {
+    const DescribedTool* tool = registry.Find(label);
+    show(hooks, 0);
+    if (tool == nullptr) return {RunOutcome::ToolNotFound, {}};
+    std::optional<ToolJob> job = MakeToolJob(document);
+    if (!job) return {RunOutcome::NoPicture, {}};
 
-    call(hooks.setBusy, true);
-    tool->Initialize(*job);
-    tool->Process();
+    setBusy(hooks, true);
+    SessionStatus end = RunnerEnd{EndCause::CannotStart, 0};
+    if (ToolSession* session = sessions.For(*tool)) {
+        end = session->Run(
+            *job, [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
+    }
+    if (end) {
+        // Whatever the tool left half-written goes; the next run starts a new session.
+        sessions.Forget(*tool);
+        document.RestoreTargetFromWorking();
+        setBusy(hooks, false);
+        show(hooks, 0);
+        return {RunOutcome::ToolFailed, end};
+    }
     document.CopyTargetToWorking();
-    call(hooks.setBusy, false);
-    HostProgressCallback(100);
+    setBusy(hooks, false);
+    show(hooks, 100);
     if (hooks.redrawPreview) hooks.redrawPreview();
-    return RunOutcome::Ran;
+    return {RunOutcome::Ran, {}};
 }
 
 }  // namespace tavrel

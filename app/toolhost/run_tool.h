@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "image_job.h"
-#include "tool_registry.h"
+#include "toolhost/tool_registry.h"
+#include "toolhost/tool_session.h"
+#include "toolhost/tool_sessions.h"
 #include "workspace/document/image_document.h"
 
 namespace tavrel {
@@ -29,20 +30,30 @@ enum class RunOutcome {
     Ran,           ///< the tool was called (minus any exports it lacks) and its result copied
     ToolNotFound,  ///< no library is registered under the label; only progress 0 was shown
     NoPicture,     ///< the document is not open; only progress 0 was shown
-    ToolFailed,    ///< the tool's runner ended before the tool finished; nothing changed
+    ToolFailed,    ///< the tool's session ended before the tool finished; nothing changed
+};
+
+/// What a run gave: the outcome, and for ToolFailed how the tool's session ended.
+struct RunReport {
+    RunOutcome outcome = RunOutcome::Ran;
+    SessionStatus end;
 };
 
 /// The job describing the open document, or nothing when the document is empty or its
 /// sizes disagree, so that a tool never receives values its buffers do not bear out.
-[[nodiscard]] std::optional<ImageJob> MakeImageJob(ImageDocument& document);
+[[nodiscard]] std::optional<ToolJob> MakeToolJob(ImageDocument& document);
 
-/// Runs the tool registered under exactly `label` over `document`, in this order:
-/// progress 0 (whether or not the tool is found); stop if it is not found or no picture
-/// is open; busy on; initialize with the job; process; copy targetBuffer back into
-/// workingImage; busy off; progress 100; redraw. A missing initialize or process is
+/// Runs the tool registered under exactly `label` over `document` in its session, in this
+/// order: progress 0 (whether or not the tool is found); stop if it is not found or no
+/// picture is open; busy on; initialize with the job; process; copy targetBuffer back
+/// into workingImage; busy off; progress 100; redraw. A missing initialize or process is
 /// skipped and the rest still runs. Runs compound: targetBuffer already holds the last
-/// result. Main thread only; not re-entrant.
-RunOutcome RunTool(const ToolRegistry& registry, std::string_view label, ImageDocument& document,
-                   const RunHooks& hooks = {});
+/// result. When the session ends before the tool has finished (crash, exit, Stop through
+/// `wait.keepWaiting`, time-out), targetBuffer is restored from workingImage, the busy
+/// indicator goes off and progress shows 0; the working picture is not touched and the
+/// preview not redrawn, and the next run starts a new session. Main thread only; not
+/// re-entrant.
+RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::string_view label,
+                  ImageDocument& document, const RunHooks& hooks = {}, const RunnerWait& wait = {});
 
 }  // namespace tavrel

@@ -1,4 +1,4 @@
-#include "tool_options_text.h"
+#include "toolhost/tool_options_text.h"
 
 #include <algorithm>
 

@@ -1,26 +1,26 @@
-#include "tool_registry.h"
+#include "toolhost/tool_registry.h"
 
 #include <utility>
 
 namespace tavrel {
 
-ToolLibrary& ToolRegistry::Keep(ToolLibrary library) {
-    libraries_.push_back(std::make_unique<ToolLibrary>(std::move(library)));
+DescribedTool& ToolRegistry::Keep(DescribedTool library) {
+    libraries_.push_back(std::make_unique<DescribedTool>(std::move(library)));
     return *libraries_.back();
 }
 
-void ToolRegistry::Register(const std::string& label, const ToolLibrary& library) {
+void ToolRegistry::Register(const std::string& label, const DescribedTool& library) {
     byLabel_.insert_or_assign(label, &library);
 }
 
-const ToolLibrary* ToolRegistry::Find(std::string_view label) const {
+const DescribedTool* ToolRegistry::Find(std::string_view label) const {
     auto found = byLabel_.find(label);
     return found == byLabel_.end() ? nullptr : found->second;
 }
 
-void ToolRegistry::UnloadAll() {
+void ToolRegistry::Clear() {
     byLabel_.clear();
-    while (!libraries_.empty()) libraries_.pop_back();
+    libraries_.clear();
 }
 
 }  // namespace tavrel

@@ -1,4 +1,4 @@
-#include "tool_runner.h"
+#include "toolhost/tool_runner.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -13,8 +13,9 @@
 #include <string_view>
 #include <thread>
 
-#include "runner_socket.h"
-#include "shown_text.h"
+#include "protocol/runner_messages.h"
+#include "protocol/runner_socket.h"
+#include "protocol/shown_text.h"
 
 extern char** environ;
 
@@ -24,11 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The runner's status when it could not load the library it was given.
-constexpr int kRunnerCannotLoad = 3;
 constexpr auto kPollStep = 10ms;
-// A runner asked to end on its own gets this long before it is killed.
-constexpr auto kGraceOnClose = 2000ms;
 
 template <typename Message>
 bool readAs(const std::byte* packet, long size, runner::Kind kind, Message& message) {
@@ -37,7 +34,7 @@ bool readAs(const std::byte* packet, long size, runner::Kind kind, Message& mess
     return message.kind == kind;
 }
 
-std::optional<RunnerTexts> parseTexts(const std::byte* packet, long size) {
+std::optional<ToolDescription> parseTexts(const std::byte* packet, long size) {
     runner::TextsHeader header;
     if (size < static_cast<long>(sizeof header)) return std::nullopt;
     std::memcpy(&header, packet, sizeof header);
@@ -55,12 +52,25 @@ std::optional<RunnerTexts> parseTexts(const std::byte* packet, long size) {
         at += header.lengths[i];
     }
     // What a runner says is only as good as the tool inside it: clean the texts again.
-    return RunnerTexts{header.exports,
-                       WithoutControlCharacters(texts[0]),
-                       WithoutControlCharacters(texts[1]),
-                       WithoutControlCharacters(texts[2]),
-                       WithoutControlCharacters(texts[3]),
-                       std::move(texts[4])};
+    return ToolDescription{.label = WithoutControlCharacters(texts[0]),
+                           .name = WithoutControlCharacters(texts[1]),
+                           .version = WithoutControlCharacters(texts[2]),
+                           .author = WithoutControlCharacters(texts[3]),
+                           .options = std::move(texts[4]),
+                           .isTool = (header.exports & runner::kHasLabel) != 0,
+                           .hasSettings = (header.exports & runner::kHasSettings) != 0,
+                           .hasOptions = (header.exports & runner::kHasOptions) != 0};
+}
+
+runner::RunRequest requestFor(const ToolJob& job) {
+    runner::RunRequest request;
+    request.maxX = job.maxX;
+    request.maxY = job.maxY;
+    request.pitch = job.pitch;
+    request.byteSize = job.byteSize;
+    request.originalImage = job.originalImage;
+    request.workingImage = job.workingImage;
+    return request;
 }
 
 }  // namespace
@@ -69,6 +79,16 @@ std::string SignalText(int signal) {
     const char* name = sigabbrev_np(signal);
     return "signal " + std::to_string(signal) +
            (name != nullptr ? std::string(", SIG") + name : std::string());
+}
+
+std::filesystem::path RunnerProgram(const std::filesystem::path& programFolder) {
+    return programFolder / "tavrel-toolrun";
+}
+
+ToolSessionFactory RunnerSessions(std::filesystem::path runnerProgram) {
+    return [runnerProgram = std::move(runnerProgram)](const std::filesystem::path& library) {
+        return std::unique_ptr<ToolSession>(ToolRunner::Start(runnerProgram, library));
+    };
 }
 
 std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runnerProgram,
@@ -85,59 +105,53 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(sockets[1]);
-    if (spawned != 0) {
-        close(sockets[0]);
-        return nullptr;
-    }
-    return std::unique_ptr<ToolRunner>(new ToolRunner(pid, sockets[0]));
+    UniqueFd ours(sockets[0]);
+    if (spawned != 0) return nullptr;
+    return std::unique_ptr<ToolRunner>(new ToolRunner(pid, std::move(ours)));
 }
 
 ToolRunner::~ToolRunner() {
     (void)Close();
 }
 
-RunnerFailure ToolRunner::Close() {
-    if (socket_ >= 0) {
-        // Closing the socket asks the runner to end; its tool is unloaded as usual.
-        close(socket_);
-        socket_ = -1;
-    }
-    reap();
-    return failure_;
+RunnerEnd ToolRunner::Close() {
+    // Closing the socket asks the runner to end; its tool is unloaded as usual.
+    socket_.reset();
+    reap(EndCause::Hung);
+    return *end_;
 }
 
-void ToolRunner::end(RunnerEnd why) {
-    if (failure_.end != RunnerEnd::Running) return;
-    kill(pid_, SIGKILL);
+void ToolRunner::kill(EndCause cause) {
+    if (end_) return;
+    ::kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    failure_ = {why, 0};
+    end_ = RunnerEnd{cause, 0};
 }
 
-void ToolRunner::reap() {
-    if (failure_.end != RunnerEnd::Running) return;
+void ToolRunner::reap(EndCause ifLingering) {
+    if (end_) return;
     // One side closed the socket: the runner is ending or has ended. A runner that stays
     // alive past the grace is killed, not waited for.
     int status = 0;
     pid_t reaped = 0;
-    const auto deadline = Clock::now() + kGraceOnClose;
+    const auto deadline = Clock::now() + runner::kGraceOnClose;
     while ((reaped = waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < deadline) {
         std::this_thread::sleep_for(1ms);
     }
     if (reaped == 0) {
-        end(RunnerEnd::BrokenReply);
+        kill(ifLingering);
         return;
     }
     if (reaped < 0) {
-        failure_ = {RunnerEnd::Crashed, 0};
+        end_ = RunnerEnd{EndCause::Crashed, 0};
     } else if (WIFSIGNALED(status)) {
-        failure_ = {RunnerEnd::Crashed, WTERMSIG(status)};
+        end_ = RunnerEnd{EndCause::Crashed, WTERMSIG(status)};
     } else {
         const int code = WEXITSTATUS(status);
-        failure_ = {
-            answered_ || code != kRunnerCannotLoad ? RunnerEnd::Exited : RunnerEnd::CannotStart,
-            code};
+        const bool couldNotLoad = !answered_ && code == runner::kExitCannotLoad;
+        end_ = RunnerEnd{couldNotLoad ? EndCause::CannotStart : EndCause::Exited, code};
     }
 }
 
@@ -146,33 +160,34 @@ void ToolRunner::begin(const RunnerWait& wait) {
 }
 
 bool ToolRunner::awaitPacket(const RunnerWait& wait) {
-    if (failure_.end != RunnerEnd::Running) return false;
+    if (end_) return false;
+    if (!packet_) packet_ = std::make_unique<std::byte[]>(runner::kMaxTextsPacket);
     for (;;) {
         if (wait.keepWaiting && !wait.keepWaiting()) {
-            end(RunnerEnd::Stopped);
+            kill(EndCause::Stopped);
             return false;
         }
         if (wait.timeout.count() > 0 && Clock::now() >= deadline_) {
-            end(RunnerEnd::TimedOut);
+            kill(EndCause::TimedOut);
             return false;
         }
-        pollfd ready{socket_, POLLIN, 0};
+        pollfd ready{socket_.get(), POLLIN, 0};
         const int polled = poll(&ready, 1, static_cast<int>(kPollStep.count()));
         if (polled < 0 && errno != EINTR) {
-            end(RunnerEnd::BrokenReply);
+            kill(EndCause::BrokenReply);
             return false;
         }
         if (polled <= 0) continue;
+        // The program hands descriptors to the runner, never the other way round: any
+        // that came are closed with `received`.
         runner::Received received =
-            runner::ReceivePacket(socket_, {packet_.get(), runner::kMaxTextsPacket});
-        // The program hands descriptors to the runner, never the other way round.
-        for (int fd : received.fds) close(fd);
+            runner::ReceivePacket(socket_.get(), {packet_.get(), runner::kMaxTextsPacket});
         if (received.size == 0) {
-            reap();
+            reap(EndCause::BrokenReply);
             return false;
         }
         if (received.size < 0 || !received.fds.empty()) {
-            end(RunnerEnd::BrokenReply);
+            kill(EndCause::BrokenReply);
             return false;
         }
         packetSize_ = received.size;
@@ -181,28 +196,27 @@ bool ToolRunner::awaitPacket(const RunnerWait& wait) {
     }
 }
 
-std::optional<RunnerTexts> ToolRunner::ReadTexts(const RunnerWait& wait) {
-    if (failure_.end != RunnerEnd::Running) return std::nullopt;
+std::optional<ToolDescription> ToolRunner::Describe(const RunnerWait& wait) {
+    if (end_) return std::nullopt;
     begin(wait);
-    if (!runner::SendMessage(socket_, runner::Header{runner::Kind::AskTexts})) {
-        reap();
+    if (!runner::SendMessage(socket_.get(), runner::Header{runner::Kind::AskTexts})) {
+        reap(EndCause::BrokenReply);
         return std::nullopt;
     }
     if (!awaitPacket(wait)) return std::nullopt;
-    std::optional<RunnerTexts> texts = parseTexts(packet_.get(), packetSize_);
-    if (!texts) end(RunnerEnd::BrokenReply);
+    std::optional<ToolDescription> texts = parseTexts(packet_.get(), packetSize_);
+    if (!texts) kill(EndCause::BrokenReply);
     return texts;
 }
 
-RunnerFailure ToolRunner::Run(const runner::RunRequest& job, int sourceFd, int targetFd,
-                              const std::function<void(std::int32_t)>& progress,
+SessionStatus ToolRunner::Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                               const RunnerWait& wait) {
-    if (failure_.end != RunnerEnd::Running) return failure_;
+    if (end_) return end_;
     begin(wait);
-    const std::array<int, 2> fds{sourceFd, targetFd};
-    if (!runner::SendMessage(socket_, job, fds)) {
-        reap();
-        return failure_;
+    const std::array<int, 2> fds{job.source->fd(), job.target->fd()};
+    if (!runner::SendMessage(socket_.get(), requestFor(job), fds)) {
+        reap(EndCause::BrokenReply);
+        return end_;
     }
     while (awaitPacket(wait)) {
         runner::ProgressReport report;
@@ -211,15 +225,15 @@ RunnerFailure ToolRunner::Run(const runner::RunRequest& job, int sourceFd, int t
             continue;
         }
         runner::Header done;
-        if (readAs(packet_.get(), packetSize_, runner::Kind::Done, done)) return failure_;
-        end(RunnerEnd::BrokenReply);
+        if (readAs(packet_.get(), packetSize_, runner::Kind::Done, done)) return end_;
+        kill(EndCause::BrokenReply);
     }
-    return failure_;
+    return end_;
 }
 
 std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::string& value) {
-    if (failure_.end != RunnerEnd::Running) return std::nullopt;
-    runner::OptionRequest request{};
+    if (end_) return std::nullopt;
+    runner::OptionRequest request;
     // A longer name or value is no option of any tool: refused without asking.
     if (name.size() > runner::kMaxOptionBytes || value.size() > runner::kMaxOptionBytes) {
         return false;
@@ -227,32 +241,34 @@ std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::st
     std::memcpy(request.name, name.data(), name.size());
     std::memcpy(request.value, value.data(), value.size());
     begin({});
-    if (!runner::SendMessage(socket_, request)) {
-        reap();
+    if (!runner::SendMessage(socket_.get(), request)) {
+        reap(EndCause::BrokenReply);
         return std::nullopt;
     }
     if (!awaitPacket({})) return std::nullopt;
     runner::OptionTaken taken;
     if (!readAs(packet_.get(), packetSize_, runner::Kind::OptionTaken, taken)) {
-        end(RunnerEnd::BrokenReply);
+        kill(EndCause::BrokenReply);
         return std::nullopt;
     }
     return taken.taken == 1;
 }
 
-RunnerFailure ToolRunner::OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) {
-    if (failure_.end != RunnerEnd::Running) return failure_;
+SessionStatus ToolRunner::OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) {
+    if (end_) return end_;
     begin(wait);
-    if (!runner::SendMessage(socket_, runner::SettingsRequest{.mainWindow = mainWindow})) {
-        reap();
-        return failure_;
+    runner::SettingsRequest request;
+    request.mainWindow = mainWindow;
+    if (!runner::SendMessage(socket_.get(), request)) {
+        reap(EndCause::BrokenReply);
+        return end_;
     }
-    if (!awaitPacket(wait)) return failure_;
+    if (!awaitPacket(wait)) return end_;
     runner::Header closed;
     if (!readAs(packet_.get(), packetSize_, runner::Kind::SettingsClosed, closed)) {
-        end(RunnerEnd::BrokenReply);
+        kill(EndCause::BrokenReply);
     }
-    return failure_;
+    return end_;
 }
 
 }  // namespace tavrel

@@ -1,4 +1,4 @@
-#include "unloadable_reason.h"
+#include "toolhost/unloadable_reason.h"
 
 #include <array>
 #include <cstring>

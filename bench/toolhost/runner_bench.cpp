@@ -1,6 +1,6 @@
 // Edge over a photo-like picture of 1 and 24 megapixels, run as the window runs it
-// (RunTool: initialize, process, the result copied into the working picture), inside the
-// program and through its runner, in the same run. The difference is the runner's cost
+// (RunTool: initialize, process, the result copied into the working picture), loaded into
+// this process and through its runner, in the same run. The difference is the runner's cost
 // per run: the request and its answer on the socket, the progress reports carried over,
 // the buffers' mappings (made once per picture, then reused).
 //
@@ -16,9 +16,11 @@
 #include <string>
 
 #include "bench_support.h"
+#include "in_process/in_process_session.h"
 #include "test_picture.h"
 #include "toolhost/discover_tools.h"
-#include "toolhost/tool_runners.h"
+#include "toolhost/run_tool.h"
+#include "toolhost/tool_runner.h"
 
 namespace {
 
@@ -51,8 +53,10 @@ double CpuMilliseconds(pid_t pid) {
 void EdgeRun(benchmark::State& state) {
     const bool throughRunner = state.range(1) != 0;
     static tavrel::ToolRegistry registry;
-    static const bool discovered = !tavrel::DiscoverTools(registry, TAVREL_PROGRAM_FOLDER).empty();
-    static tavrel::ToolRunners runners(TAVREL_RUNNER_PROGRAM);
+    static tavrel::ToolSessions runners(tavrel::RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    static tavrel::ToolSessions inside(tavrel::test::InProcessSessions());
+    static const bool discovered =
+        !tavrel::DiscoverTools(registry, TAVREL_PROGRAM_FOLDER, runners).empty();
     if (!discovered || registry.Find("Edge") == nullptr) {
         state.SkipWithError("no Edge tool");
         return;
@@ -60,10 +64,11 @@ void EdgeRun(benchmark::State& state) {
     std::unique_ptr<tavrel::ImageDocument> document = PhotoDocument(state.range(0));
     // A first run outside the timing: starts the runner and maps the picture, once per
     // picture as in the window.
-    if (throughRunner) {
-        (void)tavrel::RunToolInRunner(registry, runners, "Edge", *document);
-    }
-    const pid_t runner = runners.For(*registry.Find("Edge"))->pid();
+    tavrel::ToolSessions& sessions = throughRunner ? runners : inside;
+    (void)tavrel::RunTool(registry, sessions, "Edge", *document);
+    const auto* runnerSession =
+        dynamic_cast<tavrel::ToolRunner*>(runners.For(*registry.Find("Edge")));
+    const pid_t runner = runnerSession != nullptr ? runnerSession->pid() : 0;
     double runnerCpu = 0;
     for (auto _ : state) {
         // Each run starts from the photo again: Edge on its own result is another input.
@@ -72,18 +77,14 @@ void EdgeRun(benchmark::State& state) {
                     document->sourceBuffer().size());
         const double before = throughRunner ? CpuMilliseconds(runner) : 0;
         state.ResumeTiming();
-        if (throughRunner) {
-            (void)tavrel::RunToolInRunner(registry, runners, "Edge", *document);
-        } else {
-            (void)tavrel::RunTool(registry, "Edge", *document);
-        }
+        (void)tavrel::RunTool(registry, sessions, "Edge", *document);
         state.PauseTiming();
         if (throughRunner) runnerCpu += CpuMilliseconds(runner) - before;
         state.ResumeTiming();
     }
     state.counters["runner_cpu_ms"] =
         benchmark::Counter(runnerCpu / static_cast<double>(state.iterations()));
-    state.SetLabel(throughRunner ? "through the runner" : "inside the program");
+    state.SetLabel(throughRunner ? "through the runner" : "loaded in this process");
 }
 
 BENCHMARK(EdgeRun)

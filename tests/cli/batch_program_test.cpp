@@ -13,6 +13,7 @@
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
+#include "toolhost/tool_runner.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 
@@ -57,10 +58,11 @@ TEST_F(BatchProgramTest, WritesWhatTheWindowWouldSaveFromAnyWorkingFolder) {
 
     // What the window does: open, run Edge, save as PNG.
     ToolRegistry registry;
-    DiscoverTools(registry, TAVREL_BIN_DIR);
+    ToolSessions sessions(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    DiscoverTools(registry, TAVREL_BIN_DIR, sessions);
     ImageDocument document;
     ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
-    ASSERT_EQ(RunTool(registry, "Edge", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Edge", document).outcome, RunOutcome::Ran);
     ASSERT_TRUE(
         SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
     std::string expected = contentsOf(folder.path() / "window.png");
@@ -198,20 +200,24 @@ TEST_F(BatchProgramTest, SetGivesTheBytesOfTheSameValuesInTheWindowsToolHost) {
     // The window's tool host with the values its settings dialog stores: Blur at 3.5, then
     // Edge, which has no options, then Sharpen, then Blur again at its default.
     ToolRegistry registry;
-    DiscoverTools(registry, TAVREL_BIN_DIR);
-    const ToolLibrary* blur = registry.Find("Blur");
-    const ToolLibrary* sharpen = registry.Find("Sharpen");
+    ToolSessions sessions(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    DiscoverTools(registry, TAVREL_BIN_DIR, sessions);
+    const DescribedTool* blurTool = registry.Find("Blur");
+    const DescribedTool* sharpenTool = registry.Find("Sharpen");
+    ASSERT_TRUE(blurTool && sharpenTool);
+    ToolSession* blur = sessions.For(*blurTool);
+    ToolSession* sharpen = sessions.For(*sharpenTool);
     ASSERT_TRUE(blur && sharpen);
     ImageDocument document;
     ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
-    ASSERT_TRUE(blur->SetOption("radius", "3.5"));
-    ASSERT_EQ(RunTool(registry, "Blur", document), RunOutcome::Ran);
-    ASSERT_EQ(RunTool(registry, "Edge", document), RunOutcome::Ran);
-    ASSERT_TRUE(sharpen->SetOption("amount", "250"));
-    ASSERT_TRUE(sharpen->SetOption("threshold", "3"));
-    ASSERT_EQ(RunTool(registry, "Sharpen", document), RunOutcome::Ran);
-    ASSERT_TRUE(blur->SetOption("radius", "2"));
-    ASSERT_EQ(RunTool(registry, "Blur", document), RunOutcome::Ran);
+    ASSERT_TRUE(blur->SetOption("radius", "3.5").value_or(false));
+    ASSERT_EQ(RunTool(registry, sessions, "Blur", document).outcome, RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Edge", document).outcome, RunOutcome::Ran);
+    ASSERT_TRUE(sharpen->SetOption("amount", "250").value_or(false));
+    ASSERT_TRUE(sharpen->SetOption("threshold", "3").value_or(false));
+    ASSERT_EQ(RunTool(registry, sessions, "Sharpen", document).outcome, RunOutcome::Ran);
+    ASSERT_TRUE(blur->SetOption("radius", "2").value_or(false));
+    ASSERT_EQ(RunTool(registry, sessions, "Blur", document).outcome, RunOutcome::Ran);
     ASSERT_TRUE(
         SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "batch_runner.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/tool_runner.h"
 
 namespace tavrel::test {
 namespace {
@@ -37,8 +39,8 @@ struct HostileBatchCase {
 
 TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthersGoOn) {
     ToolRegistry registry;
-    ASSERT_FALSE(DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER).empty());
-    ToolRunners runners(TAVREL_RUNNER_PROGRAM);
+    ToolSessions runners(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    ASSERT_FALSE(DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER, runners).empty());
     const HostileBatchCase cases[] = {
         {"Hostile-crash", 0, "tool Hostile-crash crashed (signal 11, SIGSEGV)"},
         {"Hostile-abort", 0, "tool Hostile-abort crashed (signal 6, SIGABRT)"},
@@ -60,9 +62,10 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         ASSERT_TRUE(parsed.options) << parsed.error;
         std::FILE* errors = std::tmpfile();
         std::FILE* log = std::tmpfile();
-        const int failed =
-            RunBatch(PlanBatch(*parsed.options), parsed.options->tools, registry,
-                     BatchStreams{errors, log}, 1, {}, &runners, hostile.timeoutSeconds);
+        const BatchSettings settings{.jobs = 1,
+                                     .timeout = std::chrono::seconds(hostile.timeoutSeconds),
+                                     .streams = BatchStreams{errors, log}};
+        const int failed = RunBatch(PlanBatch(*parsed.options), settings, registry, runners);
         const std::string reported = Contents(errors);
         std::fclose(errors);
         std::fclose(log);

@@ -9,9 +9,10 @@
 #include <climits>
 #include <string>
 
+#include "in_process/in_process_session.h"
+#include "loader/windows1252.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
-#include "toolhost/windows1252.h"
 
 namespace tavrel {
 namespace {
@@ -42,15 +43,17 @@ Picture Numbered(int width, int height) {
 
 class HostileToolTest : public ::testing::Test {
 protected:
-    void SetUp() override { labels = DiscoverTools(registry, ProgramFolderOfTest()); }
+    void SetUp() override { labels = DiscoverTools(registry, ProgramFolderOfTest(), sessions); }
     ToolRegistry registry;
+    // Inside the test, which reads the checker's verdict.
+    ToolSessions sessions{test::InProcessSessions()};
     std::vector<std::string> labels;
 };
 
 TEST_F(HostileToolTest, CutsATextWithoutEndAndTakesAnAbsentOneAsEmpty) {
     const std::string cut(kMaxToolTextBytes, 'L');
     ASSERT_EQ(labels, (std::vector<std::string>{"BufferChecker", cut}));
-    const ToolLibrary* garbage = registry.Find(cut);
+    const DescribedTool* garbage = registry.Find(cut);
     ASSERT_NE(garbage, nullptr);
     EXPECT_EQ(garbage->name(), "");
     EXPECT_EQ(garbage->author(), "");  // not exported at all
@@ -69,8 +72,9 @@ TEST_F(HostileToolTest, RunsAToolWithoutInitializeOrProcessToTheEnd) {
     int lastProgress = -1;
     RunHooks hooks;
     hooks.showProgress = [&](int percent) { lastProgress = percent; };
-    EXPECT_EQ(RunTool(registry, std::string(kMaxToolTextBytes, 'L'), document, hooks),
-              RunOutcome::Ran);
+    EXPECT_EQ(
+        RunTool(registry, sessions, std::string(kMaxToolTextBytes, 'L'), document, hooks).outcome,
+        RunOutcome::Ran);
     EXPECT_EQ(lastProgress, 100);
     EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), before.bytes()));
 }
@@ -86,7 +90,8 @@ TEST_F(HostileToolTest, EveryJobAgreesWithItsBuffers) {
         std::vector<int> progress;
         RunHooks hooks;
         hooks.showProgress = [&](int percent) { progress.push_back(percent); };
-        ASSERT_EQ(RunTool(registry, "BufferChecker", document, hooks), RunOutcome::Ran);
+        ASSERT_EQ(RunTool(registry, sessions, "BufferChecker", document, hooks).outcome,
+                  RunOutcome::Ran);
         auto verdict = CheckerVerdict();
         ASSERT_NE(verdict, nullptr);
         EXPECT_EQ(verdict(), 1);

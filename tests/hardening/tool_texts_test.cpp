@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "in_process/in_process_session.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/tool_runner.h"
 
 namespace tavrel {
 namespace {
@@ -67,16 +69,16 @@ TEST_F(ToolTextsTest, ShownWithoutControlCharactersAndWithoutALabelUnderTheFileN
     for (const bool runner : {false, true}) {
         SCOPED_TRACE(runner ? "through a runner" : "in the program");
         ToolRegistry registry;
-        const std::vector<std::string> labels =
-            runner ? DiscoverTools(registry, folder_, HARDENING_RUNNER_PROGRAM)
-                   : DiscoverTools(registry, folder_);
+        const ToolSessions sessions(runner ? RunnerSessions(HARDENING_RUNNER_PROGRAM)
+                                           : test::InProcessSessions());
+        const std::vector<std::string> labels = DiscoverTools(registry, folder_, sessions);
         ASSERT_EQ(labels, (std::vector<std::string>{"]0;OwnedEsc[31mapeTabLine", "null_label.so"}));
-        const ToolLibrary* control = registry.Find(labels[0]);
+        const DescribedTool* control = registry.Find(labels[0]);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->name(), "[2J[HClear");
         EXPECT_EQ(control->version(), "1.0");
         EXPECT_EQ(control->author(), "Author");
-        const ToolLibrary* unlabelled = registry.Find("null_label.so");
+        const DescribedTool* unlabelled = registry.Find("null_label.so");
         ASSERT_NE(unlabelled, nullptr);
         EXPECT_EQ(unlabelled->name(), "");
 

@@ -24,7 +24,11 @@ protected:
     }
 
     void Start(const QString& folder) {
-        app_.StartUp({.programFolder = folder, .showSplash = false, .showMainWindow = false});
+        app_.StartUp({.programFolder = folder,
+                      .showSplash = false,
+                      .showMainWindow = false,
+                      .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM,
+                      .toolSessions = toolSessions_});
     }
 
     void ShowActive() {
@@ -50,6 +54,9 @@ protected:
         }
     }
 
+    /// Where the started program runs its tools: in runners, as the program does, unless a
+    /// test that looks inside a tool sets sessions of its own before starting.
+    ToolSessionFactory toolSessions_;
     QTemporaryDir emptyFolder_;
     Application app_;
 };

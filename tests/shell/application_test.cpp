@@ -23,7 +23,7 @@ TEST_F(StartUpTest, ListsTheToolsAndShowsTheFirstOnesInformation) {
     ASSERT_GE(combo->count(), 2) << "the Edge and Original tools are built beside the program";
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_TRUE(window.control(ButtonSettings)->isEnabled());
-    const ToolLibrary* first = app_.tools().Find(window.SelectedToolText());
+    const DescribedTool* first = app_.tools().Find(window.SelectedToolText());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(LabelText(app_, TextToolName), "Nom : " + first->name());
     EXPECT_EQ(LabelText(app_, TextToolVersion), "Version : " + first->version());

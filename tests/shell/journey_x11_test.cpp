@@ -19,6 +19,7 @@
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
+#include "toolhost/tool_runner.h"
 #include "workspace/codecs/picture_codecs.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_renderer.h"
@@ -289,9 +290,10 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     const std::optional<Picture> opened = Read(photo);
     ASSERT_TRUE(opened.has_value());
     // The Edge result, from the tool host without a window.
+    const fs::path programFolder = fs::path(TAVREL_TEST_PROGRAM).parent_path();
     ToolRegistry registry;
-    const std::vector<std::string> labels =
-        DiscoverTools(registry, fs::path(TAVREL_TEST_PROGRAM).parent_path());
+    ToolSessions sessions(RunnerSessions(RunnerProgram(programFolder)));
+    const std::vector<std::string> labels = DiscoverTools(registry, programFolder, sessions);
     // Where the list shows each tool: every tool beside the program is listed.
     const auto place = [&](const std::string& label) {
         return static_cast<int>(std::find(labels.begin(), labels.end(), label) - labels.begin());
@@ -302,7 +304,7 @@ TEST_F(Journey, RunEdgeCompareRunOriginalAndEdgeAgainSaveAsPng) {
     ASSERT_LT(originalPlace, static_cast<int>(labels.size()));
     ImageDocument direct;
     ASSERT_EQ(direct.OpenPicture(*opened, "direct"), OpenOutcome::Opened);
-    ASSERT_EQ(::tavrel::RunTool(registry, "Edge", direct), RunOutcome::Ran);
+    ASSERT_EQ(::tavrel::RunTool(registry, sessions, "Edge", direct).outcome, RunOutcome::Ran);
     const Picture edge = direct.workingImage();
 
     ASSERT_TRUE(OpenThroughRequester(photo));

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "document_window_fixture.h"
+#include "in_process/in_process_session.h"
 #include "literal_filters.h"
 #include "picture_assertions.h"
 #include "test_picture.h"
@@ -49,7 +50,11 @@ struct SeenDialog {
 
 class SettingsWindowTest : public DocumentWindowFixture {
 protected:
-    void SetUp() override { StartSized(); }
+    void SetUp() override {
+        // The dialogs open inside the test, which works their widgets.
+        toolSessions_ = test::InProcessSessions();
+        StartSized();
+    }
 
     // Presses the settings button; once the dialog is up, records what it shows, lets
     // `answer` work its widgets, then presses OK (accept) or Annuler.

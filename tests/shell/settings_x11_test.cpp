@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolhost/discover_tools.h"
+#include "toolhost/tool_runner.h"
 // Last: the X11 headers define macros such as None and Bool.
 #include <X11/Xutil.h>
 #include "x_session.h"
@@ -74,9 +75,10 @@ protected:
 
 TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     ASSERT_TRUE(session_.ok()) << "Xvfb could not be started";
+    const fs::path programFolder = fs::path(TAVREL_TEST_PROGRAM).parent_path();
     ToolRegistry registry;
-    const std::vector<std::string> labels =
-        DiscoverTools(registry, fs::path(TAVREL_TEST_PROGRAM).parent_path());
+    ToolSessions sessions(RunnerSessions(RunnerProgram(programFolder)));
+    const std::vector<std::string> labels = DiscoverTools(registry, programFolder, sessions);
     const auto blur = std::find(labels.begin(), labels.end(), "Blur");
     ASSERT_NE(blur, labels.end());
 

@@ -20,6 +20,7 @@
 
 #include "document_window_fixture.h"
 #include "fixture_api.h"
+#include "in_process/in_process_session.h"
 #include "platform/canvas.h"
 #include "platform/picture_conversion.h"
 #include "shell/busy/busy_indicator.h"
@@ -63,11 +64,14 @@ protected:
         }
         fs::create_directory_symlink(fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "medias",
                                      folder / "medias");
+        // The tools run inside the test, which watches the calls they get.
+        toolSessions_ = test::InProcessSessions();
         StartSized(programFolder_.path());
     }
     void TearDown() override {
         recordedCall = nullptr;
         DocumentWindowFixture::TearDown();
+        for (void* held : held_) dlclose(held);
     }
 
     template <typename Function>
@@ -79,11 +83,18 @@ protected:
         dlclose(handle);
         return function;
     }
+    // Loads the fixture here (its session, loading the same file, shares it) and routes
+    // its reports to RecordCall.
     void ListenTo(const std::string& file) {
+        const fs::path path = fs::path(programFolder_.path().toStdString()) / "tools" / file;
+        void* handle = dlopen(path.c_str(), RTLD_NOW);
+        ASSERT_NE(handle, nullptr) << file;
+        held_.push_back(handle);
         auto setRecorder = Export<FixtureSetRecorderFn>(file, "fixtureSetRecorder");
         ASSERT_NE(setRecorder, nullptr) << file;
         setRecorder(&RecordCall);
     }
+    std::vector<void*> held_;  // the fixtures ListenTo loaded
 
     // The working picture after running `labels` in turn over `picture`, through the tool
     // host directly, without the window.
@@ -91,7 +102,8 @@ protected:
         ImageDocument document;
         EXPECT_EQ(document.OpenPicture(picture, "direct"), OpenOutcome::Opened);
         for (const std::string& label : labels) {
-            EXPECT_EQ(::tavrel::RunTool(app_.tools(), label, document), RunOutcome::Ran);
+            EXPECT_EQ(::tavrel::RunTool(app_.tools(), app_.toolSessions(), label, document).outcome,
+                      RunOutcome::Ran);
         }
         return document.workingImage();
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "toolhost/tool_runner.h"
 #include "toolhost_fixtures.h"
 
 namespace tavrel {
@@ -9,6 +10,16 @@ namespace {
 
 using test::FixtureProgramFolder;
 using test::IsLoaded;
+
+// Discovery as the program runs it: each library read by a runner.
+std::vector<std::string> discover(ToolRegistry& registry,
+                                  const std::filesystem::path& folder = FixtureProgramFolder()) {
+    const ToolSessions sessions(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    return DiscoverTools(registry, folder, sessions);
+}
+
+constexpr const char* kFixtureStems[] = {"no_label", "no_process", "recorder",
+                                         "settings", "twin_a",     "twin_b"};
 
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestProgram) {
     // The test program is built beside the fixtures' tools folder.
@@ -19,63 +30,53 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningTestProgram) {
 
 TEST(DiscoverToolsTest, ListsToolsInFileNameOrderAndSkipsEverythingElse) {
     ToolRegistry registry;
-    std::vector<std::string> labels = DiscoverTools(registry, FixtureProgramFolder());
+    std::vector<std::string> labels = discover(registry);
 
     // folder.so is a folder, not_a_library.so and unresolved.so do not load, no_label.so
     // has no label: none of them is listed. Both twins are.
     EXPECT_EQ(labels,
               (std::vector<std::string>{"NoProcess", "Recorder", "R\u00E9glages", "Twin", "Twin"}));
-    EXPECT_EQ(registry.loadedCount(), 6u);
+    EXPECT_EQ(registry.keptCount(), 6u);
     EXPECT_FALSE(IsLoaded("unresolved"));
 }
 
 TEST(DiscoverToolsTest, KeepsTheLaterOfTwoLibrariesWithTheSameLabel) {
     ToolRegistry registry;
-    DiscoverTools(registry, FixtureProgramFolder());
+    discover(registry);
 
-    const ToolLibrary* twin = registry.Find("Twin");
+    const DescribedTool* twin = registry.Find("Twin");
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->name(), "Twin B");
     EXPECT_EQ(twin->path().filename(), "twin_b.so");
-    // The earlier twin stays loaded although nothing can reach it any more.
-    EXPECT_TRUE(IsLoaded("twin_a"));
 }
 
-TEST(DiscoverToolsTest, KeepsALibraryWithoutLabelLoadedUntilUnloadAll) {
+TEST(DiscoverToolsTest, KeepsALibraryWithoutLabelUntilClear) {
     ToolRegistry registry;
-    DiscoverTools(registry, FixtureProgramFolder());
-    EXPECT_TRUE(IsLoaded("no_label"));
+    discover(registry);
+    ASSERT_EQ(registry.keptCount(), 6u);  // no_label.so among them, though not listed
 
-    registry.UnloadAll();
+    registry.Clear();
 
-    for (const char* stem :
-         {"no_label", "no_process", "recorder", "settings", "twin_a", "twin_b"}) {
-        EXPECT_FALSE(IsLoaded(stem)) << stem;
-    }
     EXPECT_EQ(registry.Find("Recorder"), nullptr);
-    EXPECT_EQ(registry.loadedCount(), 0u);
+    EXPECT_EQ(registry.keptCount(), 0u);
 }
 
-TEST(DiscoverToolsTest, UnloadsEverythingWhenTheRegistryEnds) {
-    {
-        ToolRegistry registry;
-        DiscoverTools(registry, FixtureProgramFolder());
-        EXPECT_TRUE(IsLoaded("recorder"));
-    }
-    EXPECT_FALSE(IsLoaded("recorder"));
-    EXPECT_FALSE(IsLoaded("no_label"));
+TEST(DiscoverToolsTest, NeverLoadsAToolIntoTheProgram) {
+    ToolRegistry registry;
+    discover(registry);
+    for (const char* stem : kFixtureStems) EXPECT_FALSE(IsLoaded(stem)) << stem;
 }
 
 TEST(DiscoverToolsTest, FindsNothingWithoutAToolsFolder) {
     ToolRegistry registry;
     std::filesystem::path nowhere = FixtureProgramFolder() / "no_such_program_folder";
-    EXPECT_TRUE(DiscoverTools(registry, nowhere).empty());
-    EXPECT_EQ(registry.loadedCount(), 0u);
+    EXPECT_TRUE(discover(registry, nowhere).empty());
+    EXPECT_EQ(registry.keptCount(), 0u);
 }
 
 TEST(ToolRegistryTest, LooksLabelsUpExactlyAndAddsNothing) {
     ToolRegistry registry;
-    DiscoverTools(registry, FixtureProgramFolder());
+    discover(registry);
 
     EXPECT_NE(registry.Find("Recorder"), nullptr);
     EXPECT_NE(registry.Find("R\u00E9glages"), nullptr);
@@ -87,9 +88,9 @@ TEST(ToolRegistryTest, LooksLabelsUpExactlyAndAddsNothing) {
 
 TEST(ToolTextsTest, AreCopiedAndDecodedFromWindows1252) {
     ToolRegistry registry;
-    DiscoverTools(registry, FixtureProgramFolder());
+    discover(registry);
 
-    const ToolLibrary* recorder = registry.Find("Recorder");
+    const DescribedTool* recorder = registry.Find("Recorder");
     ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(recorder->label(), "Recorder");
     EXPECT_EQ(recorder->name(), "Recorder tool");
@@ -97,7 +98,7 @@ TEST(ToolTextsTest, AreCopiedAndDecodedFromWindows1252) {
     EXPECT_EQ(recorder->author(), "Lab\u00E9 \u20AC");
 
     // A tool without the text exports shows empty texts.
-    const ToolLibrary* settings = registry.Find("R\u00E9glages");
+    const DescribedTool* settings = registry.Find("R\u00E9glages");
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->name(), "");
     EXPECT_EQ(settings->version(), "");

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "in_process/in_process_session.h"
+#include "in_process/progress_callback.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/open_tool_settings.h"
-#include "toolhost/progress_callback.h"
 #include "toolhost_fixtures.h"
 
 namespace tavrel {
@@ -35,8 +36,13 @@ class RunToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         events.clear();
-        DiscoverTools(registry, FixtureProgramFolder());
-        for (const char* stem : {"recorder", "no_process", "settings", "twin_a", "twin_b"}) {
+        DiscoverTools(registry, FixtureProgramFolder(), sessions);
+        // The tools are loaded here by their sessions, which start on first use: start
+        // them now, so the test hears every call they get.
+        for (const char* label : {"Recorder", "NoProcess", "R\u00E9glages", "Twin"}) {
+            ASSERT_NE(sessions.For(*registry.Find(label)), nullptr) << label;
+        }
+        for (const char* stem : {"recorder", "no_process", "settings", "twin_b"}) {
             auto setRecorder = FixtureExport<FixtureSetRecorderFn>(stem, "fixtureSetRecorder");
             ASSERT_NE(setRecorder, nullptr) << stem;
             setRecorder(&recordEvent);
@@ -68,11 +74,13 @@ protected:
     }
 
     ToolRegistry registry;
+    ToolSessions sessions{test::InProcessSessions()};
     ImageDocument document;
 };
 
 TEST_F(RunToolTest, CallsEveryStepInOrderAndClampsProgress) {
-    EXPECT_EQ(RunTool(registry, "Recorder", document, recordingHooks()), RunOutcome::Ran);
+    EXPECT_EQ(RunTool(registry, sessions, "Recorder", document, recordingHooks()).outcome,
+              RunOutcome::Ran);
 
     EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize", "process",
                                                 "progress 100", "progress 0", "progress 42",
@@ -80,7 +88,7 @@ TEST_F(RunToolTest, CallsEveryStepInOrderAndClampsProgress) {
 }
 
 TEST_F(RunToolTest, HandsTheToolTheDocumentsNineValues) {
-    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Recorder", document).outcome, RunOutcome::Ran);
 
     const FixtureJob& job = lastJob("recorder");
     EXPECT_EQ(job.sourceBuffer, document.sourceBuffer().data());
@@ -92,12 +100,12 @@ TEST_F(RunToolTest, HandsTheToolTheDocumentsNineValues) {
     EXPECT_EQ(job.originalImage, document.originalImageId());
     EXPECT_EQ(job.workingImage, document.workingImageId());
     EXPECT_NE(job.originalImage, job.workingImage);
-    EXPECT_EQ(job.progress, &HostProgressCallback);
+    EXPECT_EQ(job.progress, &test::HostProgressCallback);
 }
 
 TEST_F(RunToolTest, BringsTheBottomUpResultIntoTheWorkingPictureTopDown) {
     Picture opened = document.originalImage();
-    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Recorder", document).outcome, RunOutcome::Ran);
 
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
@@ -115,7 +123,8 @@ TEST_F(RunToolTest, BringsTheBottomUpResultIntoTheWorkingPictureTopDown) {
 
 TEST_F(RunToolTest, RunsTheRestWhenProcessIsMissing) {
     Picture before = document.workingImage();
-    EXPECT_EQ(RunTool(registry, "NoProcess", document, recordingHooks()), RunOutcome::Ran);
+    EXPECT_EQ(RunTool(registry, sessions, "NoProcess", document, recordingHooks()).outcome,
+              RunOutcome::Ran);
 
     EXPECT_EQ(events, (std::vector<std::string>{"progress 0", "busy on", "initialize", "not copied",
                                                 "busy off", "progress 100", "redraw"}));
@@ -123,13 +132,14 @@ TEST_F(RunToolTest, RunsTheRestWhenProcessIsMissing) {
 }
 
 TEST_F(RunToolTest, RunsTheRegisteredOneOfTwoTwins) {
-    EXPECT_EQ(RunTool(registry, "Twin", document), RunOutcome::Ran);
+    EXPECT_EQ(RunTool(registry, sessions, "Twin", document).outcome, RunOutcome::Ran);
     EXPECT_EQ(events, (std::vector<std::string>{"initialize", "process Twin B"}));
 }
 
 TEST_F(RunToolTest, ShowsProgressZeroAndStopsForAnAbsentLabel) {
     Picture before = document.workingImage();
-    EXPECT_EQ(RunTool(registry, "recorder", document, recordingHooks()), RunOutcome::ToolNotFound);
+    EXPECT_EQ(RunTool(registry, sessions, "recorder", document, recordingHooks()).outcome,
+              RunOutcome::ToolNotFound);
 
     EXPECT_EQ(events, (std::vector<std::string>{"progress 0"}));
     EXPECT_TRUE(std::ranges::equal(document.workingImage().bytes(), before.bytes()));
@@ -137,15 +147,16 @@ TEST_F(RunToolTest, ShowsProgressZeroAndStopsForAnAbsentLabel) {
 
 TEST_F(RunToolTest, NeverHandsTheToolAnEmptyDocument) {
     document.Release();
-    EXPECT_EQ(RunTool(registry, "Recorder", document, recordingHooks()), RunOutcome::NoPicture);
+    EXPECT_EQ(RunTool(registry, sessions, "Recorder", document, recordingHooks()).outcome,
+              RunOutcome::NoPicture);
     EXPECT_EQ(events, (std::vector<std::string>{"progress 0"}));
-    EXPECT_FALSE(MakeImageJob(document).has_value());
+    EXPECT_FALSE(MakeToolJob(document).has_value());
 }
 
 TEST_F(RunToolTest, CompoundsRunsAndFollowsANewlyOpenedPicture) {
-    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Recorder", document).outcome, RunOutcome::Ran);
     ASSERT_EQ(document.OpenPicture(numberedPicture(1, 1), "one.png"), OpenOutcome::Opened);
-    ASSERT_EQ(RunTool(registry, "Recorder", document), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(registry, sessions, "Recorder", document).outcome, RunOutcome::Ran);
 
     const FixtureJob& job = lastJob("recorder");
     EXPECT_EQ(job.maxX, 0);
@@ -160,15 +171,19 @@ TEST_F(RunToolTest, OpensSettingsBetweenTheWindowSteps) {
     hooks.setBusy = [](bool on) { events.emplace_back(on ? "busy on" : "busy off"); };
     hooks.enableMainWindow = [](bool on) { events.emplace_back(on ? "enabled" : "disabled"); };
     int window = 0;
+    const auto handle = reinterpret_cast<std::uint64_t>(&window);
 
-    EXPECT_TRUE(OpenToolSettings(registry, "R\u00E9glages", &window, hooks));
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "R\u00E9glages", handle, hooks).outcome,
+              RunOutcome::Ran);
     EXPECT_EQ(events, (std::vector<std::string>{"busy on", "disabled", "openSettings", "enabled",
                                                 "busy off"}));
     EXPECT_EQ(FixtureExport<FixtureLastWindowFn>("settings", "fixtureLastWindow")(), &window);
 
     events.clear();
-    EXPECT_FALSE(OpenToolSettings(registry, "Recorder", &window, hooks));  // has none
-    EXPECT_FALSE(OpenToolSettings(registry, "", &window, hooks));
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "Recorder", handle, hooks).outcome,
+              RunOutcome::ToolNotFound);  // has none
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "", handle, hooks).outcome,
+              RunOutcome::ToolNotFound);
     EXPECT_TRUE(events.empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "toolhost/shown_text.h"
+#include "protocol/shown_text.h"
 
 namespace tavrel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolhost/tool_library.h"
+#include "loader/tool_library.h"
 #include "toolhost/tool_options_text.h"
 
 namespace tavrel {

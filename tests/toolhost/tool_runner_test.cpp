@@ -1,7 +1,7 @@
 // Tools in their runner processes: the shipped tools give the same bytes and progress as
 // inside the program, hostile tools and a lying runner leave the picture as it was.
 
-#include "toolhost/tool_runners.h"
+#include "toolhost/tool_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "in_process/in_process_session.h"
+#include "loader/tool_library.h"
+#include "loader/windows1252.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
-#include "toolhost/windows1252.h"
+#include "toolhost/run_tool.h"
 #include "workspace/document/bottom_up_pixels.h"
 
 namespace tavrel {
@@ -44,6 +47,11 @@ RunHooks recordingHooks(Seen& seen) {
     return hooks;
 }
 
+// The program's sessions: each tool in a runner of its own.
+ToolSessionFactory runnerSessions() {
+    return RunnerSessions(TAVREL_RUNNER_PROGRAM);
+}
+
 // The target buffer holds exactly the working picture, bottom-up.
 bool targetMatchesWorking(const ImageDocument& document) {
     std::vector<std::uint8_t> expected(document.targetBuffer().size());
@@ -53,9 +61,10 @@ bool targetMatchesWorking(const ImageDocument& document) {
 
 TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) {
     ToolRegistry registry;
-    const std::vector<std::string> labels = DiscoverTools(registry, TAVREL_PROGRAM_FOLDER);
+    ToolSessions runners(runnerSessions());
+    ToolSessions insideSessions(test::InProcessSessions());
+    const std::vector<std::string> labels = DiscoverTools(registry, TAVREL_PROGRAM_FOLDER, runners);
     ASSERT_GE(labels.size(), 2u);
-    ToolRunners runners(TAVREL_RUNNER_PROGRAM);
     for (const std::string& label : labels) {
         SCOPED_TRACE(label);
         ImageDocument inside;
@@ -67,10 +76,11 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
         for (int run = 0; run < 2; ++run) {
             Seen seenInside;
             Seen seenThrough;
-            ASSERT_EQ(RunTool(registry, label, inside, recordingHooks(seenInside)),
+            ASSERT_EQ(RunTool(registry, insideSessions, label, inside, recordingHooks(seenInside))
+                          .outcome,
                       RunOutcome::Ran);
-            const RunReport report = RunToolInRunner(registry, runners, label, throughRunner,
-                                                     recordingHooks(seenThrough));
+            const RunReport report =
+                RunTool(registry, runners, label, throughRunner, recordingHooks(seenThrough));
             ASSERT_EQ(report.outcome, RunOutcome::Ran);
             EXPECT_EQ(seenThrough.progress, seenInside.progress);
             EXPECT_EQ(seenThrough.redraws, 1);
@@ -81,17 +91,18 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
         // Another picture: new buffers, mapped afresh by the same runner.
         ASSERT_EQ(inside.OpenPicture(numberedPicture(17, 5), "b.png"), OpenOutcome::Opened);
         ASSERT_EQ(throughRunner.OpenPicture(numberedPicture(17, 5), "b.png"), OpenOutcome::Opened);
-        ASSERT_EQ(RunTool(registry, label, inside), RunOutcome::Ran);
-        ASSERT_EQ(RunToolInRunner(registry, runners, label, throughRunner).outcome,
-                  RunOutcome::Ran);
+        ASSERT_EQ(RunTool(registry, insideSessions, label, inside).outcome, RunOutcome::Ran);
+        ASSERT_EQ(RunTool(registry, runners, label, throughRunner).outcome, RunOutcome::Ran);
         EXPECT_TRUE(std::ranges::equal(throughRunner.workingImage().bytes(),
                                        inside.workingImage().bytes()));
     }
     EXPECT_EQ(runners.runningCount(), labels.size());
     // Each runner ends in order when asked (a sanitizer's report would change its status).
     for (const std::string& label : labels) {
-        const RunnerFailure end = runners.For(*registry.Find(label))->Close();
-        EXPECT_EQ(end.end, RunnerEnd::Exited) << label;
+        auto* runner = dynamic_cast<ToolRunner*>(runners.For(*registry.Find(label)));
+        ASSERT_NE(runner, nullptr) << label;
+        const RunnerEnd end = runner->Close();
+        EXPECT_EQ(end.cause, EndCause::Exited) << label;
         EXPECT_EQ(end.detail, 0) << label;
     }
 }
@@ -99,7 +110,7 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
 class MisbehavingToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER);
+        DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER, runners);
         ASSERT_EQ(document.OpenPicture(numberedPicture(64, 40), "hostile.png"),
                   OpenOutcome::Opened);
         opened = document.workingImage();
@@ -112,34 +123,35 @@ protected:
     }
 
     ToolRegistry registry;
-    ToolRunners runners{TAVREL_RUNNER_PROGRAM};
+    ToolSessions runners{runnerSessions()};
     ImageDocument document;
     Picture opened;
 };
 
 struct FailingCase {
     const char* label;
-    RunnerEnd end;
+    EndCause cause;
     int detail;  // signal or exit status
 };
 
 TEST_F(MisbehavingToolTest, AToolThatEndsItsRunnerLeavesThePictureAndCanRunAgain) {
     const FailingCase cases[] = {
-        {"Hostile-crash", RunnerEnd::Crashed, SIGSEGV},
-        {"Hostile-exit", RunnerEnd::Exited, 7},
-        {"Hostile-abort", RunnerEnd::Crashed, SIGABRT},
-        {"Hostile-killed", RunnerEnd::Crashed, SIGKILL},
-        {"Hostile-overrun", RunnerEnd::Crashed, SIGSEGV},
+        {"Hostile-crash", EndCause::Crashed, SIGSEGV},
+        {"Hostile-exit", EndCause::Exited, 7},
+        {"Hostile-abort", EndCause::Crashed, SIGABRT},
+        {"Hostile-killed", EndCause::Crashed, SIGKILL},
+        {"Hostile-overrun", EndCause::Crashed, SIGSEGV},
     };
     for (const FailingCase& hostile : cases) {
         SCOPED_TRACE(hostile.label);
         for (int attempt = 0; attempt < 2; ++attempt) {  // the second one in a new runner
             Seen seen;
             const RunReport report =
-                RunToolInRunner(registry, runners, hostile.label, document, recordingHooks(seen));
+                RunTool(registry, runners, hostile.label, document, recordingHooks(seen));
             EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
-            EXPECT_EQ(report.failure.end, hostile.end);
-            EXPECT_EQ(report.failure.detail, hostile.detail);
+            ASSERT_TRUE(report.end);
+            EXPECT_EQ(report.end->cause, hostile.cause);
+            EXPECT_EQ(report.end->detail, hostile.detail);
             // The reports before the failure still showed; the bar ends at 0, no redraw.
             EXPECT_EQ(seen.progress, (std::vector<int>{0, 10, 50, 0}));
             EXPECT_EQ(seen.redraws, 0);
@@ -152,22 +164,20 @@ TEST_F(MisbehavingToolTest, AToolThatEndsItsRunnerLeavesThePictureAndCanRunAgain
 TEST_F(MisbehavingToolTest, AnEndlessToolEndsWhenStoppedOrTimedOut) {
     int polls = 0;
     RunnerWait stopSoon{.keepWaiting = [&polls] { return ++polls < 20; }};
-    RunReport report =
-        RunToolInRunner(registry, runners, "Hostile-endless", document, {}, stopSoon);
+    RunReport report = RunTool(registry, runners, "Hostile-endless", document, {}, stopSoon);
     EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
-    EXPECT_EQ(report.failure.end, RunnerEnd::Stopped);
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::Stopped, 0}));
     ExpectPictureUnchanged();
 
-    report = RunToolInRunner(registry, runners, "Hostile-endless", document, {},
-                             RunnerWait{.keepWaiting = {}, .timeout = 200ms});
-    EXPECT_EQ(report.failure.end, RunnerEnd::TimedOut);
+    report = RunTool(registry, runners, "Hostile-endless", document, {},
+                     RunnerWait{.keepWaiting = {}, .timeout = 200ms});
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::TimedOut, 0}));
     ExpectPictureUnchanged();
 }
 
 TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
     Seen seen;
-    ASSERT_EQ(RunToolInRunner(registry, runners, "Hostile-thread-progress", document,
-                              recordingHooks(seen))
+    ASSERT_EQ(RunTool(registry, runners, "Hostile-thread-progress", document, recordingHooks(seen))
                   .outcome,
               RunOutcome::Ran);
     EXPECT_EQ(seen.progress, (std::vector<int>{0, 10, 100, 100}));
@@ -182,7 +192,7 @@ TEST_F(MisbehavingToolTest, BadTextsArriveAsTheProgramWouldShowThem) {
     const fs::path file = fs::path(HOSTILE_PROGRAM_FOLDER) / "tools" / "hostile_bad_texts.so";
     std::unique_ptr<ToolRunner> runner = ToolRunner::Start(TAVREL_RUNNER_PROGRAM, file);
     ASSERT_NE(runner, nullptr);
-    std::optional<RunnerTexts> texts = runner->ReadTexts();
+    std::optional<ToolDescription> texts = runner->Describe({});
     ASSERT_TRUE(texts);
     std::optional<ToolLibrary> loaded = ToolLibrary::Load(file);
     ASSERT_TRUE(loaded);
@@ -193,7 +203,7 @@ TEST_F(MisbehavingToolTest, BadTextsArriveAsTheProgramWouldShowThem) {
     EXPECT_EQ(texts->author, inside->author());
     EXPECT_EQ(texts->name.size(), kMaxToolTextBytes);
     EXPECT_EQ(texts->label.find('\x1b'), std::string::npos);
-    EXPECT_EQ(texts->exports & runner::kHasLabel, runner::kHasLabel);
+    EXPECT_TRUE(texts->isTool);
 }
 
 // A runner program that answers with a lie: the program believes none of it.
@@ -203,25 +213,18 @@ TEST_F(MisbehavingToolTest, ALyingRunnerIsEndedAndThePictureStays) {
         SCOPED_TRACE(lie);
         std::unique_ptr<ToolRunner> runner = ToolRunner::Start(LYING_RUNNER_PROGRAM, lie);
         ASSERT_NE(runner, nullptr);
-        const std::optional<ImageJob> job = MakeImageJob(document);
+        const std::optional<ToolJob> job = MakeToolJob(document);
         ASSERT_TRUE(job);
-        runner::RunRequest request;
-        request.maxX = job->maxX;
-        request.maxY = job->maxY;
-        request.pitch = job->pitch;
-        request.byteSize = job->byteSize;
-        request.originalImage = request.workingImage = 0;
-        const RunnerFailure failure =
-            runner->Run(request, document.sourceBufferFd(), document.targetBufferFd(), {},
-                        RunnerWait{.keepWaiting = {}, .timeout = 20s});
-        EXPECT_EQ(failure.end, RunnerEnd::BrokenReply);
-        EXPECT_FALSE(runner->ReadTexts());
+        const SessionStatus end =
+            runner->Run(*job, {}, RunnerWait{.keepWaiting = {}, .timeout = 20s});
+        EXPECT_EQ(end, (RunnerEnd{EndCause::BrokenReply, 0}));
+        EXPECT_FALSE(runner->Describe({}));
         ExpectPictureUnchanged();
     }
     for (const char* lie : {"texts-longer-than-sent", "huge-packet"}) {
         std::unique_ptr<ToolRunner> runner = ToolRunner::Start(LYING_RUNNER_PROGRAM, lie);
-        EXPECT_FALSE(runner->ReadTexts()) << lie;
-        EXPECT_EQ(runner->failure().end, RunnerEnd::BrokenReply) << lie;
+        EXPECT_FALSE(runner->Describe({})) << lie;
+        EXPECT_EQ(runner->end(), (RunnerEnd{EndCause::BrokenReply, 0})) << lie;
     }
 }
 
@@ -229,8 +232,9 @@ TEST(ToolRunnerStartTest, ALibraryTheRunnerCannotLoadIsReportedAsSuch) {
     std::unique_ptr<ToolRunner> runner =
         ToolRunner::Start(TAVREL_RUNNER_PROGRAM, "/nonexistent/tool.so");
     ASSERT_NE(runner, nullptr);
-    EXPECT_FALSE(runner->ReadTexts());
-    EXPECT_EQ(runner->failure().end, RunnerEnd::CannotStart);
+    EXPECT_FALSE(runner->Describe({}));
+    ASSERT_TRUE(runner->end());
+    EXPECT_EQ(runner->end()->cause, EndCause::CannotStart);
 }
 
 // tavrel-batch starts runners on worker threads that end before the program does.
@@ -241,13 +245,13 @@ TEST(ToolRunnerStartTest, ARunnerStartedOnAThreadThatEndsServesOn) {
                                    fs::path(TAVREL_PROGRAM_FOLDER) / "tools" / "Tavrel_Edge.so");
         // The runner is up and serving before the thread ends.
         if (runner != nullptr) {
-            EXPECT_TRUE(runner->ReadTexts());
+            EXPECT_TRUE(runner->Describe({}));
         }
     }).join();
     ASSERT_NE(runner, nullptr);
     std::this_thread::sleep_for(200ms);
-    const std::optional<RunnerTexts> texts = runner->ReadTexts();
-    ASSERT_TRUE(texts) << static_cast<int>(runner->failure().end);
+    const std::optional<ToolDescription> texts = runner->Describe({});
+    ASSERT_TRUE(texts) << static_cast<int>(runner->end().value_or(RunnerEnd{}).cause);
     EXPECT_EQ(texts->label, "Edge");
 }
 
@@ -264,17 +268,19 @@ TEST(RunnerDiscoveryTest, ListsTheShippedToolsAsTheProgramDoesAndSkipsHostileLoa
         }
     }
     ToolRegistry inside;
-    const std::vector<std::string> shipped = DiscoverTools(inside, TAVREL_PROGRAM_FOLDER);
+    ToolSessions insideSessions(test::InProcessSessions());
+    const std::vector<std::string> shipped =
+        DiscoverTools(inside, TAVREL_PROGRAM_FOLDER, insideSessions);
     ASSERT_GE(shipped.size(), 2u);
 
     ToolRegistry described;
-    const std::vector<std::string> labels =
-        DiscoverTools(described, program.path(), TAVREL_RUNNER_PROGRAM);
+    ToolSessions runners(runnerSessions());
+    const std::vector<std::string> labels = DiscoverTools(described, program.path(), runners);
     EXPECT_EQ(labels, shipped);
     for (const std::string& label : labels) {
         SCOPED_TRACE(label);
-        const ToolLibrary& expected = *inside.Find(label);
-        const ToolLibrary* tool = described.Find(label);
+        const DescribedTool& expected = *inside.Find(label);
+        const DescribedTool* tool = described.Find(label);
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->name(), expected.name());
         EXPECT_EQ(tool->version(), expected.version());
@@ -283,8 +289,6 @@ TEST(RunnerDiscoveryTest, ListsTheShippedToolsAsTheProgramDoesAndSkipsHostileLoa
         EXPECT_EQ(tool->hasSettings(), expected.hasSettings());
         EXPECT_EQ(tool->hasOptions(), expected.hasOptions());
         EXPECT_EQ(tool->path().filename(), expected.path().filename());
-        // Nothing of the tool runs in the program: a call into it is skipped.
-        EXPECT_FALSE(tool->Process());
     }
     const std::vector<std::pair<std::string, std::string>> skippedExpected{
         {"hostile_load_crash.so", "crashed while loading (signal 11, SIGSEGV)"},
@@ -298,13 +302,12 @@ TEST(RunnerDiscoveryTest, ListsTheShippedToolsAsTheProgramDoesAndSkipsHostileLoa
     EXPECT_EQ(skipped, skippedExpected);
 
     // A described tool runs in its own runner like a loaded one.
-    ToolRunners runners(TAVREL_RUNNER_PROGRAM);
     ImageDocument document;
     ASSERT_EQ(document.OpenPicture(numberedPicture(31, 17), "a.png"), OpenOutcome::Opened);
     ImageDocument reference;
     ASSERT_EQ(reference.OpenPicture(numberedPicture(31, 17), "a.png"), OpenOutcome::Opened);
-    ASSERT_EQ(RunToolInRunner(described, runners, "Edge", document).outcome, RunOutcome::Ran);
-    ASSERT_EQ(RunTool(inside, "Edge", reference), RunOutcome::Ran);
+    ASSERT_EQ(RunTool(described, runners, "Edge", document).outcome, RunOutcome::Ran);
+    ASSERT_EQ(RunTool(inside, insideSessions, "Edge", reference).outcome, RunOutcome::Ran);
     EXPECT_TRUE(
         std::ranges::equal(document.workingImage().bytes(), reference.workingImage().bytes()));
 }

@@ -1,4 +1,4 @@
-#include "toolhost/windows1252.h"
+#include "loader/windows1252.h"
 
 #include <gtest/gtest.h>
 

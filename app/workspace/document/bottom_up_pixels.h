@@ -8,7 +8,7 @@
 
 #include "base/picture.h"
 #include "base/pixel_memory.h"
-#include "shared_pixels.h"
+#include "base/shared_pixels.h"
 
 namespace tavrel {
 

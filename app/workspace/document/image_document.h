@@ -8,7 +8,7 @@
 
 #include "base/picture.h"
 #include "base/pixel_memory.h"
-#include "shared_pixels.h"
+#include "base/shared_pixels.h"
 
 namespace tavrel {
 
@@ -75,10 +75,10 @@ public:
         return targetBuffer_.bytes();
     }
 
-    /// The shared-memory files holding sourceBuffer and targetBuffer, for a tool runner
-    /// that maps them; -1 when empty.
-    [[nodiscard]] int sourceBufferFd() const { return sourceBuffer_.fd(); }
-    [[nodiscard]] int targetBufferFd() const { return targetBuffer_.fd(); }
+    /// The shared memory holding sourceBuffer and targetBuffer, for wherever a tool runs;
+    /// empty blocks when the document is.
+    [[nodiscard]] const SharedPixels& sourcePixels() const { return sourceBuffer_; }
+    [[nodiscard]] SharedPixels& targetPixels() { return targetBuffer_; }
 
     /// Bytes per row of both buffers: 4 × width; 0 when empty.
     [[nodiscard]] std::int32_t pitch() const { return pitch_; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "toolhost/runner_messages.h"
-#include "toolhost/runner_socket.h"
+#include "protocol/runner_messages.h"
+#include "protocol/runner_socket.h"
 
 using namespace tavrel::runner;
 
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     const std::string lie = argv[1];
     std::vector<std::byte> buffer(1024);
     for (;;) {
+        // Any descriptors that came are closed with the request.
         Received request = ReceivePacket(kSocketFd, buffer);
-        for (int fd : request.fds) close(fd);
         if (request.size <= 0) return 0;
         if (lie == "short-progress") {
             const char bytes[7] = {102};

@@ -1,4 +1,4 @@
-#include "runner_socket.h"
+#include "protocol/runner_socket.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ Received ReceivePacket(int socket, std::span<std::byte> buffer) {
         for (std::size_t i = 0; i < count; ++i) {
             int fd = -1;
             std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
-            received.fds.push_back(fd);
+            received.fds.emplace_back(fd);
         }
     }
     // The other side went away with our last request unread: as good as closed.

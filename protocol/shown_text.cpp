@@ -1,4 +1,4 @@
-#include "shown_text.h"
+#include "protocol/shown_text.h"
 
 namespace tavrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolhost/progress_callback.h"
+#include "progress_callback.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "toolhost/progress_percent.h"
+
 namespace tavrel {
 namespace {
+
+using test::HostProgressCallback;
+using test::ProgressScope;
 
 TEST(ProgressCallbackTest, ClampsToZeroToHundred) {
     struct Case {

@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "base/unique_fd.h"
+
 namespace tavrel {
 
 /// A zero-filled block of bytes in an anonymous shared-memory file, mapped here and
@@ -29,14 +31,14 @@ public:
     [[nodiscard]] std::span<std::uint8_t> bytes() { return {data_, size_}; }
     [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
     /// The shared-memory file, for handing to a runner; -1 when empty.
-    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] int fd() const { return fd_.get(); }
 
 private:
     void release();
 
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 }  // namespace tavrel

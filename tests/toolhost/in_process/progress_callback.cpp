@@ -2,21 +2,16 @@
 
 #include <utility>
 
-#include "clamp.h"
-#include "round_half_even.h"
+#include "toolhost/progress_percent.h"
 
-namespace tavrel {
+namespace tavrel::test {
 namespace {
 
 // The progress target of the run in progress. Per thread, so that a tool reporting from
-// a worker thread, against the contract, reaches no one instead of the window's code.
+// a worker thread, against the contract, reaches no one instead of the test's code.
 thread_local const std::function<void(int)>* currentTarget = nullptr;
 
 }  // namespace
-
-int ProgressPercent(std::int32_t percent) {
-    return static_cast<int>(RoundHalfEven(Clamp(percent, 0.0, 100.0)));
-}
 
 std::int32_t TAVREL_CALL HostProgressCallback(std::int32_t percent) {
     // Nothing may escape into the tool that called us.
@@ -36,4 +31,4 @@ ProgressScope::~ProgressScope() {
     currentTarget = previous_;
 }
 
-}  // namespace tavrel
+}  // namespace tavrel::test

@@ -1,10 +1,10 @@
-#include "tool_library.h"
+#include "loader/tool_library.h"
 
 #include <cstring>
 #include <utility>
 
-#include "shown_text.h"
-#include "windows1252.h"
+#include "loader/windows1252.h"
+#include "protocol/shown_text.h"
 
 namespace tavrel {
 namespace {
@@ -22,13 +22,6 @@ std::optional<ToolLibrary> ToolLibrary::Load(const std::filesystem::path& path) 
     if (!library) return std::nullopt;
     return ToolLibrary(path, std::move(*library));
 }
-
-ToolLibrary ToolLibrary::Described(std::filesystem::path path, ToolDescription description) {
-    return ToolLibrary(std::move(path), std::move(description));
-}
-
-ToolLibrary::ToolLibrary(std::filesystem::path path, ToolDescription description)
-    : path_(std::move(path)), described_(std::move(description)) {}
 
 ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
     : path_(std::move(path)),
@@ -71,7 +64,6 @@ bool ToolLibrary::OpenSettings(void* mainWindow) const {
 }
 
 std::string ToolLibrary::optionsText() const {
-    if (described_) return described_->options;
     if (!hasOptions()) return {};
     // Read like the other tool texts: a text that never ends stops at the same limit.
     const char* text = getToolOptions_();

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "base/unique_fd.h"
+
 namespace tavrel::runner {
 
 /// Sends one packet with `fds` attached. Returns false when the other side is gone.
@@ -16,7 +18,7 @@ struct Received {
     /// Bytes in the packet; 0 when the other side closed (or went); -1 on a failure or a packet
     /// larger than the buffer (cut off, so not to be believed).
     long size = -1;
-    std::vector<int> fds;  ///< descriptors that came with it, close-on-exec, now ours
+    std::vector<UniqueFd> fds;  ///< descriptors that came with it, close-on-exec, now ours
 };
 
 /// Receives one packet into `buffer`, waiting for it.

@@ -1,0 +1,12 @@
+#include "toolhost/progress_percent.h"
+
+#include "clamp.h"
+#include "round_half_even.h"
+
+namespace tavrel {
+
+int ProgressPercent(std::int32_t percent) {
+    return static_cast<int>(RoundHalfEven(Clamp(percent, 0.0, 100.0)));
+}
+
+}  // namespace tavrel

@@ -1,0 +1,105 @@
+#pragma once
+// The messages between the program and a tool runner (tavrel-toolrun), one per packet on
+// a sequenced-packet socket, and every number both sides must agree on. Fixed layouts,
+// no pointers of either side, no padding the compiler chose: each side checks a packet's
+// kind and exact size before it believes a field.
+
+#include <chrono>
+#include <cstdint>
+
+#include "tavrel_tool.h"
+
+namespace tavrel::runner {
+
+/// The descriptor the runner finds its socket on.
+inline constexpr int kSocketFd = 3;
+
+/// The runner's exit statuses of its own; any other status is the tool's.
+inline constexpr int kExitUsage = 2;       ///< started without exactly one library
+inline constexpr int kExitCannotLoad = 3;  ///< the library it was given does not load
+
+/// How long a runner gets to end on its own once its socket is closed, before it is
+/// ended (by the program, and by the runner's own watch when its tool keeps it busy).
+inline constexpr std::chrono::milliseconds kGraceOnClose{2000};
+
+/// The largest request the program sends; the runner reads requests into this much.
+inline constexpr std::size_t kMaxRequestBytes = 1024;
+
+enum class Kind : std::uint32_t {
+    // program -> runner
+    AskTexts = 1,      ///< reply: Texts
+    Run = 2,           ///< RunRequest with the two buffers' descriptors; replies: Progress*, Done
+    SetOption = 3,     ///< OptionRequest; reply: OptionTaken
+    OpenSettings = 4,  ///< SettingsRequest; reply: SettingsClosed
+    // runner -> program
+    Texts = 101,
+    Progress = 102,
+    Done = 103,
+    OptionTaken = 104,
+    SettingsClosed = 105,
+};
+
+/// What the library exports, for the program's decisions (Texts::exports).
+enum Export : std::uint32_t {
+    kHasLabel = 1u << 0,
+    kHasInitialize = 1u << 1,
+    kHasProcess = 1u << 2,
+    kHasSettings = 1u << 3,
+    kHasOptions = 1u << 4,
+};
+
+struct Header {
+    Kind kind{};
+};
+static_assert(sizeof(Header) == 4);
+
+struct RunRequest {
+    Kind kind = Kind::Run;
+    std::int32_t maxX = 0, maxY = 0, pitch = 0, byteSize = 0;
+    std::uint32_t padding = 0;
+    std::uint64_t originalImage = 0, workingImage = 0;
+};
+static_assert(sizeof(RunRequest) == 40);
+
+inline constexpr std::uint32_t kMaxOptionBytes = 255;
+struct OptionRequest {
+    Kind kind = Kind::SetOption;
+    char name[kMaxOptionBytes + 1]{};   ///< NUL-terminated
+    char value[kMaxOptionBytes + 1]{};  ///< NUL-terminated
+};
+static_assert(sizeof(OptionRequest) == 516);
+
+struct SettingsRequest {
+    Kind kind = Kind::OpenSettings;
+    std::uint32_t padding = 0;
+    std::uint64_t mainWindow = 0;  ///< the main window's native handle
+};
+static_assert(sizeof(SettingsRequest) == 16);
+
+/// The five texts follow the fixed part, back to back, lengths as given, no NULs.
+struct TextsHeader {
+    Kind kind = Kind::Texts;
+    std::uint32_t exports = 0;
+    std::uint32_t lengths[5]{};  ///< label, name, version, author, options
+};
+static_assert(sizeof(TextsHeader) == 28);
+// A tool text is read up to the contract's limit and decoded into UTF-8, three bytes at
+// most each.
+inline constexpr std::uint32_t kMaxTextBytes = 3 * TAVREL_MAX_TEXT_BYTES;
+inline constexpr std::uint32_t kMaxTextsPacket = sizeof(TextsHeader) + 5 * kMaxTextBytes;
+
+struct ProgressReport {
+    Kind kind = Kind::Progress;
+    std::int32_t percent = 0;  ///< as the tool passed it; the program clamps it
+};
+static_assert(sizeof(ProgressReport) == 8);
+
+struct OptionTaken {
+    Kind kind = Kind::OptionTaken;
+    std::int32_t taken = 0;  ///< 1 taken, 0 refused
+};
+static_assert(sizeof(OptionTaken) == 8);
+
+static_assert(sizeof(OptionRequest) <= kMaxRequestBytes && sizeof(RunRequest) <= kMaxRequestBytes);
+
+}  // namespace tavrel::runner
