@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "alpha_fix_up.h"
+
 namespace tavrel {
 namespace {
 
@@ -207,10 +209,7 @@ bool Convert(const opj_image_t& image, Picture& picture) {
             }
         }
     }
-    if (image.numcomps == 3) {
-        auto bytes = picture.bytes();
-        for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
-    }
+    if (image.numcomps == 3) MakeOpaque(picture);
     return true;
 }
 
