@@ -10,6 +10,7 @@
 #include "base/interface_colours.h"
 #include "platform/image_button.h"
 #include "platform/picture_conversion.h"
+#include "platform/text_conversion.h"
 #include "platform/window_system.h"
 #include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
@@ -86,9 +87,8 @@ void Application::StartUp(const StartUpOptions& options) {
 void Application::StartPlatformServices(const StartUpOptions& options) {
     ApplyInterfaceStyle();
     toolkitTexts_ = InstallToolkitTranslations();
-    programFolder_ = options.programFolder.isEmpty()
-                         ? QString::fromStdString(ProgramFolder().string())
-                         : options.programFolder;
+    programFolder_ = options.programFolder.isEmpty() ? QStringFromUtf8(ProgramFolder().string())
+                                                     : options.programFolder;
     if (!options.runnerProgram.empty()) {
         runners_ = std::make_unique<ToolRunners>(options.runnerProgram);
     }
@@ -173,7 +173,7 @@ void Application::DiscoverToolsIntoList() {
                                                 ? DiscoverTools(tools_, folder, runners_->program())
                                                 : DiscoverTools(tools_, folder);
     for (const std::string& label : labels) {
-        combo->addItem(QString::fromStdString(label));
+        combo->addItem(QStringFromUtf8(label));
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "platform/picture_conversion.h"
+#include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/busy/busy_scope.h"
 #include "shell/failure_texts.h"
@@ -23,7 +24,7 @@ namespace tavrel {
 namespace {
 
 QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
+    return QStringFromUtf8(utf8);
 }
 
 // The path as the file system spells it (bytes on Linux, whatever they are).

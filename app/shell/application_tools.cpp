@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "platform/image_button.h"
+#include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/tool_failure_text.h"
 #include "shell/user_input_blocker.h"
@@ -14,7 +15,7 @@ namespace tavrel {
 namespace {
 
 QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
+    return QStringFromUtf8(utf8);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ RunReport Application::RunToolInRunner(const std::string& label) {
 void Application::ShowToolFailure(const std::string& label, const RunnerFailure& failure) {
     QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_tool_failed_title")),
                         Text(texts_.LookupText("message_tool_failed")) + u'\n' +
-                            QString::fromStdString(label) + u'\n' +
+                            QStringFromUtf8(label) + u'\n' +
                             Text(ToolFailureReason(texts_, failure)),
                         QMessageBox::Ok, &mainWindow_->window());
     message.exec();

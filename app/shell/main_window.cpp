@@ -12,6 +12,7 @@
 #include "platform/image_button.h"
 #include "platform/picture_conversion.h"
 #include "platform/picture_display.h"
+#include "platform/text_conversion.h"
 #include "platform/window_system.h"
 #include "shell/control_layout.h"
 #include "shell/label_text.h"
@@ -21,7 +22,7 @@ namespace tavrel {
 namespace {
 
 QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return QStringFromUtf8(utf8);
 }
 
 QRect RectOf(const ControlPlace& place) {
