@@ -65,6 +65,13 @@ Picture PhotoLike(int width, int height, bool withAlpha) {
     });
 }
 
+Bytes Interleaved(const Picture& picture, const std::vector<int>& order) {
+    Bytes out;
+    for (std::size_t i = 0; i < picture.bytes().size(); i += 4)
+        for (int c : order) out.push_back(picture.bytes()[i + c]);
+    return out;
+}
+
 // --- BMP ------------------------------------------------------------------------------
 
 Bytes BmpBytes(const BmpFixtureFields& fields) {
@@ -308,6 +315,18 @@ OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
 }
 
 }  // namespace
+
+J2kFixtureFields J2kFieldsOf(const Picture& picture, int components) {
+    J2kFixtureFields fields{picture.width(), picture.height(), 8, false, {}};
+    const int order[4] = {2, 1, 0, 3};
+    for (int c = 0; c < components; ++c) {
+        std::vector<int> plane;
+        for (std::size_t i = 0; i < picture.bytes().size(); i += 4)
+            plane.push_back(picture.bytes()[i + order[c]]);
+        fields.components.push_back(plane);
+    }
+    return fields;
+}
 
 Bytes J2kBytes(const J2kFixtureFields& fields) {
     const auto count = static_cast<OPJ_UINT32>(fields.components.size());
