@@ -32,8 +32,7 @@ Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, in
             unsigned v = sample(i, y, i);
             std::uint8_t* row = rows.data() + stride * y;
             if (bits == 16) {
-                row[2 * i] = static_cast<std::uint8_t>(v >> 8);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v);
+                StoreBe16(row + 2 * i, static_cast<std::uint16_t>(v));
             } else if (bits == 8) {
                 row[i] = static_cast<std::uint8_t>(v);
             } else {
