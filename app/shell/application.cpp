@@ -10,6 +10,7 @@
 #include "base/interface_colours.h"
 #include "platform/image_button.h"
 #include "platform/picture_conversion.h"
+#include "platform/text_conversion.h"
 #include "platform/window_system.h"
 #include "shell/busy/busy_indicator.h"
 #include "shell/control_layout.h"
@@ -87,9 +88,8 @@ void Application::StartUp(const StartUpOptions& options) {
 void Application::StartPlatformServices(const StartUpOptions& options) {
     ApplyInterfaceStyle();
     toolkitTexts_ = InstallToolkitTranslations();
-    programFolder_ = options.programFolder.isEmpty()
-                         ? QString::fromStdString(ProgramFolder().string())
-                         : options.programFolder;
+    programFolder_ = options.programFolder.isEmpty() ? QStringFromUtf8(ProgramFolder().string())
+                                                     : options.programFolder;
     sessions_ = std::make_unique<ToolSessions>(
         options.toolSessions
             ? options.toolSessions
@@ -174,7 +174,7 @@ void Application::DiscoverToolsIntoList() {
     const std::vector<std::string> labels =
         DiscoverTools(tools_, programFolder_.toStdString(), *sessions_);
     for (const std::string& label : labels) {
-        combo->addItem(QString::fromStdString(label));
+        combo->addItem(QStringFromUtf8(label));
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "platform/picture_conversion.h"
+#include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/busy/busy_scope.h"
 #include "shell/failure_texts.h"
@@ -22,10 +23,6 @@
 namespace tavrel {
 namespace {
 
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
 // The path as the file system spells it (bytes on Linux, whatever they are).
 std::filesystem::path NativePath(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
@@ -36,8 +33,9 @@ std::filesystem::path NativePath(const QString& path) {
 void Application::OpenDocument() {
     // The open picture stays as it is until a new one has been decoded: a cancel changes
     // nothing.
-    const RequesterChoice choice = ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
-                                                     Text(texts_.LookupText("requester_open")));
+    const RequesterChoice choice =
+        ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
+                          QStringFromUtf8(texts_.LookupText("requester_open")));
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
         OpenNamedFile(NativePath(choice.path).string());
@@ -73,9 +71,10 @@ void Application::OpenNamedFile(const std::string& fileName) {
 }
 
 void Application::ShowOpenFailure(const QString& path, const LoadProblem& problem) {
-    QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_open_failed_title")),
-                        Text(texts_.LookupText("message_open_failed")) + u'\n' + path + u'\n' +
-                            Text(OpenFailureReason(texts_, problem)),
+    QMessageBox message(QMessageBox::Warning,
+                        QStringFromUtf8(texts_.LookupText("message_open_failed_title")),
+                        QStringFromUtf8(texts_.LookupText("message_open_failed")) + u'\n' + path +
+                            u'\n' + QStringFromUtf8(OpenFailureReason(texts_, problem)),
                         QMessageBox::Ok, &mainWindow_->window());
     message.exec();
     FocusPreviewUnderPointer();
@@ -118,8 +117,9 @@ void Application::ShowOpenedDocument() {
 void Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
     if (!document_.isOpen()) return;
-    const RequesterChoice choice = ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
-                                                     Text(texts_.LookupText("requester_save")));
+    const RequesterChoice choice =
+        ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
+                          QStringFromUtf8(texts_.LookupText("requester_save")));
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return;
     BusyScope busy(busy_);
@@ -134,9 +134,10 @@ void Application::SaveDocument() {
 }
 
 void Application::ShowSaveFailure(const QString& path, int error) {
-    QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_save_failed_title")),
-                        Text(texts_.LookupText("message_save_failed")) + u'\n' + path + u'\n' +
-                            Text(SaveFailureReason(texts_, error)),
+    QMessageBox message(QMessageBox::Warning,
+                        QStringFromUtf8(texts_.LookupText("message_save_failed_title")),
+                        QStringFromUtf8(texts_.LookupText("message_save_failed")) + u'\n' + path +
+                            u'\n' + QStringFromUtf8(SaveFailureReason(texts_, error)),
                         QMessageBox::Ok, &mainWindow_->window());
     message.exec();
     FocusPreviewUnderPointer();

@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "platform/image_button.h"
+#include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/tool_failure_text.h"
 #include "shell/user_input_blocker.h"
@@ -11,13 +12,6 @@
 #include "toolhost/run_tool.h"
 
 namespace tavrel {
-namespace {
-
-QString Text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-}  // namespace
 
 void Application::ShowToolProgress(int percent) {
     if (QProgressBar* bar = mainWindow_->progressTool()) bar->setValue(percent);
@@ -74,11 +68,11 @@ RunReport Application::RunToolWithStop(const std::string& label) {
 }
 
 void Application::ShowToolFailure(const std::string& label, const RunnerEnd& end) {
-    QMessageBox message(QMessageBox::Warning, Text(texts_.LookupText("message_tool_failed_title")),
-                        Text(texts_.LookupText("message_tool_failed")) + u'\n' +
-                            QString::fromStdString(label) + u'\n' +
-                            Text(ToolFailureReason(texts_, end)),
-                        QMessageBox::Ok, &mainWindow_->window());
+    QMessageBox message(
+        QMessageBox::Warning, QStringFromUtf8(texts_.LookupText("message_tool_failed_title")),
+        QStringFromUtf8(texts_.LookupText("message_tool_failed")) + u'\n' + QStringFromUtf8(label) +
+            u'\n' + QStringFromUtf8(ToolFailureReason(texts_, end)),
+        QMessageBox::Ok, &mainWindow_->window());
     message.exec();
 }
 

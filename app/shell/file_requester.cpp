@@ -3,17 +3,19 @@
 #include <QComboBox>
 #include <QFileDialog>
 
+#include "platform/text_conversion.h"
+
 namespace tavrel {
 namespace {
 
 // The toolkit reads an entry's patterns from the parentheses at the end of its text, one
 // pattern per blank-separated word, so the list is given to it as "JPEG (*.jpg *.jpeg)".
 QString ToolkitFilter(const PatternEntry& entry) {
-    QString label = QString::fromUtf8(entry.label);
+    QString label = QStringFromUtf8(entry.label);
     const qsizetype open = label.lastIndexOf(u'(');
     if (open >= 0) label.truncate(open);
     return label.trimmed() + QStringLiteral(" (") +
-           QString::fromUtf8(entry.patterns).replace(u';', u' ') + u')';
+           QStringFromUtf8(entry.patterns).replace(u';', u' ') + u')';
 }
 
 QStringList ToolkitFilters() {
@@ -33,8 +35,7 @@ void ShowEntryLabels(QFileDialog& dialog) {
     QComboBox* list = PatternList(dialog);
     if (list == nullptr || list->count() != static_cast<int>(kPicturePatterns.size())) return;
     for (int i = 0; i < list->count(); ++i) {
-        list->setItemText(i,
-                          QString::fromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label));
+        list->setItemText(i, QStringFromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label));
     }
 }
 
@@ -46,7 +47,7 @@ int ChosenPatternIndex(QFileDialog& dialog) {
     const QString shown = list != nullptr ? list->currentText() : dialog.selectedNameFilter();
     const QStringList filters = ToolkitFilters();
     for (int i = 0; i < static_cast<int>(kPicturePatterns.size()); ++i) {
-        if (shown == QString::fromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label) ||
+        if (shown == QStringFromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label) ||
             shown == filters.at(i)) {
             return i;
         }

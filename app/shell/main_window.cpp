@@ -12,6 +12,7 @@
 #include "platform/image_button.h"
 #include "platform/picture_conversion.h"
 #include "platform/picture_display.h"
+#include "platform/text_conversion.h"
 #include "platform/window_system.h"
 #include "shell/control_layout.h"
 #include "shell/label_text.h"
@@ -19,10 +20,6 @@
 
 namespace tavrel {
 namespace {
-
-QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 QRect RectOf(const ControlPlace& place) {
     return {place.x, place.y, place.width, place.height};
@@ -96,7 +93,7 @@ QWidget* MainWindow::CreateImageButton(ControlId id, int slot, std::string_view 
     auto* button = new ImageButton(id, services_.events, window_.get());
     button->SetPicture(services_.pictures.at(slot));
     button->setFont(services_.fonts.font(0));
-    button->setToolTip(Text(services_.texts.LookupText(tipKey)));
+    button->setToolTip(QStringFromUtf8(services_.texts.LookupText(tipKey)));
     return button;
 }
 
@@ -110,7 +107,7 @@ QWidget* MainWindow::CreateLabel(std::string_view key, std::string_view suffix) 
     palette.setColor(QPalette::Window, QColorOf(kInterfaceColour0));
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
-    label->setText(Text(ComposeLabel(services_.texts, key, suffix)));
+    label->setText(QStringFromUtf8(ComposeLabel(services_.texts, key, suffix)));
     return label;
 }
 
@@ -136,7 +133,7 @@ QWidget* MainWindow::CreateScrollBar(ControlId id, Qt::Orientation orientation) 
 QWidget* MainWindow::CreateCentreButton(ControlId id, std::string_view tipKey) {
     auto* button = new QPushButton(services_.fonts.centreSymbol(), window_.get());
     button->setFont(services_.fonts.font(1));
-    button->setToolTip(Text(services_.texts.LookupText(tipKey)));
+    button->setToolTip(QStringFromUtf8(services_.texts.LookupText(tipKey)));
     button->setFocusPolicy(Qt::StrongFocus);
     PostActivationOn(button, &QPushButton::clicked, services_.events, id);
     return button;
@@ -237,7 +234,7 @@ PictureDisplay* MainWindow::imageBackground() const {
 
 void MainWindow::SetLabelText(ControlId id, std::string_view text) {
     if (QLabel* target = label(id)) {
-        target->setText(Text(text));
+        target->setText(QStringFromUtf8(text));
     }
 }
 

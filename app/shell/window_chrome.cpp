@@ -6,6 +6,7 @@
 #include "platform/picture_conversion.h"
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
+#include "platform/text_conversion.h"
 
 namespace tavrel {
 namespace {
@@ -72,7 +73,7 @@ void ComposeBackgroundPicture(QImage& background, const QImage& logo, const QFon
         painter.drawText(QRect(kBuildLabelX, kBuildLabelY, std::max(0, W - kBuildLabelX),
                                std::max(0, H - kBuildLabelY)),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QString::fromStdString(BuildLabelText(buildNumber)));
+                         QStringFromUtf8(BuildLabelText(buildNumber)));
     }
     OutlineRect(surface, 0, 0, W, H, kBlack);
     if (!logo.isNull()) {

@@ -26,19 +26,29 @@ constexpr std::string_view kNoTexts = "its runner gave no texts";
 // A runner that hung after closing answered nothing that made sense either: it is told
 // as a broken reply, in the words people already know.
 constexpr std::array kEndWords{
-    EndWords{EndCause::CannotStart, "tool_failure_cannot_start", {"could not be started", ""},
-             {"", ""}},
-    EndWords{EndCause::Crashed, "tool_failure_signal", {"crashed (", ")"},
+    EndWords{
+        EndCause::CannotStart, "tool_failure_cannot_start", {"could not be started", ""}, {"", ""}},
+    EndWords{EndCause::Crashed,
+             "tool_failure_signal",
+             {"crashed (", ")"},
              {"crashed while loading (", ")"}},
-    EndWords{EndCause::Exited, "tool_failure_exited", {"exited with status ", ""},
+    EndWords{EndCause::Exited,
+             "tool_failure_exited",
+             {"exited with status ", ""},
              {"ended the process while loading (status ", ")"}},
     EndWords{EndCause::Stopped, "tool_failure_stopped", {"was stopped", ""}, {kNoTexts, ""}},
-    EndWords{EndCause::TimedOut, "tool_failure_stopped", {"was ended after ", " s (--timeout)"},
+    EndWords{EndCause::TimedOut,
+             "tool_failure_stopped",
+             {"was ended after ", " s (--timeout)"},
              {"still loading after ", " s"}},
-    EndWords{EndCause::BrokenReply, "tool_failure_broken_reply",
-             {"sent a reply that makes no sense and was ended", ""}, {kNoTexts, ""}},
-    EndWords{EndCause::Hung, "tool_failure_broken_reply",
-             {"sent a reply that makes no sense and was ended", ""}, {kNoTexts, ""}},
+    EndWords{EndCause::BrokenReply,
+             "tool_failure_broken_reply",
+             {"sent a reply that makes no sense and was ended", ""},
+             {kNoTexts, ""}},
+    EndWords{EndCause::Hung,
+             "tool_failure_broken_reply",
+             {"sent a reply that makes no sense and was ended", ""},
+             {kNoTexts, ""}},
 };
 
 // The signals the window names in words rather than by number.

@@ -67,8 +67,7 @@ public:
 
     /// Runs initialize and process over `job`, passing each progress report of the tool,
     /// as the tool gave it, to `progress`, in order.
-    virtual SessionStatus Run(const ToolJob& job,
-                              const std::function<void(std::int32_t)>& progress,
+    virtual SessionStatus Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                               const RunnerWait& wait) = 0;
 
     /// setToolOption(name, value): whether the tool took it; nothing when the session ended.

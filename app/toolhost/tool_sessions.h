@@ -20,7 +20,8 @@ public:
     explicit ToolSessions(ToolSessionFactory start) : start_(std::move(start)) {}
 
     /// Starts a session for the library at `library` that nobody keeps (discovery's).
-    [[nodiscard]] std::unique_ptr<ToolSession> StartOne(const std::filesystem::path& library) const {
+    [[nodiscard]] std::unique_ptr<ToolSession> StartOne(
+        const std::filesystem::path& library) const {
         return start_(library);
     }
     /// The session of `tool`, started now if it has none; null when it cannot be started.

@@ -11,19 +11,11 @@
 #include <stdexcept>
 
 #include "fixture_builders.h"
+#include "workspace/codecs/byte_order.h"
 #include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel::test {
 namespace {
-
-void StoreBe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-void StoreBe16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 8);
-    p[1] = static_cast<std::uint8_t>(v);
-}
 
 std::size_t Find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker) {
     auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
@@ -103,23 +95,18 @@ Bytes OneStripTiff() {
 
 Bytes TiffBomb(std::uint32_t side) {
     Bytes tiff = OneStripTiff();
-    auto le16 = [&](std::size_t at) {
-        return static_cast<unsigned>(tiff[at] | (tiff[at + 1] << 8));
-    };
-    std::size_t ifd =
-        tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::size_t>(tiff[7]) << 24);
-    const unsigned entries = le16(ifd);
+    std::size_t ifd = LoadLe32(&tiff[4]);
+    const unsigned entries = LoadLe16(&tiff[ifd]);
     for (unsigned i = 0; i < entries; ++i) {
         std::size_t entry = ifd + 2 + 12 * i;
-        unsigned tag = le16(entry);
+        unsigned tag = LoadLe16(&tiff[entry]);
         if (tag != 256 && tag != 257 && tag != 278) continue;
-        unsigned type = le16(entry + 2);
+        unsigned type = LoadLe16(&tiff[entry + 2]);
         std::uint8_t* value = tiff.data() + entry + 8;
         if (type == 3) {  // SHORT
-            value[0] = static_cast<std::uint8_t>(side);
-            value[1] = static_cast<std::uint8_t>(side >> 8);
+            StoreLe16(value, static_cast<std::uint16_t>(side));
         } else {  // LONG
-            for (int b = 0; b < 4; ++b) value[b] = static_cast<std::uint8_t>(side >> (8 * b));
+            StoreLe32(value, side);
         }
     }
     return tiff;

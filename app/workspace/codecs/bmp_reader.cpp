@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "alpha_fix_up.h"
 #include "byte_order.h"
 
 namespace tavrel {
@@ -312,19 +313,9 @@ LoadResult DecodeRunLength(std::span<const std::uint8_t> data, const BmpLayout& 
     if (pixels > available * kMaxRlePixelsPerByte) return std::nullopt;
     auto picture = CreateDecodedPicture(layout.width, layout.height);
     if (!picture) return picture;
-    auto bytes = picture->bytes();
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    MakeOpaque(*picture);
     if (!DecodeRle(data, layout, *picture)) return std::nullopt;
     return picture;
-}
-
-// A 32-bit bitmap whose fourth bytes are all 0 was written without alpha in mind.
-void OpaqueWhenAlphaAllZero(Picture& picture) {
-    auto bytes = picture.bytes();
-    for (std::size_t i = 3; i < bytes.size(); i += 4) {
-        if (bytes[i] != 0) return;
-    }
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
 }
 
 }  // namespace

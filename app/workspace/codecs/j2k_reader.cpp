@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "alpha_fix_up.h"
+#include "byte_order.h"
+
 namespace tavrel {
 namespace {
 
@@ -207,10 +210,7 @@ bool Convert(const opj_image_t& image, Picture& picture) {
             }
         }
     }
-    if (image.numcomps == 3) {
-        auto bytes = picture.bytes();
-        for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
-    }
+    if (image.numcomps == 3) MakeOpaque(picture);
     return true;
 }
 
@@ -219,11 +219,6 @@ bool Convert(const opj_image_t& image, Picture& picture) {
 // thousand are allowed whatever the size: OpenJPEG's state costs about 12 KB a tile.
 constexpr std::uint64_t kLeastBytesPerTile = 14;
 constexpr std::uint64_t kTilesAlwaysAllowed = 4096;
-
-std::uint64_t LoadBe32(const std::uint8_t* p) {
-    return (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) | (std::uint64_t{p[2]} << 8) |
-           p[3];
-}
 
 // The size segment always follows the start of the codestream. It is checked here, before
 // OpenJPEG reads the header: OpenJPEG sets up state for every tile the header declares, and

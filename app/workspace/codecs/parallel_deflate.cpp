@@ -7,6 +7,7 @@
 #include <new>
 
 #include "available_cores.h"
+#include "byte_order.h"
 #include "share_work.h"
 
 namespace tavrel {
@@ -126,12 +127,6 @@ void AppendHeader(int level, std::vector<std::uint8_t>& out) {
     out.push_back(static_cast<std::uint8_t>(flags));
 }
 
-void AppendBigEndian32(uLong value, std::vector<std::uint8_t>& out) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-    }
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> DeflateInParallel(
@@ -156,7 +151,7 @@ std::optional<std::vector<std::uint8_t>> DeflateInParallel(
             adler = adler32_combine(adler, chunk.adler, static_cast<z_off_t>(chunk.inputBytes));
             std::vector<std::uint8_t>().swap(chunk.bytes);
         }
-        AppendBigEndian32(adler, out);
+        AppendBe32(out, static_cast<std::uint32_t>(adler));
         return out;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

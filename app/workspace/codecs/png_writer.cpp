@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "byte_order.h"
 #include "parallel_deflate.h"
 #include "png_codec.h"
 
@@ -72,28 +73,22 @@ private:
     std::size_t rowBytes_;
 };
 
-void AppendBigEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-    }
-}
-
 void AppendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
                  std::vector<std::uint8_t>& out) {
-    AppendBigEndian32(static_cast<std::uint32_t>(data.size()), out);
+    AppendBe32(out, static_cast<std::uint32_t>(data.size()));
     const auto* typeBytes = reinterpret_cast<const std::uint8_t*>(type);
     out.insert(out.end(), typeBytes, typeBytes + 4);
     out.insert(out.end(), data.begin(), data.end());
     uLong crc = crc32(0, typeBytes, 4);
     // Never with a null pointer: zlib then answers its initial value instead.
     if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
-    AppendBigEndian32(static_cast<std::uint32_t>(crc), out);
+    AppendBe32(out, static_cast<std::uint32_t>(crc));
 }
 
 std::vector<std::uint8_t> HeaderChunkData(const Picture& picture) {
     std::vector<std::uint8_t> data;
-    AppendBigEndian32(static_cast<std::uint32_t>(picture.width()), data);
-    AppendBigEndian32(static_cast<std::uint32_t>(picture.height()), data);
+    AppendBe32(data, static_cast<std::uint32_t>(picture.width()));
+    AppendBe32(data, static_cast<std::uint32_t>(picture.height()));
     // 8 bits per sample, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
     data.insert(data.end(), {8, 6, 0, 0, 0});
     return data;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "alpha_fix_up.h"
 #include "byte_order.h"
 
 namespace tavrel {
@@ -224,15 +225,6 @@ bool HasAlphaBytes(const TgaHeader& h) {
         return h.mapEntryBits == 32;
     }
     return false;
-}
-
-// Many writers store a fourth byte of 0 without meaning "invisible".
-void OpaqueWhenAlphaAllZero(Picture& picture) {
-    auto bytes = picture.bytes();
-    for (std::size_t i = 3; i < bytes.size(); i += 4) {
-        if (bytes[i] != 0) return;
-    }
-    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
 }
 
 }  // namespace

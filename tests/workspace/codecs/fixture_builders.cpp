@@ -12,17 +12,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "workspace/codecs/byte_order.h"
+
 namespace tavrel::test {
 namespace {
-
-void PutLe16(Bytes& out, std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<std::uint8_t>(v);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutLe32(Bytes& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
@@ -65,6 +58,13 @@ Picture PhotoLike(int width, int height, bool withAlpha) {
     });
 }
 
+Bytes Interleaved(const Picture& picture, const std::vector<int>& order) {
+    Bytes out;
+    for (std::size_t i = 0; i < picture.bytes().size(); i += 4)
+        for (int c : order) out.push_back(picture.bytes()[i + c]);
+    return out;
+}
+
 // --- BMP ------------------------------------------------------------------------------
 
 Bytes BmpBytes(const BmpFixtureFields& fields) {
@@ -73,24 +73,24 @@ Bytes BmpBytes(const BmpFixtureFields& fields) {
     Bytes out(offset, 0);
     out[0] = 'B';
     out[1] = 'M';
-    PutLe32(out, 2, static_cast<std::uint32_t>(offset + fields.pixels.size()));
-    PutLe32(out, 10, static_cast<std::uint32_t>(offset));
-    PutLe32(out, 14, fields.headerSize);
+    StoreLe32(&out[2], static_cast<std::uint32_t>(offset + fields.pixels.size()));
+    StoreLe32(&out[10], static_cast<std::uint32_t>(offset));
+    StoreLe32(&out[14], fields.headerSize);
     if (fields.headerSize == 12) {
-        PutLe16(out, 18, static_cast<std::uint32_t>(fields.width));
-        PutLe16(out, 20, static_cast<std::uint32_t>(fields.height));
-        PutLe16(out, 22, 1);
-        PutLe16(out, 24, fields.bits);
+        StoreLe16(&out[18], static_cast<std::uint16_t>(fields.width));
+        StoreLe16(&out[20], static_cast<std::uint16_t>(fields.height));
+        StoreLe16(&out[22], 1);
+        StoreLe16(&out[24], fields.bits);
     } else {
-        PutLe32(out, 18, static_cast<std::uint32_t>(fields.width));
-        PutLe32(out, 22, static_cast<std::uint32_t>(fields.height));
-        PutLe16(out, 26, 1);
-        PutLe16(out, 28, fields.bits);
-        PutLe32(out, 30, fields.compression);
-        PutLe32(out, 34, static_cast<std::uint32_t>(fields.pixels.size()));
-        PutLe32(out, 46, fields.colorsUsed);
+        StoreLe32(&out[18], static_cast<std::uint32_t>(fields.width));
+        StoreLe32(&out[22], static_cast<std::uint32_t>(fields.height));
+        StoreLe16(&out[26], 1);
+        StoreLe16(&out[28], fields.bits);
+        StoreLe32(&out[30], fields.compression);
+        StoreLe32(&out[34], static_cast<std::uint32_t>(fields.pixels.size()));
+        StoreLe32(&out[46], fields.colorsUsed);
         for (std::size_t i = 0; i < fields.masks.size(); ++i) {
-            PutLe32(out, 54 + 4 * i, fields.masks[i]);  // right after the 40 common bytes
+            StoreLe32(&out[54 + 4 * i], fields.masks[i]);  // right after the 40 common bytes
         }
     }
     std::copy(fields.palette.begin(), fields.palette.end(),
@@ -128,11 +128,11 @@ Bytes TgaBytes(const TgaFixtureFields& fields) {
     out[0] = static_cast<std::uint8_t>(fields.id.size());
     out[1] = fields.colourMapType;
     out[2] = fields.imageType;
-    PutLe16(out, 3, fields.mapFirst);
-    PutLe16(out, 5, fields.mapLength);
+    StoreLe16(&out[3], fields.mapFirst);
+    StoreLe16(&out[5], fields.mapLength);
     out[7] = fields.mapEntryBits;
-    PutLe16(out, 12, fields.width);
-    PutLe16(out, 14, fields.height);
+    StoreLe16(&out[12], fields.width);
+    StoreLe16(&out[14], fields.height);
     out[16] = fields.bits;
     out[17] = fields.descriptor;
     auto at = out.begin() + 18;
@@ -211,10 +211,7 @@ bool WritePng(png_structp png, png_infop info, const PngFixtureFields* fields, p
                          static_cast<int>(fields->transparency.size()), nullptr);
         } else {
             png_color_16 colour{};
-            auto at = [&](std::size_t i) {
-                return static_cast<png_uint_16>((fields->transparency[i] << 8) |
-                                                fields->transparency[i + 1]);
-            };
+            auto at = [&](std::size_t i) { return LoadBe16(&fields->transparency[i]); };
             if (fields->colourType == PNG_COLOR_TYPE_GRAY) {
                 colour.gray = at(0);
             } else {
@@ -308,6 +305,18 @@ OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
 }
 
 }  // namespace
+
+J2kFixtureFields J2kFieldsOf(const Picture& picture, int components) {
+    J2kFixtureFields fields{picture.width(), picture.height(), 8, false, {}};
+    const int order[4] = {2, 1, 0, 3};
+    for (int c = 0; c < components; ++c) {
+        std::vector<int> plane;
+        for (std::size_t i = 0; i < picture.bytes().size(); i += 4)
+            plane.push_back(picture.bytes()[i + order[c]]);
+        fields.components.push_back(plane);
+    }
+    return fields;
+}
 
 Bytes J2kBytes(const J2kFixtureFields& fields) {
     const auto count = static_cast<OPJ_UINT32>(fields.components.size());
@@ -411,13 +420,12 @@ Bytes TiffBytes(const TiffFixtureFields& fields) {
 
 Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code) {
     // Little-endian classic TIFF, as TiffBytes writes it: walk the first directory.
-    std::uint32_t ifd =
-        tiff[4] | (tiff[5] << 8) | (tiff[6] << 16) | (static_cast<std::uint32_t>(tiff[7]) << 24);
-    std::uint16_t entries = static_cast<std::uint16_t>(tiff[ifd] | (tiff[ifd + 1] << 8));
+    std::uint32_t ifd = LoadLe32(&tiff[4]);
+    std::uint16_t entries = LoadLe16(&tiff[ifd]);
     for (std::uint16_t i = 0; i < entries; ++i) {
         std::size_t at = ifd + 2 + 12 * i;
-        if ((tiff[at] | (tiff[at + 1] << 8)) == TIFFTAG_COMPRESSION) {
-            PutLe16(tiff, at + 8, code);
+        if (LoadLe16(&tiff[at]) == TIFFTAG_COMPRESSION) {
+            StoreLe16(&tiff[at + 8], code);
         }
     }
     return tiff;

@@ -1,7 +1,7 @@
 #pragma once
-// Builders of small picture files for the codec tests and the fixture generator. BMP and
-// TGA files are laid out by hand, field by field; the others come from the libraries'
-// own encoders.
+// Builders of small picture files for the codec tests, the fixture generator and the
+// benchmarks. BMP and TGA files are laid out by hand, field by field; the others come from
+// the libraries' own encoders.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +25,9 @@ Picture MakePicture(int width, int height, const std::function<Bgra(int x, int y
 Bgra PixelAt(const Picture& picture, int x, int y);
 /// A picture with smooth gradients and some texture, like a small photo.
 Picture PhotoLike(int width, int height, bool withAlpha);
+/// The samples of `picture`, top-down, each pixel giving its bytes in `order` (0 blue,
+/// 1 green, 2 red, 3 alpha): {2, 1, 0} gives RGB.
+Bytes Interleaved(const Picture& picture, const std::vector<int>& order);
 
 // --- BMP ------------------------------------------------------------------------------
 struct BmpFixtureFields {
@@ -97,6 +100,8 @@ struct J2kFixtureFields {
     bool container = false;                    // JP2 boxes instead of a bare codestream
     std::vector<std::vector<int>> components;  // each width × height samples
 };
+/// The first `components` of red, green, blue and alpha of `picture`, 8 bits each.
+J2kFixtureFields J2kFieldsOf(const Picture& picture, int components);
 Bytes J2kBytes(const J2kFixtureFields& fields);
 
 // --- TIFF -----------------------------------------------------------------------------

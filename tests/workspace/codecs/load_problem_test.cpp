@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "byte_order.h"
 #include "fixture_builders.h"
 #include "temporary_folder.h"
 #include "workspace/codecs/picture_codecs.h"
@@ -43,10 +44,8 @@ Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::uint16_t bits = 
 Bytes TgaClaiming(std::uint16_t width, std::uint16_t height) {
     Bytes tga(18 + 64, 0);
     tga[2] = 2;  // true colour, uncompressed
-    tga[12] = static_cast<std::uint8_t>(width);
-    tga[13] = static_cast<std::uint8_t>(width >> 8);
-    tga[14] = static_cast<std::uint8_t>(height);
-    tga[15] = static_cast<std::uint8_t>(height >> 8);
+    StoreLe16(&tga[12], width);
+    StoreLe16(&tga[14], height);
     tga[16] = 24;
     return tga;
 }

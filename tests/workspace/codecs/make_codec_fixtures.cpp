@@ -29,13 +29,6 @@ std::string Opens(bool alpha) {
     return std::to_string(kW) + "x" + std::to_string(kH) + (alpha ? " alpha" : " opaque");
 }
 
-Bytes Interleaved(const Picture& p, const std::vector<int>& order) {
-    Bytes out;
-    for (std::size_t i = 0; i < p.bytes().size(); i += 4)
-        for (int c : order) out.push_back(p.bytes()[i + c]);
-    return out;
-}
-
 void AddBmp(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
     auto indexed = [&](std::uint16_t bits, std::uint32_t compression, Bytes pixels) {
         BmpFixtureFields s;
@@ -142,25 +135,14 @@ void AddJpeg(std::vector<Entry>& out, const Picture& photo) {
                    "as Tavrel writes it"});
 }
 
-J2kFixtureFields J2k(const Picture& p, int components) {
-    J2kFixtureFields s{kW, kH, 8, false, {}};
-    const int order[4] = {2, 1, 0, 3};
-    for (int c = 0; c < components; ++c) {
-        std::vector<int> plane;
-        for (std::size_t i = 0; i < p.bytes().size(); i += 4)
-            plane.push_back(p.bytes()[i + order[c]]);
-        s.components.push_back(plane);
-    }
-    return s;
-}
-
 void AddJ2k(std::vector<Entry>& out, const Picture& photo, const Picture& alpha) {
-    out.push_back({"j2k_rgb.j2k", J2kBytes(J2k(photo, 3)), Opens(false), "3 components, lossless"});
     out.push_back(
-        {"j2k_rgba.j2k", J2kBytes(J2k(alpha, 4)), Opens(true), "4 components, the fourth alpha"});
-    out.push_back({"j2k_grey.j2k", J2kBytes(J2k(photo, 1)),
+        {"j2k_rgb.j2k", J2kBytes(J2kFieldsOf(photo, 3)), Opens(false), "3 components, lossless"});
+    out.push_back({"j2k_rgba.j2k", J2kBytes(J2kFieldsOf(alpha, 4)), Opens(true),
+                   "4 components, the fourth alpha"});
+    out.push_back({"j2k_grey.j2k", J2kBytes(J2kFieldsOf(photo, 1)),
                    "refused: unsupported variant: single-component codestream", "1 component"});
-    J2kFixtureFields container = J2k(photo, 3);
+    J2kFixtureFields container = J2kFieldsOf(photo, 3);
     container.container = true;
     out.push_back({"j2k_in_jp2_container.jp2", J2kBytes(container),
                    "refused: unsupported variant: JPEG 2000 file container",

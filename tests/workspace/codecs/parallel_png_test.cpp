@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "byte_order.h"
 #include "fixture_builders.h"
 #include "parallel_deflate.h"
 #include "png_codec.h"
@@ -20,17 +21,13 @@ namespace {
 
 using test::Bytes;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
 // The concatenated IDAT data of a PNG file, with every chunk's CRC checked on the way.
 Bytes ImageData(const Bytes& file) {
     Bytes data;
     for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(&file[at]);
+        const std::uint32_t length = LoadBe32(&file[at]);
         EXPECT_LE(at + 12 + length, file.size());
-        const std::uint32_t crc = Be32(&file[at + 8 + length]);
+        const std::uint32_t crc = LoadBe32(&file[at + 8 + length]);
         EXPECT_EQ(crc32(0, &file[at + 4], length + 4), crc) << "chunk at " << at;
         if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
             data.insert(data.end(), file.begin() + at + 8, file.begin() + at + 8 + length);

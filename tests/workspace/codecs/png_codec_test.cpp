@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "byte_order.h"
 #include "fixture_builders.h"
 
 namespace tavrel {
@@ -31,8 +32,7 @@ Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, in
             unsigned v = sample(i, y, i);
             std::uint8_t* row = rows.data() + stride * y;
             if (bits == 16) {
-                row[2 * i] = static_cast<std::uint8_t>(v >> 8);
-                row[2 * i + 1] = static_cast<std::uint8_t>(v);
+                StoreBe16(row + 2 * i, static_cast<std::uint16_t>(v));
             } else if (bits == 8) {
                 row[i] = static_cast<std::uint8_t>(v);
             } else {
@@ -256,10 +256,6 @@ TEST(PngCodec, RoundTripsExactlyWithAlpha) {
     }
 }
 
-std::uint32_t Be32(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
 TEST(PngCodec, WritesRgbaUninterlacedUnfilteredAtLevel9) {
     const int w = 13, h = 6;
     Bytes file = *EncodePng(test::PhotoLike(w, h, true));
@@ -269,7 +265,7 @@ TEST(PngCodec, WritesRgbaUninterlacedUnfilteredAtLevel9) {
     EXPECT_EQ(file[28], 0) << "no interlacing";
     Bytes compressed;
     for (std::size_t at = 8; at + 8 <= file.size();) {
-        std::uint32_t length = Be32(&file[at]);
+        std::uint32_t length = LoadBe32(&file[at]);
         if (std::string(file.begin() + at + 4, file.begin() + at + 8) == "IDAT") {
             compressed.insert(compressed.end(), file.begin() + at + 8,
                               file.begin() + at + 8 + length);

@@ -3,25 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "round_half_even.h"
 #include "workspace/document/first_zoom.h"
 #include "workspace/document/info_labels.h"
 #include "workspace/document/thumbnail.h"
 
 namespace tavrel {
 namespace {
-
-TEST(DocumentRoundingTest, SendsHalvesToTheEvenNeighbour) {
-    struct Case {
-        double value;
-        double rounded;
-    };
-    const Case cases[] = {{0.5, 0.0},   {1.5, 2.0},    {2.5, 2.0},
-                          {3.5, 4.0},   {-0.5, 0.0},   {-1.5, -2.0},
-                          {-2.5, -2.0}, {2.4999, 2.0}, {2.5001, 3.0},
-                          {0.43, 0.0},  {7.0, 7.0},    {4503599627370495.5, 4503599627370496.0}};
-    for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
-}
 
 TEST(ThumbnailSizeTest, FitsIntoTheSquareRoundingHalvesToEven) {
     struct Case {
