@@ -34,18 +34,6 @@ struct UnsharpMaskSettings {
 std::int32_t RunUnsharpMask(const ImageJob& job, const UnsharpMaskSettings& mask,
                             const WorkSettings& settings) noexcept;
 
-namespace unsharp_mask_detail {
-// One row of the mask over its blurred row, in place; exposed so that tests can hold the
-// variants to one another. The AVX2 and AVX-512 ones take no threshold: they sharpen every
-// pixel.
-void SharpenRowPortable(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                        double share, double threshold) noexcept;
-void SharpenRowAvx2(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                    double share) noexcept;
-void SharpenRowAvx512(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                      double share) noexcept;
-}  // namespace unsharp_mask_detail
-
 }  // namespace tavrel
 
 #endif  // TAVREL_UNSHARP_MASK_H
