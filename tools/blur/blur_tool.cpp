@@ -17,8 +17,8 @@ std::array<tavrel::ToolOption, 1> options{{
     {.name = "radius",
      .caption = "Rayon (pixels)",
      .defaultValue = 2,
-     .minimum = 0.5,
-     .maximum = 100,
+     .minimum = tavrel::kMinSigma,
+     .maximum = tavrel::kMaxSigma,
      .decimals = 2},
 }};
 

@@ -18,14 +18,18 @@
 
 #include <cstdint>
 
+#include "gaussian_blur.h"
 #include "image_job.h"
 #include "job_rows.h"
 
 namespace tavrel {
 
+/// The largest radius Sharpen offers; the smallest is the blur's smallest sigma, kMinSigma.
+inline constexpr double kMaxSharpenRadius = 50;
+
 struct UnsharpMaskSettings {
     double amount = 100;   ///< percent, 0 .. 500
-    double radius = 1;     ///< the blur's sigma in pixels, 0.5 .. 50
+    double radius = 1;     ///< the blur's sigma in pixels, kMinSigma .. kMaxSharpenRadius
     double threshold = 0;  ///< least brightness difference sharpened, 0 .. 255
 };
 
