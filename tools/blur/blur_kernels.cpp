@@ -40,6 +40,17 @@ const BlurKernels& PortableBlurKernels() noexcept {
     return kernels;
 }
 
+#if !defined(__x86_64__)
+// Off x86-64 the portable kernels are all there is.
+const BlurKernels& Avx2BlurKernels() noexcept {
+    return PortableBlurKernels();
+}
+
+const BlurKernels& Avx512BlurKernels() noexcept {
+    return PortableBlurKernels();
+}
+#endif
+
 const BlurKernels& BestBlurKernels() noexcept {
     static const BlurKernels& best = HasAvx512F() ? Avx512BlurKernels()
                                      : HasAvx2()  ? Avx2BlurKernels()

@@ -53,14 +53,4 @@ const BlurKernels& Avx2BlurKernels() noexcept {
 
 }  // namespace tavrel
 
-#else  // not x86-64: the portable kernels are all there is
-
-namespace tavrel {
-
-const BlurKernels& Avx2BlurKernels() noexcept {
-    return PortableBlurKernels();
-}
-
-}  // namespace tavrel
-
-#endif
+#endif  // x86-64

@@ -85,14 +85,4 @@ const BlurKernels& Avx512BlurKernels() noexcept {
 
 }  // namespace tavrel
 
-#else  // not x86-64: the portable kernels are all there is
-
-namespace tavrel {
-
-const BlurKernels& Avx512BlurKernels() noexcept {
-    return PortableBlurKernels();
-}
-
-}  // namespace tavrel
-
-#endif
+#endif  // x86-64

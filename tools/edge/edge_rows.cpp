@@ -59,6 +59,17 @@ const EdgeKernels& PortableEdgeKernels() noexcept {
     return kernels;
 }
 
+#if !defined(__x86_64__)
+// Off x86-64 the portable kernels are all there is.
+const EdgeKernels& Avx2EdgeKernels() noexcept {
+    return PortableEdgeKernels();
+}
+
+const EdgeKernels& Avx512EdgeKernels() noexcept {
+    return PortableEdgeKernels();
+}
+#endif
+
 const EdgeKernels& BestEdgeKernels() noexcept {
     // The AVX-512 kernels work on bytes and 16-bit words, which takes AVX-512BW.
     static const EdgeKernels& best = HasAvx512Bw() ? Avx512EdgeKernels()

@@ -121,14 +121,4 @@ const EdgeKernels& Avx512EdgeKernels() noexcept {
 
 }  // namespace tavrel
 
-#else  // not x86-64: the portable kernels are all there is
-
-namespace tavrel {
-
-const EdgeKernels& Avx512EdgeKernels() noexcept {
-    return PortableEdgeKernels();
-}
-
-}  // namespace tavrel
-
-#endif
+#endif  // x86-64

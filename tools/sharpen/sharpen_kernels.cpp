@@ -48,6 +48,17 @@ const SharpenKernels& PortableSharpenKernels() noexcept {
     return kernels;
 }
 
+#if !defined(__x86_64__)
+// Off x86-64 the portable kernels are all there is.
+const SharpenKernels& Avx2SharpenKernels() noexcept {
+    return PortableSharpenKernels();
+}
+
+const SharpenKernels& Avx512SharpenKernels() noexcept {
+    return PortableSharpenKernels();
+}
+#endif
+
 const SharpenKernels& BestSharpenKernels() noexcept {
     static const SharpenKernels& best = HasAvx512F() ? Avx512SharpenKernels()
                                         : HasAvx2()  ? Avx2SharpenKernels()

@@ -44,14 +44,4 @@ const SharpenKernels& Avx2SharpenKernels() noexcept {
 
 }  // namespace tavrel
 
-#else  // not x86-64: the portable kernels are all there is
-
-namespace tavrel {
-
-const SharpenKernels& Avx2SharpenKernels() noexcept {
-    return PortableSharpenKernels();
-}
-
-}  // namespace tavrel
-
-#endif
+#endif  // x86-64

@@ -54,14 +54,4 @@ const SharpenKernels& Avx512SharpenKernels() noexcept {
 
 }  // namespace tavrel
 
-#else  // not x86-64: the portable kernels are all there is
-
-namespace tavrel {
-
-const SharpenKernels& Avx512SharpenKernels() noexcept {
-    return PortableSharpenKernels();
-}
-
-}  // namespace tavrel
-
-#endif
+#endif  // x86-64
