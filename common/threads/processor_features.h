@@ -15,10 +15,22 @@ inline bool HasAvx2() noexcept {
 #endif
 }
 
-/// True when the processor runs AVX-512F; always false off x86-64.
-inline bool HasAvx512() noexcept {
+/// True when the processor runs AVX-512F, the 512-bit foundation (doubles, floats and
+/// 32- and 64-bit integers); always false off x86-64.
+inline bool HasAvx512F() noexcept {
 #if defined(__x86_64__)
     static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+#else
+    return false;
+#endif
+}
+
+/// True when the processor runs AVX-512F and AVX-512BW, its bytes and 16-bit words;
+/// always false off x86-64.
+inline bool HasAvx512Bw() noexcept {
+#if defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 #else
     return false;

@@ -11,6 +11,7 @@
 
 #include "literal_edge.h"
 #include "pixel_kit.h"
+#include "processor_features.h"
 
 namespace tavrel {
 namespace {
@@ -26,16 +27,16 @@ struct Variant {
 };
 
 std::vector<Variant> Variants() {
-    std::vector<Variant> variants{
-        {"dispatched", &LumaRow, &EdgeRow},
-        {"portable", &edge_rows_detail::LumaRowPortable, &edge_rows_detail::EdgeRowPortable}};
-    if (edge_rows_detail::HasAvx2()) {
-        variants.push_back(
-            {"avx2", &edge_rows_detail::LumaRowAvx2, &edge_rows_detail::EdgeRowAvx2});
+    const auto variant = [](const char* name, const EdgeKernels& kernels) {
+        return Variant{name, kernels.lumaRow, kernels.edgeRow};
+    };
+    std::vector<Variant> variants{{"dispatched", &LumaRow, &EdgeRow},
+                                  variant("portable", PortableEdgeKernels())};
+    if (HasAvx2()) {
+        variants.push_back(variant("avx2", Avx2EdgeKernels()));
     }
-    if (edge_rows_detail::HasAvx512()) {
-        variants.push_back(
-            {"avx512", &edge_rows_detail::LumaRowAvx512, &edge_rows_detail::EdgeRowAvx512});
+    if (HasAvx512Bw()) {
+        variants.push_back(variant("avx512", Avx512EdgeKernels()));
     }
     return variants;
 }

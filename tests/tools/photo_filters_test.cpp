@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "blur_kernels.h"
 #include "gaussian_blur.h"
 #include "grey_filter.h"
 #include "invert_filter.h"
@@ -16,6 +17,7 @@
 #include "picture_assertions.h"
 #include "processor_features.h"
 #include "progress_recorder.h"
+#include "sharpen_kernels.h"
 #include "test_picture.h"
 #include "unsharp_mask.h"
 
@@ -288,19 +290,18 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
     const auto width = static_cast<std::int32_t>(input.size() / 4);
     std::vector<std::uint8_t> portable(input.size());
     std::vector<std::uint8_t> fast(input.size());
-    gaussian_blur_detail::BlurredToBytesPortable(blurred.data(), input.data(), portable.data(),
-                                                 width);
-    gaussian_blur_detail::BlurredToBytesAvx2(blurred.data(), input.data(), fast.data(), width);
+    PortableBlurKernels().blurredToBytes(blurred.data(), input.data(), portable.data(), width);
+    Avx2BlurKernels().blurredToBytes(blurred.data(), input.data(), fast.data(), width);
     EXPECT_EQ(fast, portable);
-    if (HasAvx512()) {
+    if (HasAvx512F()) {
         // Eight pixels at a time: every start, so halves and zero alphas fall at every place
         // of a group, and rows that end in the middle of one.
         for (std::int32_t start = 0; start < 8; ++start) {
             for (const std::int32_t count : {width - start, 7, 9, 1}) {
                 std::vector<std::uint8_t> wide(input.size());
-                gaussian_blur_detail::BlurredToBytesAvx512(blurred.data() + 4 * start,
-                                                           input.data() + 4 * start,
-                                                           wide.data() + 4 * start, count);
+                Avx512BlurKernels().blurredToBytes(blurred.data() + 4 * start,
+                                                   input.data() + 4 * start,
+                                                   wide.data() + 4 * start, count);
                 const auto bytes = [start, count](const std::vector<std::uint8_t>& all) {
                     return std::vector<std::uint8_t>(all.begin() + 4 * start,
                                                      all.begin() + 4 * (start + count));
@@ -313,15 +314,14 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
     for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
         std::vector<std::uint8_t> sharpPortable = fast;
         std::vector<std::uint8_t> sharpFast = fast;
-        unsharp_mask_detail::SharpenRowPortable(input.data(), sharpPortable.data(), width, share,
-                                                0);
-        unsharp_mask_detail::SharpenRowAvx2(input.data(), sharpFast.data(), width, share);
+        SharpenRowWithThreshold(input.data(), sharpPortable.data(), width, share, 0);
+        Avx2SharpenKernels().sharpenRow(input.data(), sharpFast.data(), width, share);
         EXPECT_EQ(sharpFast, sharpPortable) << share;
-        if (HasAvx512()) {
+        if (HasAvx512F()) {
             // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
             for (const std::int32_t count : {width, width - 1, 3}) {
                 std::vector<std::uint8_t> sharpWide = fast;
-                unsharp_mask_detail::SharpenRowAvx512(input.data(), sharpWide.data(), count, share);
+                Avx512SharpenKernels().sharpenRow(input.data(), sharpWide.data(), count, share);
                 std::vector<std::uint8_t> expected = fast;
                 std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
                 EXPECT_EQ(sharpWide, expected) << share << " " << count;

@@ -17,8 +17,8 @@ std::array<tavrel::ToolOption, 1> options{{
     {.name = "radius",
      .caption = "Rayon (pixels)",
      .defaultValue = 2,
-     .minimum = 0.5,
-     .maximum = 100,
+     .minimum = tavrel::kMinSigma,
+     .maximum = tavrel::kMaxSigma,
      .decimals = 2},
 }};
 
@@ -33,7 +33,7 @@ std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-    return tavrel::RunGaussianFilter(tavrel::CurrentJob(), options[0].value,
+    return tavrel::RunGaussianFilter(tavrel::CurrentJob(), tavrel::OptionValue(options, "radius"),
                                      tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }
 

@@ -20,9 +20,9 @@
 //   channel c = RoundHalfEven(Clamp(V_c / A, 0, 255)). Where A is 0 (the whole neighbourhood
 //   is transparent) the colour is the input pixel's own.
 //
-// The fast path below only reorganises that work (tiles, a ring of rows, several threads);
-// every output value comes from the same operations in the same order, so its bytes equal
-// those of the formulas above taken literally.
+// The fast path only reorganises that work (tiles, a ring of rows, several threads, vector
+// kernels); every output value comes from the same operations in the same order, so its
+// bytes equal those of the formulas above taken literally.
 #ifndef TAVREL_GAUSSIAN_BLUR_H
 #define TAVREL_GAUSSIAN_BLUR_H
 
@@ -33,6 +33,11 @@
 #include "job_rows.h"
 
 namespace tavrel {
+
+/// The sigmas the blur takes, in pixels: the range of the Blur tool's radius, and the
+/// smallest radius of Sharpen's.
+inline constexpr double kMinSigma = 0.5;
+inline constexpr double kMaxSigma = 100;
 
 /// The taps k_0 .. k_R of the kernel for sigma, as described above (R + 1 values).
 [[nodiscard]] std::vector<double> GaussianTaps(double sigma);
@@ -47,26 +52,14 @@ struct PixelFinish {
     const void* context = nullptr;
 };
 
-/// Blurs job.targetBuffer with the Gaussian of `sigma` (0.5 .. 100 as the tools allow;
-/// anything else leaves the picture alone), then applies `finish`, and leaves the result
+/// Blurs job.targetBuffer with the Gaussian of `sigma` (kMinSigma .. kMaxSigma; anything
+/// else leaves the picture alone), then applies `finish`, and leaves the result
 /// in job.targetBuffer. Bytes between rows are not touched. Tiles of the picture are shared
 /// out over the threads; progress (through job.progress, on the calling thread) counts
 /// finished rows of tiles. Leaves the buffer untouched when its working memory cannot be had or
 /// the job's rows do not fit in byteSize. Always returns 0.
 std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSettings& settings,
                                PixelFinish finish = {}) noexcept;
-
-namespace gaussian_blur_detail {
-// The last step for one row: `width` blurred pixels (four doubles each) to bytes, `input`
-// giving the colour where the blurred alpha is 0. Exposed so that tests can hold the
-// variants to one another.
-void BlurredToBytesPortable(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
-                            std::int32_t width) noexcept;
-void BlurredToBytesAvx2(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
-                        std::int32_t width) noexcept;
-void BlurredToBytesAvx512(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
-                          std::int32_t width) noexcept;
-}  // namespace gaussian_blur_detail
 
 }  // namespace tavrel
 

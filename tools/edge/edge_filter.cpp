@@ -6,38 +6,25 @@
 #include <memory>
 #include <new>
 
-#include "edge_progress.h"
 #include "edge_rows.h"
+#include "paced_progress.h"
 #include "parallel_work.h"
+#include "pixel_kit.h"
 
 namespace tavrel {
 namespace {
 
-constexpr int kMaxThreads = 8;
 // Several chunks per thread, handed out one at a time, so that a thread slowed down by
 // other work on the machine holds up little more than one chunk.
 constexpr int kChunksPerThread = 8;
-constexpr int kMaxChunks = kMaxThreads * kChunksPerThread;
+constexpr int kMaxChunks = kMaxToolThreads * kChunksPerThread;
 constexpr std::int32_t kMinRowsPerChunk = 16;
-
-// The filter writes pixel rows and zeroes their padding; all of it must lie inside the
-// byteSize bytes the program handed over.
-bool FitsInBuffer(const ImageJob& job) noexcept {
-    if (job.targetBuffer == nullptr || job.maxX < 0 || job.maxY < 0) {
-        return false;
-    }
-    const std::int64_t rowBytes = 4 * (std::int64_t{job.maxX} + 1);
-    return job.pitch >= rowBytes && job.byteSize >= std::int64_t{job.maxY} * job.pitch + rowBytes;
-}
 
 int ThreadCount(const ImageJob& job, const EdgeSettings& settings) noexcept {
     const std::int64_t height = std::int64_t{job.maxY} + 1;
     const std::int64_t pixels = (std::int64_t{job.maxX} + 1) * height;
-    const std::int64_t pixelsPerThread = std::max<std::int64_t>(settings.minPixelsPerThread, 1);
-    const std::int64_t threads =
-        std::min({std::int64_t{std::clamp(settings.threadCount, 1, kMaxThreads)},
-                  1 + pixels / pixelsPerThread, height / kMinRowsPerChunk});
-    return static_cast<int>(std::max<std::int64_t>(threads, 1));
+    return ThreadsWorthUsing(settings.threadCount, pixels, height / kMinRowsPerChunk,
+                             settings.minPixelsPerThread);
 }
 
 // Rows [firstRow, endRow), filtered by one thread at a time, with the brightness of the
@@ -64,7 +51,7 @@ public:
     [[nodiscard]] std::int64_t LumaRowLength() const noexcept { return std::int64_t{width_} + 2; }
 
     void FillLuma(std::int32_t y, std::int16_t* luma) const noexcept {
-        LumaRow(RowPixels(y), width_, luma + 1);
+        LumaRow(RowOf(job_.targetBuffer, job_, y), width_, luma + 1);
         luma[0] = luma[1];
         luma[width_ + 1] = luma[width_];
     }
@@ -93,7 +80,7 @@ public:
             } else {
                 FillLuma(y - 1, spare);
             }
-            EdgeRow(above + 1, current + 1, below + 1, width_, RowPixels(y));
+            EdgeRow(above + 1, current + 1, below + 1, width_, RowOf(job_.targetBuffer, job_, y));
             ZeroPadding(y);
             rowFinished();
             spare = below;
@@ -103,10 +90,6 @@ public:
     }
 
 private:
-    [[nodiscard]] std::uint8_t* RowPixels(std::int32_t y) const noexcept {
-        return job_.targetBuffer + (std::int64_t{job_.maxY} - y) * job_.pitch;
-    }
-
     // Bytes after the row's pixels that hold no pixel end up 0, as in a fresh result
     // buffer; after the top row, the last in memory, that is everything up to byteSize.
     void ZeroPadding(std::int32_t y) const noexcept {
@@ -129,7 +112,7 @@ struct Plan {
     int threadCount = 1;
     int chunkCount = 1;
     std::array<Chunk, kMaxChunks> chunks{};
-    std::array<WorkRows, kMaxThreads> work{};
+    std::array<WorkRows, kMaxToolThreads> work{};
 };
 
 [[nodiscard]] std::int64_t LumaRowsNeeded(int threadCount, int chunkCount) noexcept {
@@ -168,21 +151,37 @@ Plan MakePlan(const EdgeRun& run, const ImageJob& job, int threadCount, int chun
     return plan;
 }
 
-// The edge filter's progress counts rows, as the shared work runner does.
-struct RowProgress {
-    EdgeProgress& progress;
+// The edge filter reports the percentage of the last pixel of the n-th row from the top
+// when n rows are finished: (1 - PixelOffset(maxX, n - 1) / byteSize) * 100, which is what
+// filtering row by row from the top would report there. Since the top row lies last in
+// memory, it grows row by row from about 0 to about 100 - 100 / height, whatever order
+// and however many threads the rows are filtered in.
+class RowProgress {
+public:
+    RowProgress(const ImageJob& job, TickSource tick) noexcept
+        : job_(job), kit_(job), paced_(job.progress, tick) {}
+
     void Done(std::int64_t rowsDone, std::int64_t) noexcept {
-        progress.RowsDone(static_cast<std::int32_t>(rowsDone));
+        if (rowsDone <= 0) {
+            return;
+        }
+        const std::int32_t offset =
+            kit_.PixelOffset(job_.maxX, static_cast<std::int32_t>(rowsDone) - 1);
+        paced_.Percent((1.0 - static_cast<double>(offset) / job_.byteSize) * 100.0);
     }
+
+private:
+    ImageJob job_;
+    PixelKit kit_;
+    PacedProgress paced_;
 };
 
 // The calling thread and the workers take chunks in turn until none is left; only the
 // calling thread reports progress. A worker that cannot be started leaves its share to
 // the others.
-void FilterChunks(const EdgeRun& run, const Plan& plan, EdgeProgress& progress) noexcept {
-    RowProgress rows{progress};
+void FilterChunks(const EdgeRun& run, const Plan& plan, RowProgress& progress) noexcept {
     RunWorkItems(plan.chunkCount, std::int64_t{plan.chunks[plan.chunkCount - 1].endRow},
-                 plan.threadCount, rows, [&](std::int64_t chunk, int thread, auto rowsDone) {
+                 plan.threadCount, progress, [&](std::int64_t chunk, int thread, auto rowsDone) {
                      run.FilterChunk(plan.chunks[chunk], plan.work[thread], [&] { rowsDone(1); });
                  });
 }
@@ -190,10 +189,10 @@ void FilterChunks(const EdgeRun& run, const Plan& plan, EdgeProgress& progress) 
 }  // namespace
 
 std::int32_t RunEdgeFilter(const ImageJob& job, const EdgeSettings& settings) noexcept {
-    if (!FitsInBuffer(job)) {
+    if (!RowsFitInBuffer(job)) {
         return 0;
     }
-    EdgeProgress progress(job, settings.tick);
+    RowProgress progress(job, settings.tick);
     const EdgeRun run(job);
     const int threadCount = ThreadCount(job, settings);
     const std::int32_t height = job.maxY + 1;

@@ -18,8 +18,9 @@ using EdgeSettings = WorkSettings;
 /// last pixel become 0. The result is byte for byte that of computing every pixel from
 /// the unchanged input with eight reads of PixelKit::Luma.
 ///
-/// Reports progress through job.progress on the calling thread (see EdgeProgress), never
-/// at the end. Rows are cut into chunks that the threads take in turn; each chunk is
+/// Reports progress through job.progress on the calling thread, paced as every tool's:
+/// the percentage of the last pixel of the n-th row from the top once n rows are finished,
+/// never at the end. Rows are cut into chunks that the threads take in turn; each chunk is
 /// filtered from its bottom row up, forward through memory.
 ///
 /// Leaves the buffer untouched when its working memory cannot be had or when the job's

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "processor_features.h"
 #include "round_half_even.h"
 
 namespace tavrel {
@@ -26,7 +27,7 @@ std::uint8_t EdgeLevel(std::int32_t gx, std::int32_t gy) noexcept {
                                      RoundHalfEven(std::sqrt(static_cast<double>(squared))));
 }
 
-namespace edge_rows_detail {
+namespace {
 
 void LumaRowPortable(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept {
     for (std::int32_t x = 0; x < width; ++x) {
@@ -51,43 +52,39 @@ void EdgeRowPortable(const std::int16_t* above, const std::int16_t* row, const s
     }
 }
 
-}  // namespace edge_rows_detail
+}  // namespace
 
-namespace {
+const EdgeKernels& PortableEdgeKernels() noexcept {
+    static constexpr EdgeKernels kernels{.lumaRow = &LumaRowPortable, .edgeRow = &EdgeRowPortable};
+    return kernels;
+}
 
-// The widest vector code this processor runs, chosen once.
-enum class Kernels { kPortable, kAvx2, kAvx512 };
+#if !defined(__x86_64__)
+// Off x86-64 the portable kernels are all there is.
+const EdgeKernels& Avx2EdgeKernels() noexcept {
+    return PortableEdgeKernels();
+}
 
-Kernels BestKernels() noexcept {
-    static const Kernels best = edge_rows_detail::HasAvx512() ? Kernels::kAvx512
-                                : edge_rows_detail::HasAvx2() ? Kernels::kAvx2
-                                                              : Kernels::kPortable;
+const EdgeKernels& Avx512EdgeKernels() noexcept {
+    return PortableEdgeKernels();
+}
+#endif
+
+const EdgeKernels& BestEdgeKernels() noexcept {
+    // The AVX-512 kernels work on bytes and 16-bit words, which takes AVX-512BW.
+    static const EdgeKernels& best = HasAvx512Bw() ? Avx512EdgeKernels()
+                                     : HasAvx2()   ? Avx2EdgeKernels()
+                                                   : PortableEdgeKernels();
     return best;
 }
 
-}  // namespace
-
 void LumaRow(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept {
-    switch (BestKernels()) {
-    case Kernels::kAvx512:
-        return edge_rows_detail::LumaRowAvx512(pixels, width, luma);
-    case Kernels::kAvx2:
-        return edge_rows_detail::LumaRowAvx2(pixels, width, luma);
-    case Kernels::kPortable:
-        return edge_rows_detail::LumaRowPortable(pixels, width, luma);
-    }
+    BestEdgeKernels().lumaRow(pixels, width, luma);
 }
 
 void EdgeRow(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
              std::int32_t width, std::uint8_t* pixels) noexcept {
-    switch (BestKernels()) {
-    case Kernels::kAvx512:
-        return edge_rows_detail::EdgeRowAvx512(above, row, below, width, pixels);
-    case Kernels::kAvx2:
-        return edge_rows_detail::EdgeRowAvx2(above, row, below, width, pixels);
-    case Kernels::kPortable:
-        return edge_rows_detail::EdgeRowPortable(above, row, below, width, pixels);
-    }
+    BestEdgeKernels().edgeRow(above, row, below, width, pixels);
 }
 
 }  // namespace tavrel

@@ -2,8 +2,8 @@
 // row of the Sobel operator from three rows of brightness.
 //
 // Both give exactly the bytes of the literal per-pixel formulation (eight reads of the
-// pixel kit's Luma per output pixel); they only reorganise the work. Each picks, once per
-// process, the fastest code the processor runs.
+// pixel kit's Luma per output pixel); they only reorganise the work. Each runs the widest
+// kernels the processor runs, chosen once per process.
 #ifndef TAVREL_EDGE_ROWS_H
 #define TAVREL_EDGE_ROWS_H
 
@@ -49,19 +49,25 @@ namespace edge_rows_detail {
     return whole + (above | (onHalf & whole & 1));
 }
 
-// Exposed so that tests can run each variant on the same input.
-void LumaRowPortable(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
-void EdgeRowPortable(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
-                     std::int32_t width, std::uint8_t* pixels) noexcept;
-bool HasAvx2() noexcept;
-void LumaRowAvx2(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
-void EdgeRowAvx2(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
-                 std::int32_t width, std::uint8_t* pixels) noexcept;
-bool HasAvx512() noexcept;
-void LumaRowAvx512(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
-void EdgeRowAvx512(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
-                   std::int32_t width, std::uint8_t* pixels) noexcept;
 }  // namespace edge_rows_detail
+
+/// The row kernels for one instruction set; every table gives the very same bytes.
+struct EdgeKernels {
+    /// As LumaRow.
+    void (*lumaRow)(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept;
+    /// As EdgeRow.
+    void (*edgeRow)(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
+                    std::int32_t width, std::uint8_t* pixels) noexcept;
+};
+
+/// Plain C++, for any processor.
+const EdgeKernels& PortableEdgeKernels() noexcept;
+/// For processors with AVX2; the portable table off x86-64.
+const EdgeKernels& Avx2EdgeKernels() noexcept;
+/// For processors with AVX-512F and AVX-512BW; the portable table off x86-64.
+const EdgeKernels& Avx512EdgeKernels() noexcept;
+/// The widest table this processor runs, chosen once.
+const EdgeKernels& BestEdgeKernels() noexcept;
 
 }  // namespace tavrel
 

@@ -3,23 +3,18 @@
 // a row go through the portable code.
 #include "edge_rows.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 
 #include <immintrin.h>
 
-namespace tavrel::edge_rows_detail {
-
-bool HasAvx2() noexcept {
-    return __builtin_cpu_supports("avx2");
-}
-
+namespace tavrel {
 namespace {
+
+using edge_rows_detail::LumaOnHalf;
 
 __attribute__((target("avx2"))) inline __m256i Load16(const std::int16_t* at) noexcept {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
-
-}  // namespace
 
 __attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t* pixels, std::int32_t width,
                                                  std::int16_t* luma) noexcept {
@@ -56,7 +51,7 @@ __attribute__((target("avx2"))) void LumaRowAvx2(const std::uint8_t* pixels, std
                 static_cast<std::int16_t>(LumaOnHalf(pixel[0], pixel[1], pixel[2], hundredths));
         }
     }
-    LumaRowPortable(pixels + std::int64_t{4} * x, width - x, luma + x);
+    PortableEdgeKernels().lumaRow(pixels + std::int64_t{4} * x, width - x, luma + x);
 }
 
 __attribute__((target("avx2"))) void EdgeRowAvx2(const std::int16_t* above, const std::int16_t* row,
@@ -110,28 +105,17 @@ __attribute__((target("avx2"))) void EdgeRowAvx2(const std::int16_t* above, cons
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
                             _mm256_permute2x128_si256(levels[0], levels[1], 0x31));
     }
-    EdgeRowPortable(above + x, row + x, below + x, width - x, pixels + std::int64_t{4} * x);
+    PortableEdgeKernels().edgeRow(above + x, row + x, below + x, width - x,
+                                  pixels + std::int64_t{4} * x);
 }
 
-}  // namespace tavrel::edge_rows_detail
+}  // namespace
 
-#else  // not x86: the portable code is all there is
-
-namespace tavrel::edge_rows_detail {
-
-bool HasAvx2() noexcept {
-    return false;
+const EdgeKernels& Avx2EdgeKernels() noexcept {
+    static constexpr EdgeKernels kernels{.lumaRow = &LumaRowAvx2, .edgeRow = &EdgeRowAvx2};
+    return kernels;
 }
 
-void LumaRowAvx2(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept {
-    LumaRowPortable(pixels, width, luma);
-}
+}  // namespace tavrel
 
-void EdgeRowAvx2(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
-                 std::int32_t width, std::uint8_t* pixels) noexcept {
-    EdgeRowPortable(above, row, below, width, pixels);
-}
-
-}  // namespace tavrel::edge_rows_detail
-
-#endif
+#endif  // x86-64

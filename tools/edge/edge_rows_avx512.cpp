@@ -13,19 +13,14 @@
 
 #define TAVREL_AVX512 __attribute__((target("avx512f,avx512bw")))
 
-namespace tavrel::edge_rows_detail {
-
-bool HasAvx512() noexcept {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
+namespace tavrel {
 namespace {
+
+using edge_rows_detail::LumaOnHalf;
 
 TAVREL_AVX512 inline __m512i Load32(const std::int16_t* at) noexcept {
     return _mm512_loadu_si512(at);
 }
-
-}  // namespace
 
 TAVREL_AVX512 void LumaRowAvx512(const std::uint8_t* pixels, std::int32_t width,
                                  std::int16_t* luma) noexcept {
@@ -60,7 +55,7 @@ TAVREL_AVX512 void LumaRowAvx512(const std::uint8_t* pixels, std::int32_t width,
                 static_cast<std::int16_t>(LumaOnHalf(pixel[0], pixel[1], pixel[2], sum));
         }
     }
-    LumaRowAvx2(pixels + std::int64_t{4} * x, width - x, luma + x);
+    Avx2EdgeKernels().lumaRow(pixels + std::int64_t{4} * x, width - x, luma + x);
 }
 
 TAVREL_AVX512 void EdgeRowAvx512(const std::int16_t* above, const std::int16_t* row,
@@ -113,28 +108,17 @@ TAVREL_AVX512 void EdgeRowAvx512(const std::int16_t* above, const std::int16_t* 
         _mm512_storeu_si512(out, _mm512_permutex2var_epi64(levels[0], firstHalf, levels[1]));
         _mm512_storeu_si512(out + 64, _mm512_permutex2var_epi64(levels[0], secondHalf, levels[1]));
     }
-    EdgeRowAvx2(above + x, row + x, below + x, width - x, pixels + std::int64_t{4} * x);
+    Avx2EdgeKernels().edgeRow(above + x, row + x, below + x, width - x,
+                              pixels + std::int64_t{4} * x);
 }
 
-}  // namespace tavrel::edge_rows_detail
+}  // namespace
 
-#else  // no AVX-512 outside x86-64
-
-namespace tavrel::edge_rows_detail {
-
-bool HasAvx512() noexcept {
-    return false;
+const EdgeKernels& Avx512EdgeKernels() noexcept {
+    static constexpr EdgeKernels kernels{.lumaRow = &LumaRowAvx512, .edgeRow = &EdgeRowAvx512};
+    return kernels;
 }
 
-void LumaRowAvx512(const std::uint8_t* pixels, std::int32_t width, std::int16_t* luma) noexcept {
-    LumaRowAvx2(pixels, width, luma);
-}
+}  // namespace tavrel
 
-void EdgeRowAvx512(const std::int16_t* above, const std::int16_t* row, const std::int16_t* below,
-                   std::int32_t width, std::uint8_t* pixels) noexcept {
-    EdgeRowAvx2(above, row, below, width, pixels);
-}
-
-}  // namespace tavrel::edge_rows_detail
-
-#endif
+#endif  // x86-64

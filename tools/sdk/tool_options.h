@@ -34,6 +34,19 @@ struct ToolOption {
 /// Supplied by the tool: its options. Main thread only, never while process runs.
 std::span<ToolOption> ToolOptions() noexcept;
 
+/// The value of the option called `name`, for a tool's process export to read its options
+/// by name. 0 for a name the table lacks, which leaves every filter of Tavrel's doing
+/// nothing (no blur radius, no sharpening amount).
+[[nodiscard]] inline double OptionValue(std::span<const ToolOption> options,
+                                        std::string_view name) noexcept {
+    for (const ToolOption& option : options) {
+        if (option.name == name) {
+            return option.value;
+        }
+    }
+    return 0;
+}
+
 /// The value a text stands for: a finite decimal number with '.' as the point, read
 /// whatever the locale, nothing before or after it. Nothing otherwise.
 [[nodiscard]] std::optional<double> ParseOptionValue(std::string_view text) noexcept;

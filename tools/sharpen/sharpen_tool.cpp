@@ -24,8 +24,8 @@ std::array<tavrel::ToolOption, 3> options{{
     {.name = "radius",
      .caption = "Rayon (pixels)",
      .defaultValue = 1,
-     .minimum = 0.5,
-     .maximum = 50,
+     .minimum = tavrel::kMinSigma,
+     .maximum = tavrel::kMaxSharpenRadius,
      .decimals = 2},
     {.name = "threshold",
      .caption = "Seuil",
@@ -46,8 +46,9 @@ std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
-    const tavrel::UnsharpMaskSettings mask{
-        .amount = options[0].value, .radius = options[1].value, .threshold = options[2].value};
+    const tavrel::UnsharpMaskSettings mask{.amount = tavrel::OptionValue(options, "amount"),
+                                           .radius = tavrel::OptionValue(options, "radius"),
+                                           .threshold = tavrel::OptionValue(options, "threshold")};
     return tavrel::RunUnsharpMask(tavrel::CurrentJob(), mask,
                                   tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
 }

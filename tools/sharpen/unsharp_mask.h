@@ -18,14 +18,18 @@
 
 #include <cstdint>
 
+#include "gaussian_blur.h"
 #include "image_job.h"
 #include "job_rows.h"
 
 namespace tavrel {
 
+/// The largest radius Sharpen offers; the smallest is the blur's smallest sigma, kMinSigma.
+inline constexpr double kMaxSharpenRadius = 50;
+
 struct UnsharpMaskSettings {
     double amount = 100;   ///< percent, 0 .. 500
-    double radius = 1;     ///< the blur's sigma in pixels, 0.5 .. 50
+    double radius = 1;     ///< the blur's sigma in pixels, kMinSigma .. kMaxSharpenRadius
     double threshold = 0;  ///< least brightness difference sharpened, 0 .. 255
 };
 
@@ -33,18 +37,6 @@ struct UnsharpMaskSettings {
 /// failures as RunGaussianFilter. Always returns 0.
 std::int32_t RunUnsharpMask(const ImageJob& job, const UnsharpMaskSettings& mask,
                             const WorkSettings& settings) noexcept;
-
-namespace unsharp_mask_detail {
-// One row of the mask over its blurred row, in place; exposed so that tests can hold the
-// variants to one another. The AVX2 and AVX-512 ones take no threshold: they sharpen every
-// pixel.
-void SharpenRowPortable(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                        double share, double threshold) noexcept;
-void SharpenRowAvx2(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                    double share) noexcept;
-void SharpenRowAvx512(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                      double share) noexcept;
-}  // namespace unsharp_mask_detail
 
 }  // namespace tavrel
 

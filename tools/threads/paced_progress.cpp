@@ -8,7 +8,14 @@ PacedProgress::PacedProgress(ProgressCallback callback, TickSource tick) noexcep
     : callback_(callback), tick_(tick), lastReport_(tick()) {}
 
 void PacedProgress::Done(std::int64_t done, std::int64_t total) noexcept {
-    if (callback_ == nullptr || done <= 0 || total <= 0) {
+    if (done <= 0 || total <= 0) {
+        return;
+    }
+    Percent(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+}
+
+void PacedProgress::Percent(double percent) noexcept {
+    if (callback_ == nullptr) {
         return;
     }
     // The tick wraps every 49.7 days; a signed difference stays right across the wrap.
@@ -17,7 +24,6 @@ void PacedProgress::Done(std::int64_t done, std::int64_t total) noexcept {
         return;
     }
     lastReport_ = tick_();
-    const double percent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
     callback_(static_cast<std::int32_t>(RoundHalfEven(percent)));
 }
 

@@ -15,6 +15,9 @@ namespace tavrel {
 /// called process only.
 class PacedProgress {
 public:
+    /// Milliseconds of tick count between two reports, and before the first.
+    static constexpr std::int32_t kReportInterval = 250;
+
     /// Starts the clock. A null callback makes every report a no-op.
     PacedProgress(ProgressCallback callback, TickSource tick) noexcept;
 
@@ -22,9 +25,11 @@ public:
     /// since the start or the last report. Callers pass a growing done, so the reports grow.
     void Done(std::int64_t done, std::int64_t total) noexcept;
 
-private:
-    static constexpr std::int32_t kReportInterval = 250;  // milliseconds
+    /// Reports `percent` rounded half to even, if 250 ms have passed since the start or
+    /// the last report: for the tools whose share of finished work is not a plain ratio.
+    void Percent(double percent) noexcept;
 
+private:
     ProgressCallback callback_;
     TickSource tick_;
     std::uint32_t lastReport_;

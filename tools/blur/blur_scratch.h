@@ -1,0 +1,30 @@
+// blur_scratch.h — the memory one thread of the blur works in.
+#ifndef TAVREL_BLUR_SCRATCH_H
+#define TAVREL_BLUR_SCRATCH_H
+
+#include <cstdint>
+#include <memory>
+
+#include "blur_tiling.h"
+
+namespace tavrel {
+
+/// One thread's memory: the ring of blurred rows, one padded input row (as bytes and as
+/// premultiplied doubles), the output rows of doubles computed together, the row pointers
+/// and one row of result bytes.
+struct BlurScratch {
+    std::unique_ptr<double[]> ring;
+    std::unique_ptr<double[]> padded;
+    std::unique_ptr<double[]> blurred;
+    std::unique_ptr<const double*[]> rowPointers;
+    std::unique_ptr<std::uint8_t[]> line;
+    std::unique_ptr<std::uint8_t[]> bytes;
+
+    /// Allocates all of it for tiles of `tiling` and a kernel of `radius`; false when any
+    /// of it cannot be had.
+    bool Make(const Tiling& tiling, std::int32_t radius) noexcept;
+};
+
+}  // namespace tavrel
+
+#endif  // TAVREL_BLUR_SCRATCH_H

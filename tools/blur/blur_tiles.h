@@ -1,0 +1,116 @@
+// blur_tiles.h — the blur of one tile: its rows blurred along into a ring, the ring blurred
+// across into output rows, written back into the picture.
+#ifndef TAVREL_BLUR_TILES_H
+#define TAVREL_BLUR_TILES_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "blur_kernels.h"
+#include "blur_scratch.h"
+#include "blur_seams.h"
+#include "blur_tiling.h"
+#include "gaussian_blur.h"
+#include "image_job.h"
+#include "job_rows.h"
+
+namespace tavrel {
+
+/// Blurs the tiles of one job, each on its own, in any order and on any thread: a tile
+/// reads the picture's input only in its own rectangle, and the rest from the seams.
+class BlurTiles {
+public:
+    BlurTiles(const ImageJob& job, std::vector<double> taps, const Tiling& tiling,
+              const BlurSeams& seams, PixelFinish finish) noexcept
+        : job_(job),
+          taps_(std::move(taps)),
+          radius_(static_cast<std::int32_t>(taps_.size()) - 1),
+          tiling_(tiling),
+          seams_(seams),
+          finish_(finish),
+          kernels_(BestBlurKernels()) {}
+
+    /// Blurs tile `tile` into the picture with the thread's scratch memory, calling
+    /// rowsDone(n) as each n rows are written.
+    template <class RowsDone>
+    void Tile(std::int64_t tile, BlurScratch& scratch, RowsDone rowsDone) const noexcept {
+        const std::int32_t x0 =
+            static_cast<std::int32_t>(tile % tiling_.strips) * tiling_.tileWidth;
+        const std::int32_t width = std::min(tiling_.tileWidth, job_.maxX + 1 - x0);
+        const std::int32_t y0 = static_cast<std::int32_t>(tile / tiling_.strips) * tiling_.bandRows;
+        const std::int32_t yEnd = std::min(y0 + tiling_.bandRows, job_.maxY + 1);
+        const std::int32_t radius = radius_;
+        const std::int64_t ringRows = RingRows(radius);
+        const std::int64_t n = kBlurChannels * width;
+        const auto ringRow = [&](std::int32_t y) {
+            return scratch.ring.get() + (y % ringRows) * kBlurChannels * tiling_.tileWidth;
+        };
+        // Rows y0 - R .. y0 + R, inside the picture, before the first output row.
+        std::int32_t nextRow = std::max(0, y0 - radius);
+        const auto blurRowsUpTo = [&](std::int32_t last) {
+            for (; nextRow <= std::min(last, job_.maxY); ++nextRow) {
+                BlurAlongRow(nextRow, x0, width, y0, yEnd, scratch, ringRow(nextRow));
+            }
+        };
+        blurRowsUpTo(y0 + radius - 1);
+        const double** rows = scratch.rowPointers.get();
+        double* blurred[kBlurRowsAtOnce];
+        for (std::int32_t m = 0; m < kBlurRowsAtOnce; ++m) {
+            blurred[m] = scratch.blurred.get() + m * n;
+        }
+        const auto finishRows = [&](std::int32_t y, std::int32_t count) {
+            for (std::int32_t m = 0; m < count; ++m) {
+                // Row y + m of the tile is not read again, by this tile or any other.
+                std::uint8_t* input = RowOf(job_.targetBuffer, job_, y + m) + std::int64_t{4} * x0;
+                std::uint8_t* out = scratch.bytes.get();
+                kernels_.blurredToBytes(blurred[m], input, out, width);
+                if (finish_.finishRow != nullptr)
+                    finish_.finishRow(input, out, width, finish_.context);
+                std::memcpy(input, out, static_cast<std::size_t>(4 * width));
+            }
+            rowsDone(count);
+        };
+        // rows[t] is row y - R + t, clamped into the picture.
+        const auto pointRows = [&](std::int32_t y, std::int32_t count) {
+            for (std::int32_t t = 0; t < 2 * radius + count; ++t) {
+                rows[t] = ringRow(std::clamp(y - radius + t, 0, job_.maxY));
+            }
+        };
+        std::int32_t y = y0;
+        for (; y + kBlurRowsAtOnce <= yEnd; y += kBlurRowsAtOnce) {
+            blurRowsUpTo(y + kBlurRowsAtOnce - 1 + radius);
+            pointRows(y, kBlurRowsAtOnce);
+            kernels_.convolveAcrossRows(rows, blurred, n, taps_.data(), radius);
+            finishRows(y, kBlurRowsAtOnce);
+        }
+        for (; y < yEnd; ++y) {
+            blurRowsUpTo(y + radius);
+            pointRows(y, 1);
+            kernels_.convolveAcrossRowsOnce(rows, blurred[0], n, taps_.data(), radius);
+            finishRows(y, 1);
+        }
+    }
+
+private:
+    // Row y of the tile, premultiplied, with R clamped columns each side, blurred along.
+    void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
+                      std::int32_t yEnd, BlurScratch& scratch, double* out) const noexcept;
+
+    // Columns first .. end - 1 of a whole row, clamped into the picture.
+    void GatherClamped(const std::uint8_t* row, std::int32_t first, std::int32_t end,
+                       std::uint8_t* to) const noexcept;
+
+    const ImageJob& job_;
+    std::vector<double> taps_;
+    std::int32_t radius_;
+    Tiling tiling_;
+    const BlurSeams& seams_;
+    PixelFinish finish_;
+    const BlurKernels& kernels_;
+};
+
+}  // namespace tavrel
+
+#endif  // TAVREL_BLUR_TILES_H
