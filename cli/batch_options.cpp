@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 namespace tavrel {
 namespace {
@@ -13,15 +14,18 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-// The number of files to work on at once, or 0 when `text` is not a whole number from 1.
-int JobCount(const std::string& text) {
-    constexpr int kMostJobs = 4096;
-    if (text.empty() || text.size() > 4 ||
+constexpr int kMostJobs = 4096;
+constexpr int kMostTimeoutSeconds = 4096;
+
+// The whole number from 1 to `most` that `text` spells, or 0 when it spells none of them.
+// No more digits than `most` has, leading zeros included.
+int wholeNumberUpTo(const std::string& text, int most) {
+    if (text.empty() || text.size() > std::to_string(most).size() ||
         !std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c) != 0; })) {
         return 0;
     }
-    const int jobs = std::stoi(text);
-    return jobs <= kMostJobs ? jobs : 0;
+    const int number = std::stoi(text);
+    return number <= most ? number : 0;
 }
 
 // Reads the command line one argument at a time.
@@ -55,11 +59,10 @@ private:
             options_.format = FormatNamed(*name);
             if (!options_.format) fail("unknown format '" + *name + "' (bmp, png or jpeg)");
         } else if (std::optional<std::string> jobs = valueOf(argument, "--jobs", "-j")) {
-            options_.jobs = JobCount(*jobs);
+            options_.jobs = wholeNumberUpTo(*jobs, kMostJobs);
             if (options_.jobs == 0) fail("--jobs needs a whole number from 1, not '" + *jobs + "'");
         } else if (std::optional<std::string> seconds = valueOf(argument, "--timeout", "")) {
-            // The same whole numbers as --jobs take: up to 4096 seconds.
-            options_.timeoutSeconds = JobCount(*seconds);
+            options_.timeoutSeconds = wholeNumberUpTo(*seconds, kMostTimeoutSeconds);
             if (options_.timeoutSeconds == 0) {
                 fail("--timeout needs a whole number of seconds from 1, not '" + *seconds + "'");
             }
@@ -161,7 +164,9 @@ the results.
                    there are files); --jobs 1 needs the least memory
   --timeout SECONDS
                    end a tool that runs longer than SECONDS on one file (at most
-                   4096); that file fails and the others go on
+                   )" +
+           std::to_string(kMostTimeoutSeconds) +
+           R"(); that file fails and the others go on
   -o, --output OUTPUT
                    with one input: the file to write, or a folder to write into;
                    with several inputs: the folder to write into (made if missing)

@@ -95,17 +95,18 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
                                               const std::filesystem::path& library) {
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) return nullptr;
+    UniqueFd ours(sockets[0]);
+    // The runner's half is ours only until the runner holds its copy.
+    const UniqueFd theirs(sockets[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], runner::kSocketFd);
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), runner::kSocketFd);
     std::string program = runnerProgram.string();
     std::string libraryPath = library.string();
     char* arguments[] = {program.data(), libraryPath.data(), nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(sockets[1]);
-    UniqueFd ours(sockets[0]);
     if (spawned != 0) return nullptr;
     return std::unique_ptr<ToolRunner>(new ToolRunner(pid, std::move(ours)));
 }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "base/unique_fd.h"
+
 namespace tavrel {
 namespace {
 
@@ -50,10 +52,8 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 // A rename is only durable once the folder itself is flushed; failing that is not fatal.
 void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -65,11 +65,15 @@ int WriteFileAtomically(const std::filesystem::path& path, std::span<const std::
     // The name alone can be too long even where the temporary name fits.
     if (path.filename().string().size() > NAME_MAX) return ENAMETOOLONG;
     std::string temp = (folder / ".tavrel-save-XXXXXX").string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd) return errno;
     int error = 0;
-    if (!WriteAll(fd, bytes) || ::fchmod(fd, ModeFor(path)) != 0 || ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
+    if (!WriteAll(fd.get(), bytes) || ::fchmod(fd.get(), ModeFor(path)) != 0 ||
+        ::fsync(fd.get()) != 0) {
+        error = errno;
+    }
+    // Closed by hand rather than by the owner: a failed close can mean the bytes never landed.
+    if (::close(fd.release()) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());

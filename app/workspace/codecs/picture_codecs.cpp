@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "atomic_file_write.h"
+#include "base/unique_fd.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
 #include "format_sniffer.h"
@@ -24,20 +25,6 @@ namespace {
 // No picture we accept is stored in a file larger than this (2^31-byte pixels plus headers
 // and slack); reading more would only waste memory.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 32;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
     std::size_t done = 0;
@@ -82,7 +69,7 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
     const LoadResult result = LoadProblem::Of(LoadFailure::CannotRead);
     if (path.empty()) return result;
     // Non-blocking, so that a named pipe cannot hold the open; only regular files are read.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
     if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {

@@ -16,7 +16,7 @@ using namespace tavrel::runner;
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const std::string lie = argv[1];
-    std::vector<std::byte> buffer(1024);
+    std::vector<std::byte> buffer(kMaxRequestBytes);
     for (;;) {
         // Any descriptors that came are closed with the request.
         Received request = ReceivePacket(kSocketFd, buffer);
