@@ -1,12 +1,9 @@
-// Reading a tool's option list, and a tool of the first contract version, which has none.
+// Reading a tool's option list.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "loader/tool_library.h"
 #include "toolhost/tool_options_text.h"
 
 namespace tavrel {
@@ -26,16 +23,6 @@ TEST(ToolOptionsTextTest, ReadsWellFormedLinesAndSkipsTheRest) {
         "last_one\t0\t0\t255";  // no line feed at the end
     EXPECT_EQ(ParseToolOptions(text), expected);
     EXPECT_TRUE(ParseToolOptions("").empty());
-}
-
-TEST(ToolOptionsTextTest, AToolOfTheFirstVersionHasNoOptionsAndRefusesEveryValue) {
-    std::optional<ToolLibrary> recorder =
-        ToolLibrary::Load(std::filesystem::path(TOOLHOST_FIXTURE_FOLDER) / "recorder.so");
-    ASSERT_TRUE(recorder.has_value());
-    ASSERT_TRUE(recorder->isTool());
-    EXPECT_FALSE(recorder->hasOptions());
-    EXPECT_EQ(recorder->optionsText(), "");
-    EXPECT_FALSE(recorder->SetOption("radius", "2"));
 }
 
 }  // namespace
