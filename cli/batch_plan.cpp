@@ -24,14 +24,14 @@ PictureFormat formatForFile(const BatchOptions& options, const fs::path& output)
 
 // An output extension that already names the format (.jpeg or .JPG for JPEG, .PNG for PNG)
 // is the user's own spelling and is kept; any other gets the format's suffix.
-fs::path OutputPathFor(const fs::path& output, PictureFormat format) {
+fs::path outputPathFor(const fs::path& output, PictureFormat format) {
     const std::string extension = output.extension().string();
     if (extension.size() > 1 && FormatNamed(extension.substr(1)) == format) return output;
     return SavePathFor(output, format);
 }
 
 // A name such as "results.png", not yet a folder, that names a picture file.
-bool NamesAPictureFile(const std::string& output) {
+bool namesAPictureFile(const std::string& output) {
     const std::string extension = fs::path(output).extension().string();
     return !namesAFolder(output) && extension.size() > 1 && FormatNamed(extension.substr(1));
 }
@@ -47,7 +47,7 @@ BatchPlan PlanBatch(const BatchOptions& options) {
     fs::path output(options.output);
     if (options.inputs.size() == 1 && !namesAFolder(options.output)) {
         PictureFormat format = formatForFile(options, output);
-        plan.items.push_back({options.inputs.front(), OutputPathFor(output, format), format});
+        plan.items.push_back({options.inputs.front(), outputPathFor(output, format), format});
         return plan;
     }
     std::error_code error;
@@ -55,7 +55,7 @@ BatchPlan PlanBatch(const BatchOptions& options) {
         plan.error = options.output + ": not a folder; several inputs need an output folder";
         return plan;
     }
-    if (NamesAPictureFile(options.output)) {
+    if (namesAPictureFile(options.output)) {
         plan.error = options.output +
                      ": names one picture file, but several inputs need an output folder "
                      "(-o FOLDER or -o FOLDER/)";

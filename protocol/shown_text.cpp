@@ -5,12 +5,12 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-bool IsContinuation(unsigned char byte) {
+bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
 // The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t SequenceLength(std::string_view text) {
+std::size_t sequenceLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     char32_t least = 0;  // the smallest code point of that length, against overlong forms
@@ -31,14 +31,14 @@ std::size_t SequenceLength(std::string_view text) {
     char32_t code = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (!IsContinuation(byte)) return 0;
+        if (!isContinuation(byte)) return 0;
         code = (code << 6) | (byte & 0x3F);
     }
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
 
-bool IsControl(std::string_view sequence) {
+bool isControl(std::string_view sequence) {
     const auto first = static_cast<unsigned char>(sequence[0]);
     if (sequence.size() == 1) return first < 0x20 || first == 0x7F;
     // U+0080 to U+009F are C2 80 to C2 9F.
@@ -51,14 +51,14 @@ std::string WithoutControlCharacters(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
-        const std::size_t length = SequenceLength(text);
+        const std::size_t length = sequenceLength(text);
         if (length == 0) {
             shown += kReplacement;
             text.remove_prefix(1);
             continue;
         }
         const std::string_view sequence = text.substr(0, length);
-        if (!IsControl(sequence)) shown += sequence;
+        if (!isControl(sequence)) shown += sequence;
         text.remove_prefix(length);
     }
     return shown;

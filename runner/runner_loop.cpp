@@ -25,7 +25,7 @@ namespace {
 int progressSocket = -1;
 std::thread::id processThread;
 
-std::int32_t TAVREL_CALL RunnerProgress(std::int32_t percent) {
+std::int32_t TAVREL_CALL runnerProgress(std::int32_t percent) {
     // Reports from any other thread reach no one, as in the program itself.
     if (std::this_thread::get_id() != processThread || progressSocket < 0) return 0;
     // The program is gone: nothing is left to work for.
@@ -75,7 +75,7 @@ bool run(int socket, const ToolLibrary& library, const RunRequest& request,
     job.byteSize = request.byteSize;
     job.originalImage = static_cast<TavrelImageId>(request.originalImage);
     job.workingImage = static_cast<TavrelImageId>(request.workingImage);
-    job.progress = &RunnerProgress;
+    job.progress = &runnerProgress;
     progressSocket = socket;
     processThread = std::this_thread::get_id();
     library.Initialize(job);

@@ -6,7 +6,7 @@
 namespace tavrel {
 namespace {
 
-QFont FontFace(const QString& family, int points) {
+QFont fontFace(const QString& family, int points) {
     QFont font(family);
     font.setPointSize(points);
     font.setWeight(QFont::Normal);
@@ -21,8 +21,8 @@ QFont FontFace(const QString& family, int points) {
 // circled plus.
 constexpr char32_t kCrossHairs[] = {U'\u2316', U'\u2BD0', U'\u2295'};
 
-bool FaceHas(const QString& family, char32_t symbol) {
-    const QRawFont raw = QRawFont::fromFont(FontFace(family, 10));
+bool faceHas(const QString& family, char32_t symbol) {
+    const QRawFont raw = QRawFont::fromFont(fontFace(family, 10));
     return raw.isValid() && raw.supportsCharacter(symbol);
 }
 
@@ -30,7 +30,7 @@ bool FaceHas(const QString& family, char32_t symbol) {
 
 void InterfaceFonts::Load() {
     if (QFontDatabase::hasFamily(QStringLiteral("Consolas"))) {
-        font0_ = FontFace(QStringLiteral("Consolas"), 9);
+        font0_ = fontFace(QStringLiteral("Consolas"), 9);
     } else {
         font0_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font0_.setPointSize(9);
@@ -38,7 +38,7 @@ void InterfaceFonts::Load() {
     }
 
     if (QFontDatabase::hasFamily(QStringLiteral("WingDings"))) {
-        font1_ = FontFace(QStringLiteral("WingDings"), 10);
+        font1_ = fontFace(QStringLiteral("WingDings"), 10);
         centreSymbol_ = QString(QChar(0xB0));
         return;
     }
@@ -47,14 +47,14 @@ void InterfaceFonts::Load() {
     const QStringList families = QFontDatabase::families();
     for (const char32_t symbol : kCrossHairs) {
         for (const QString& family : families) {
-            if (FaceHas(family, symbol)) {
-                font1_ = FontFace(family, 10);
+            if (faceHas(family, symbol)) {
+                font1_ = fontFace(family, 10);
                 centreSymbol_ = QString::fromUcs4(&symbol, 1);
                 return;
             }
         }
     }
-    font1_ = FontFace(font0_.family(), 10);
+    font1_ = fontFace(font0_.family(), 10);
     centreSymbol_ = QStringLiteral("+");
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // The first local file among the dropped items, as the file system spells it; empty when
 // the drop holds none (text, a web address...).
-QString FirstLocalFile(const QMimeData* data) {
+QString firstLocalFile(const QMimeData* data) {
     if (data == nullptr) return {};
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
@@ -83,13 +83,13 @@ void ProgramWindow::AcceptFileDrops(int dropControl) {
 }
 
 void ProgramWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+    if (!firstLocalFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void ProgramWindow::dropEvent(QDropEvent* event) {
-    const QString file = FirstLocalFile(event->mimeData());
+    const QString file = firstLocalFile(event->mimeData());
     if (file.isEmpty()) return;
     event->acceptProposedAction();
     queue_.Post(ProgramEvent{.number = kEventControl,

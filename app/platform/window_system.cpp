@@ -35,7 +35,7 @@ QRect PrimaryWorkArea() {
 namespace {
 
 // An EWMH window manager names its check window on the root window.
-bool X11WindowManagerRuns(Display* display) {
+bool x11WindowManagerRuns(Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) {
         return false;
@@ -66,7 +66,7 @@ bool WindowManagerRuns() {
     }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 != nullptr && x11->display() != nullptr) {
-        return X11WindowManagerRuns(x11->display());
+        return x11WindowManagerRuns(x11->display());
     }
 #endif
     return true;

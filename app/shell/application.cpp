@@ -28,7 +28,7 @@ namespace {
 constexpr int kBuildNumber = 3;
 
 // A calm palette around the panel colour for the toolkit's own controls.
-void ApplyInterfaceStyle() {
+void applyInterfaceStyle() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }
@@ -86,7 +86,7 @@ void Application::StartUp(const StartUpOptions& options) {
 // words (requester buttons and columns) in the interface's French, the folder of medias/
 // and tools/, and the tool runners.
 void Application::StartPlatformServices(const StartUpOptions& options) {
-    ApplyInterfaceStyle();
+    applyInterfaceStyle();
     toolkitTexts_ = InstallToolkitTranslations();
     programFolder_ = options.programFolder.isEmpty() ? QStringFromUtf8(ProgramFolder().string())
                                                      : options.programFolder;

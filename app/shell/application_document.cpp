@@ -24,7 +24,7 @@ namespace tavrel {
 namespace {
 
 // The path as the file system spells it (bytes on Linux, whatever they are).
-std::filesystem::path NativePath(const QString& path) {
+std::filesystem::path nativePath(const QString& path) {
     return {QFile::encodeName(path).toStdString()};
 }
 
@@ -38,7 +38,7 @@ void Application::OpenDocument() {
                           QStringFromUtf8(texts_.LookupText("requester_open")));
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
-        OpenNamedFile(NativePath(choice.path).string());
+        OpenNamedFile(nativePath(choice.path).string());
     }
 }
 
@@ -125,7 +125,7 @@ void Application::SaveDocument() {
     BusyScope busy(busy_);
     // The format follows the chosen entry, never the typed extension.
     const auto format = static_cast<PictureFormat>(choice.patternIndex);
-    const std::filesystem::path path = SavePathFor(NativePath(choice.path), format);
+    const std::filesystem::path path = SavePathFor(nativePath(choice.path), format);
     const SaveResult saved = SavePicture(document_.workingImage(), format, path);
     busy.End();
     if (!saved) {

@@ -17,7 +17,7 @@ namespace tavrel {
 namespace {
 
 // The zoom rule's outcome for one scroll bar: usable, or back at the centre and unusable.
-void ApplyScrollBarRule(QScrollBar* bar, bool usable) {
+void applyScrollBarRule(QScrollBar* bar, bool usable) {
     if (bar == nullptr) return;
     if (!usable) bar->setValue(50);
     bar->setEnabled(usable);
@@ -59,8 +59,8 @@ void Application::ZoomPreview(int delta) {
                               ZoomLabel(texts_.LookupText("info_app_zoom"), zoom.zoomPercent));
     QWidget* centre = mainWindow_->control(ButtonCenterView);
     centre->setEnabled(false);
-    ApplyScrollBarRule(mainWindow_->scrollBar(ScrollHorizontal), zoom.horizontalEnabled);
-    ApplyScrollBarRule(mainWindow_->scrollBar(ScrollVertical), zoom.verticalEnabled);
+    applyScrollBarRule(mainWindow_->scrollBar(ScrollHorizontal), zoom.horizontalEnabled);
+    applyScrollBarRule(mainWindow_->scrollBar(ScrollVertical), zoom.verticalEnabled);
     centre->setEnabled(zoom.centreEnabled);
     RedrawPreview(false);
 }

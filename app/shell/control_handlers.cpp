@@ -16,7 +16,7 @@ namespace {
 
 using Handler = void (*)(Application&, const ProgramEvent&);
 
-constexpr std::array<Handler, kControlCount> MakeHandlerTable() {
+constexpr std::array<Handler, kControlCount> makeHandlerTable() {
     std::array<Handler, kControlCount> table{};
     table[ButtonClose] = OnButtonClose;
     table[ButtonMinimize] = OnButtonMinimize;
@@ -35,7 +35,7 @@ constexpr std::array<Handler, kControlCount> MakeHandlerTable() {
     return table;
 }
 
-constexpr std::array<Handler, kControlCount> kHandlers = MakeHandlerTable();
+constexpr std::array<Handler, kControlCount> kHandlers = makeHandlerTable();
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace tavrel {
 namespace {
 
-std::string VariantName(TextTable& texts, PictureVariant variant, std::int64_t number) {
+std::string variantName(TextTable& texts, PictureVariant variant, std::int64_t number) {
     const std::string n = std::to_string(number);
     switch (variant) {
     case PictureVariant::JpegPrecision:
@@ -40,7 +40,7 @@ std::string OpenFailureReason(TextTable& texts, const LoadProblem& problem) {
         return texts.LookupText("open_failure_not_a_picture");
     case LoadFailure::Unsupported:
         return FillIn(texts.LookupText("open_failure_unsupported"),
-                      VariantName(texts, problem.variant, problem.number));
+                      variantName(texts, problem.variant, problem.number));
     case LoadFailure::Damaged:
         return texts.LookupText("open_failure_damaged");
     case LoadFailure::TooLarge:

@@ -10,7 +10,7 @@ namespace {
 
 // The toolkit reads an entry's patterns from the parentheses at the end of its text, one
 // pattern per blank-separated word, so the list is given to it as "JPEG (*.jpg *.jpeg)".
-QString ToolkitFilter(const PatternEntry& entry) {
+QString toolkitFilter(const PatternEntry& entry) {
     QString label = QStringFromUtf8(entry.label);
     const qsizetype open = label.lastIndexOf(u'(');
     if (open >= 0) label.truncate(open);
@@ -18,21 +18,21 @@ QString ToolkitFilter(const PatternEntry& entry) {
            QStringFromUtf8(entry.patterns).replace(u';', u' ') + u')';
 }
 
-QStringList ToolkitFilters() {
+QStringList toolkitFilters() {
     QStringList filters;
-    for (const PatternEntry& entry : kPicturePatterns) filters << ToolkitFilter(entry);
+    for (const PatternEntry& entry : kPicturePatterns) filters << toolkitFilter(entry);
     return filters;
 }
 
 // The dialog's list of entries, where the dialog has one.
-QComboBox* PatternList(QFileDialog& dialog) {
+QComboBox* patternList(QFileDialog& dialog) {
     return dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
 }
 
 // Shows each entry under its own label: the toolkit's filter text would lose the comma of
 // "JPEG (*.jpg, *.jpeg)", and a comma inside its parentheses would become part of a pattern.
-void ShowEntryLabels(QFileDialog& dialog) {
-    QComboBox* list = PatternList(dialog);
+void showEntryLabels(QFileDialog& dialog) {
+    QComboBox* list = patternList(dialog);
     if (list == nullptr || list->count() != static_cast<int>(kPicturePatterns.size())) return;
     for (int i = 0; i < list->count(); ++i) {
         list->setItemText(i, QStringFromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label));
@@ -42,10 +42,10 @@ void ShowEntryLabels(QFileDialog& dialog) {
 // The entry in force, found by its text: typing a pattern such as "*.tif" into the name
 // field makes the dialog replace its list with that pattern alone, and then no entry of
 // ours is in force; the preselected one stands.
-int ChosenPatternIndex(QFileDialog& dialog) {
-    const QComboBox* list = PatternList(dialog);
+int chosenPatternIndex(QFileDialog& dialog) {
+    const QComboBox* list = patternList(dialog);
     const QString shown = list != nullptr ? list->currentText() : dialog.selectedNameFilter();
-    const QStringList filters = ToolkitFilters();
+    const QStringList filters = toolkitFilters();
     for (int i = 0; i < static_cast<int>(kPicturePatterns.size()); ++i) {
         if (shown == QStringFromUtf8(kPicturePatterns[static_cast<std::size_t>(i)].label) ||
             shown == filters.at(i)) {
@@ -69,15 +69,15 @@ RequesterChoice ShowFileRequester(QWidget* parent, RequesterKind kind, const QSt
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
-    const QStringList filters = ToolkitFilters();
+    const QStringList filters = toolkitFilters();
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.at(kPreselectedPattern));
-    ShowEntryLabels(dialog);
+    showEntryLabels(dialog);
 
     RequesterChoice choice;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return choice;
     choice.path = dialog.selectedFiles().constFirst();
-    choice.patternIndex = ChosenPatternIndex(dialog);
+    choice.patternIndex = chosenPatternIndex(dialog);
     return choice;
 }
 

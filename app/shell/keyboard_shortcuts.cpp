@@ -14,8 +14,8 @@ namespace {
 // One wheel notch, in the wheel's eighths of a degree.
 constexpr int kNotch = 120;
 
-void Bind(MainWindow& mainWindow, std::initializer_list<QKeySequence> keys,
-          std::function<void()> action) {
+void bindKeys(MainWindow& mainWindow, std::initializer_list<QKeySequence> keys,
+              std::function<void()> action) {
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, &mainWindow.window());  // owned by the window
         shortcut->setContext(Qt::WindowShortcut);
@@ -23,9 +23,9 @@ void Bind(MainWindow& mainWindow, std::initializer_list<QKeySequence> keys,
     }
 }
 
-void BindControl(MainWindow& mainWindow, EventQueue& events, ControlId id,
+void bindControl(MainWindow& mainWindow, EventQueue& events, ControlId id,
                  std::initializer_list<QKeySequence> keys) {
-    Bind(mainWindow, keys, [&mainWindow, &events, id] {
+    bindKeys(mainWindow, keys, [&mainWindow, &events, id] {
         const QWidget* control = mainWindow.control(id);
         if (control == nullptr || !control->isEnabled() || !control->isVisible()) return;
         events.Post(
@@ -33,9 +33,9 @@ void BindControl(MainWindow& mainWindow, EventQueue& events, ControlId id,
     });
 }
 
-void BindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
+void bindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
                std::initializer_list<QKeySequence> keys) {
-    Bind(mainWindow, keys, [&events, rotation] {
+    bindKeys(mainWindow, keys, [&events, rotation] {
         events.Post(ProgramEvent{.number = kEventControl,
                                  .control = CanvasPreview,
                                  .type = kCanvasWheel,
@@ -46,16 +46,16 @@ void BindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
 }  // namespace
 
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
-    BindControl(mainWindow, events, ButtonOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
-    BindControl(mainWindow, events, ButtonSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    BindControl(mainWindow, events, ButtonClose,
+    bindControl(mainWindow, events, ButtonOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    bindControl(mainWindow, events, ButtonSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    bindControl(mainWindow, events, ButtonClose,
                 {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
-    BindControl(mainWindow, events, ButtonProcess,
+    bindControl(mainWindow, events, ButtonProcess,
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    BindControl(mainWindow, events, ButtonCenterView, {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    BindWheel(mainWindow, events, kNotch,
+    bindControl(mainWindow, events, ButtonCenterView, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    bindWheel(mainWindow, events, kNotch,
               {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
-    BindWheel(mainWindow, events, -kNotch,
+    bindWheel(mainWindow, events, -kNotch,
               {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 // The picture named on the command line, made absolute as the open requester would give
 // it; the bytes stay as the file system spells them.
-std::string FileToOpen(int argc, char** argv) {
+std::string fileToOpen(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '\0') return {};
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(argv[1], error);
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     tavrel::Application program;
     // Each tool runs in a runner process beside the program, so it cannot take the
     // picture down with it.
-    program.StartUp({.openAtStart = FileToOpen(argc, argv)});
+    program.StartUp({.openAtStart = fileToOpen(argc, argv)});
     program.RunEventLoop();
     program.Shutdown();
     return 0;

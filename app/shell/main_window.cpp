@@ -21,14 +21,14 @@
 namespace tavrel {
 namespace {
 
-QRect RectOf(const ControlPlace& place) {
+QRect rectOf(const ControlPlace& place) {
     return {place.x, place.y, place.width, place.height};
 }
 
 // Every action of the user on `control` that `signal` reports is one activation event of
 // control `id`.
 template <typename Control, typename Signal>
-void PostActivationOn(Control* control, Signal signal, EventQueue& events, ControlId id) {
+void postActivationOn(Control* control, Signal signal, EventQueue& events, ControlId id) {
     QObject::connect(control, signal, control, [&events, id] {
         events.Post(
             ProgramEvent{.number = kEventControl, .control = id, .type = kControlActivated});
@@ -78,7 +78,7 @@ int MainWindow::previewHeight() const {
 void MainWindow::BuildControls(const ControlBuildHooks& hooks) {
     ReadClientSize();
     for (const ControlPlace& place : MainWindowControlPlaces(windowWidth_, windowHeight_)) {
-        CreateControl(place.id, RectOf(place));
+        CreateControl(place.id, rectOf(place));
         if (place.id == CanvasPreview && hooks.afterCanvasPreview) {
             hooks.afterCanvasPreview();
         } else if (place.id == CanvasThumbnail && hooks.afterCanvasThumbnail) {
@@ -126,7 +126,7 @@ QWidget* MainWindow::CreateScrollBar(ControlId id, Qt::Orientation orientation) 
     bar->setValue(0);
     bar->setFocusPolicy(Qt::NoFocus);
     // Every step the user makes is one event; the program's own moves are none.
-    PostActivationOn(bar, &QAbstractSlider::actionTriggered, services_.events, id);
+    postActivationOn(bar, &QAbstractSlider::actionTriggered, services_.events, id);
     return bar;
 }
 
@@ -135,7 +135,7 @@ QWidget* MainWindow::CreateCentreButton(ControlId id, std::string_view tipKey) {
     button->setFont(services_.fonts.font(1));
     button->setToolTip(QStringFromUtf8(services_.texts.LookupText(tipKey)));
     button->setFocusPolicy(Qt::StrongFocus);
-    PostActivationOn(button, &QPushButton::clicked, services_.events, id);
+    postActivationOn(button, &QPushButton::clicked, services_.events, id);
     return button;
 }
 
@@ -147,7 +147,7 @@ QWidget* MainWindow::CreateToolList(ControlId id, int height) {
     combo->setMaxVisibleItems(
         std::max(1, (kComboListReach - height) / std::max(1, combo->fontMetrics().height() + 4)));
     // Only choices the user makes are reported, not the program's own selection.
-    PostActivationOn(combo, &QComboBox::activated, services_.events, id);
+    postActivationOn(combo, &QComboBox::activated, services_.events, id);
     return combo;
 }
 
@@ -255,7 +255,7 @@ void MainWindow::RelayoutMainWindow() {
     for (const ControlPlace& place : MainWindowControlPlaces(W, H)) {
         if (FollowsWindowSize(place.id)) {
             if (QWidget* widget = control(place.id)) {
-                widget->setGeometry(RectOf(place));
+                widget->setGeometry(rectOf(place));
             }
         }
     }

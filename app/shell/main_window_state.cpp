@@ -15,13 +15,13 @@ namespace {
 // How long a window manager gets to apply a new state before the relayout reads the size.
 constexpr std::int32_t kStateChangeWaitMs = 1000;
 
-bool IsMaximised(const QWidget& window) {
+bool isMaximised(const QWidget& window) {
     return (window.windowState() & Qt::WindowMaximized) != 0;
 }
 
 // A window manager applies a state change asynchronously; the relayout must read the
 // size it settled on. Window-system messages taken meanwhile yield no program action.
-void WaitForSize(QWidget& window, const QSize& expected, const WindowStateHooks& hooks) {
+void waitForSize(QWidget& window, const QSize& expected, const WindowStateHooks& hooks) {
     if (!window.isVisible() || !hooks.pollOnceAndDrop) {
         return;
     }
@@ -33,11 +33,11 @@ void WaitForSize(QWidget& window, const QSize& expected, const WindowStateHooks&
     }
 }
 
-void ApplyState(MainWindow& mainWindow, WindowTarget target, const WindowStateHooks& hooks) {
+void applyState(MainWindow& mainWindow, WindowTarget target, const WindowStateHooks& hooks) {
     ProgramWindow& window = mainWindow.window();
     const bool windowManager = WindowManagerRuns();
     if (target == WindowTarget::Maximised) {
-        if (!IsMaximised(window) && !(window.windowState() & Qt::WindowMinimized)) {
+        if (!isMaximised(window) && !(window.windowState() & Qt::WindowMinimized)) {
             mainWindow.SetNormalRect(window.geometry());  // wherever the user moved it
         }
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
@@ -45,13 +45,13 @@ void ApplyState(MainWindow& mainWindow, WindowTarget target, const WindowStateHo
         if (!windowManager) {
             window.setGeometry(area);
         }
-        WaitForSize(window, area.size(), hooks);
+        waitForSize(window, area.size(), hooks);
     } else {
         window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         // Set explicitly: a window that was first mapped maximised has no normal size the
         // window manager could return to.
         window.setGeometry(mainWindow.normalRect());
-        WaitForSize(window, mainWindow.normalRect().size(), hooks);
+        waitForSize(window, mainWindow.normalRect().size(), hooks);
     }
 }
 
@@ -71,7 +71,7 @@ void SwitchMainWindowState(MainWindow& mainWindow, WindowTarget target,
     if (QWidget* button = mainWindow.control(ButtonRestore)) {
         button->setVisible(maximise);
     }
-    ApplyState(mainWindow, target, hooks);
+    applyState(mainWindow, target, hooks);
     mainWindow.RelayoutMainWindow();
     if (hooks.setBusyIndicator) {
         hooks.setBusyIndicator(0);
@@ -86,7 +86,7 @@ void MinimiseMainWindow(MainWindow& mainWindow) {
 
 void DragMainWindow(MainWindow& mainWindow) {
     ProgramWindow& window = mainWindow.window();
-    if (IsMaximised(window)) {
+    if (isMaximised(window)) {
         return;
     }
     QWindow* handle = window.windowHandle();

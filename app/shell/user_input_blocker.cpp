@@ -7,7 +7,7 @@
 namespace tavrel {
 namespace {
 
-bool IsUserInput(QEvent::Type type) {
+bool isUserInput(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -42,7 +42,7 @@ UserInputBlocker::~UserInputBlocker() {
 }
 
 bool UserInputBlocker::eventFilter(QObject* watched, QEvent* event) {
-    if (window_ == nullptr || !IsUserInput(event->type()) || !watched->isWidgetType()) {
+    if (window_ == nullptr || !isUserInput(event->type()) || !watched->isWidgetType()) {
         return false;
     }
     const auto* widget = static_cast<QWidget*>(watched);

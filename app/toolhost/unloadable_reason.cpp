@@ -13,26 +13,26 @@ constexpr std::size_t kClass = 4;
 constexpr std::size_t kByteOrder = 5;
 constexpr unsigned kSharedObject = 3;
 
-bool ReadStart(const std::filesystem::path& file, ElfStart& start) {
+bool readStart(const std::filesystem::path& file, ElfStart& start) {
     std::ifstream in(file, std::ios::binary);
     return in.read(reinterpret_cast<char*>(start.data()), start.size()) && in.gcount() == 20;
 }
 
-bool IsElf(const ElfStart& start) {
+bool isElf(const ElfStart& start) {
     return std::memcmp(start.data(),
                        "\x7F"
                        "ELF",
                        4) == 0;
 }
 
-unsigned HalfWord(const ElfStart& start, std::size_t at) {
+unsigned halfWord(const ElfStart& start, std::size_t at) {
     const bool littleEndian = start[kByteOrder] == 1;
     return littleEndian ? start[at] | (start[at + 1] << 8) : (start[at] << 8) | start[at + 1];
 }
 
-bool SameMachine(const ElfStart& a, const ElfStart& b) {
+bool sameMachine(const ElfStart& a, const ElfStart& b) {
     return a[kClass] == b[kClass] && a[kByteOrder] == b[kByteOrder] &&
-           HalfWord(a, 18) == HalfWord(b, 18);
+           halfWord(a, 18) == halfWord(b, 18);
 }
 
 }  // namespace
@@ -41,11 +41,11 @@ std::string WhyNotLoadable(const std::filesystem::path& file) {
     ElfStart start{};
     std::error_code error;
     if (std::filesystem::file_size(file, error) < start.size() && !error) return "not a library";
-    if (!ReadStart(file, start)) return "cannot be read";
-    if (!IsElf(start) || HalfWord(start, 16) != kSharedObject) return "not a library";
+    if (!readStart(file, start)) return "cannot be read";
+    if (!isElf(start) || halfWord(start, 16) != kSharedObject) return "not a library";
     // The running program's own header tells this machine's architecture.
     ElfStart own{};
-    if (ReadStart("/proc/self/exe", own) && IsElf(own) && !SameMachine(start, own)) {
+    if (readStart("/proc/self/exe", own) && isElf(own) && !sameMachine(start, own)) {
         return "a library for another architecture";
     }
     return "cannot be loaded (a library or symbol it needs is missing)";

@@ -29,13 +29,13 @@ namespace fs = std::filesystem;
     _exit(127);
 }
 
-std::vector<std::string> BatchCommand(const std::vector<std::string>& arguments) {
+std::vector<std::string> batchCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{TAVREL_BATCH_PROGRAM};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
 
-int ExitCodeOf(pid_t child) {
+int exitCodeOf(pid_t child) {
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -49,7 +49,7 @@ std::string ContentsOf(const fs::path& file) {
 }
 
 Finished RunBatchProgram(const std::vector<std::string>& arguments, const fs::path& workingFolder) {
-    return RunProgram(BatchCommand(arguments), workingFolder);
+    return RunProgram(batchCommand(arguments), workingFolder);
 }
 
 Finished RunProgram(const std::vector<std::string>& command, const fs::path& workingFolder) {
@@ -65,7 +65,7 @@ Finished RunProgram(const std::vector<std::string>& command, const fs::path& wor
         ExecIn(command, workingFolder);
     }
     Finished finished;
-    finished.exitCode = ExitCodeOf(child);
+    finished.exitCode = exitCodeOf(child);
     finished.out = ContentsOf(outFile);
     finished.err = ContentsOf(errFile);
     fs::remove(outFile);
@@ -87,7 +87,7 @@ Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
         dup2(program, STDERR_FILENO);
         close(terminal);
         close(program);
-        ExecIn(BatchCommand(arguments), workingFolder);
+        ExecIn(batchCommand(arguments), workingFolder);
     }
     close(program);
     Finished finished;
@@ -96,7 +96,7 @@ Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
     for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
         finished.err.append(buffer, n);
     close(terminal);
-    finished.exitCode = ExitCodeOf(child);
+    finished.exitCode = exitCodeOf(child);
     finished.out = ContentsOf(outFile);
     fs::remove(outFile);
     return finished;

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a stream received, read back from the start.
-std::string Contents(std::FILE* stream) {
+std::string contents(std::FILE* stream) {
     std::string text;
     std::rewind(stream);
     for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
@@ -66,7 +66,7 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
                                      .timeout = std::chrono::seconds(hostile.timeoutSeconds),
                                      .streams = BatchStreams{errors, log}};
         const int failed = RunBatch(PlanBatch(*parsed.options), settings, registry, runners);
-        const std::string reported = Contents(errors);
+        const std::string reported = contents(errors);
         std::fclose(errors);
         std::fclose(log);
         if (hostile.reason[0] == '\0') {

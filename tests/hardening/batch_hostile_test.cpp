@@ -25,23 +25,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+void writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Read(const fs::path& file) {
+std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Fills `folder` with hostile files and returns their names.
-std::vector<std::string> MakeHostileFiles(const fs::path& folder) {
+std::vector<std::string> makeHostileFiles(const fs::path& folder) {
     std::vector<std::string> names;
     for (std::uint32_t side : {60000u, 23170u}) {
         for (const auto& bomb : test::MakeBombFiles(side)) {
-            Write(folder / bomb.name, bomb.bytes);
+            writeFile(folder / bomb.name, bomb.bytes);
             names.push_back(bomb.name);
         }
     }
@@ -58,7 +58,7 @@ std::vector<std::string> MakeHostileFiles(const fs::path& folder) {
     }
     mkfifo((folder / "pipe.png").c_str(), 0600);
     fs::create_directory(folder / "folder.png");
-    Write(folder / "empty.png", {});
+    writeFile(folder / "empty.png", {});
     fs::create_symlink("/dev/zero", folder / "zero.png");
     {
         int fd = open((folder / "sparse.bmp").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -76,7 +76,7 @@ struct Finished {
     std::string err;
 };
 
-Finished RunBatch(const std::vector<std::string>& arguments, const fs::path& folder) {
+Finished runBatchProgram(const std::vector<std::string>& arguments, const fs::path& folder) {
     const fs::path errFile = folder.parent_path() / (folder.filename().string() + ".stderr");
     pid_t child = fork();
     if (child == 0) {
@@ -98,14 +98,14 @@ Finished RunBatch(const std::vector<std::string>& arguments, const fs::path& fol
     waitpid(child, &status, 0);
     Finished finished;
     finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    finished.err = Read(errFile);
+    finished.err = readFile(errFile);
     fs::remove(errFile);
     return finished;
 }
 
 TEST(BatchOverHostileFiles, GivesEachFileOneLineAndGoesOn) {
     test::TemporaryFolder folder;
-    std::vector<std::string> hostile = MakeHostileFiles(folder.path());
+    std::vector<std::string> hostile = makeHostileFiles(folder.path());
     ASSERT_GT(hostile.size(), 20u);
     Picture good = *Picture::Create(3, 2);
     std::ranges::fill(good.bytes(), std::uint8_t{200});
@@ -114,7 +114,7 @@ TEST(BatchOverHostileFiles, GivesEachFileOneLineAndGoesOn) {
     std::vector<std::string> arguments = hostile;
     arguments.push_back("zz-good.png");
     for (const char* option : {"-o", "out", "--format", "bmp"}) arguments.emplace_back(option);
-    Finished run = RunBatch(arguments, folder.path());
+    Finished run = runBatchProgram(arguments, folder.path());
 
     EXPECT_EQ(run.exitCode, 1);
     std::vector<std::string> lines;

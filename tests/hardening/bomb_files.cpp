@@ -17,7 +17,7 @@
 namespace tavrel::test {
 namespace {
 
-std::size_t Find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker) {
+std::size_t findMarker(const Bytes& bytes, std::initializer_list<std::uint8_t> marker) {
     auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
     if (at == bytes.end()) throw std::runtime_error("marker missing from the seed file");
     return static_cast<std::size_t>(at - bytes.begin());
@@ -25,13 +25,13 @@ std::size_t Find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker)
 
 constexpr int kSeed = static_cast<int>(kBombSeedSide);
 
-Picture Seed() {
+Picture seedPicture() {
     return PhotoLike(kSeed, kSeed, false);
 }
 
 // IHDR is the first chunk: its width and height, then its CRC over type and data.
-Bytes PngBomb(std::uint32_t side) {
-    Bytes png = *EncodePicture(Seed(), PictureFormat::Png);
+Bytes pngBomb(std::uint32_t side) {
+    Bytes png = *EncodePicture(seedPicture(), PictureFormat::Png);
     StoreBe32(png.data() + 16, side);
     StoreBe32(png.data() + 20, side);
     const auto crc = crc32(0, png.data() + 12, 17);
@@ -40,9 +40,9 @@ Bytes PngBomb(std::uint32_t side) {
 }
 
 // The start-of-frame segment: FF C0, length, precision, height, width.
-Bytes JpegBomb(std::uint16_t side) {
-    Bytes jpeg = *EncodePicture(Seed(), PictureFormat::Jpeg);
-    std::size_t sof = Find(jpeg, {0xFF, 0xC0});
+Bytes jpegBomb(std::uint16_t side) {
+    Bytes jpeg = *EncodePicture(seedPicture(), PictureFormat::Jpeg);
+    std::size_t sof = findMarker(jpeg, {0xFF, 0xC0});
     StoreBe16(jpeg.data() + sof + 5, side);
     StoreBe16(jpeg.data() + sof + 7, side);
     return jpeg;
@@ -50,7 +50,7 @@ Bytes JpegBomb(std::uint16_t side) {
 
 // The size segment right after the start of the codestream: FF 51, length, capabilities,
 // width, height, origin x and y, tile width and height. One tile covers the picture.
-Bytes J2kBomb(std::uint32_t side) {
+Bytes j2kBomb(std::uint32_t side) {
     J2kFixtureFields fields{kSeed, kSeed, 8, false, {}};
     for (int c = 0; c < 3; ++c) {
         std::vector<int> plane;
@@ -58,7 +58,7 @@ Bytes J2kBomb(std::uint32_t side) {
         fields.components.push_back(plane);
     }
     Bytes j2k = J2kBytes(fields);
-    std::size_t siz = Find(j2k, {0xFF, 0x51});
+    std::size_t siz = findMarker(j2k, {0xFF, 0x51});
     StoreBe32(j2k.data() + siz + 6, side);
     StoreBe32(j2k.data() + siz + 10, side);
     StoreBe32(j2k.data() + siz + 22, side);
@@ -68,7 +68,7 @@ Bytes J2kBomb(std::uint32_t side) {
 
 // A one-strip Deflate TIFF (libtiff writes it little-endian) whose width (256), length
 // (257) and rows-per-strip (278) entries then get the new size, whatever their field type.
-Bytes OneStripTiff() {
+Bytes oneStripTiff() {
     char path[] = "/tmp/tavrel-bomb-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0) throw std::runtime_error("no temporary file");
@@ -93,8 +93,8 @@ Bytes OneStripTiff() {
     return bytes;
 }
 
-Bytes TiffBomb(std::uint32_t side) {
-    Bytes tiff = OneStripTiff();
+Bytes tiffBomb(std::uint32_t side) {
+    Bytes tiff = oneStripTiff();
     std::size_t ifd = LoadLe32(&tiff[4]);
     const unsigned entries = LoadLe16(&tiff[ifd]);
     for (unsigned i = 0; i < entries; ++i) {
@@ -113,7 +113,7 @@ Bytes TiffBomb(std::uint32_t side) {
 }
 
 // RLE8: a few runs and the end-of-bitmap escape; everything else would stay black.
-Bytes BmpBomb(std::int32_t side) {
+Bytes bmpBomb(std::int32_t side) {
     BmpFixtureFields fields;
     fields.width = side;
     fields.height = side;
@@ -127,7 +127,7 @@ Bytes BmpBomb(std::int32_t side) {
 }
 
 // Run-length true colour: two runs of 128 pixels, then nothing.
-Bytes TgaBomb(std::uint16_t side) {
+Bytes tgaBomb(std::uint16_t side) {
     TgaFixtureFields fields;
     fields.imageType = 10;
     fields.width = side;
@@ -143,12 +143,12 @@ Bytes TgaBomb(std::uint16_t side) {
 std::vector<BombFile> MakeBombFiles(std::uint32_t side) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
     return {
-        {"png-" + size + ".png", PngBomb(side)},
-        {"jpeg-" + size + ".jpg", JpegBomb(static_cast<std::uint16_t>(side))},
-        {"j2k-" + size + ".j2k", J2kBomb(side)},
-        {"tiff-" + size + ".tif", TiffBomb(side)},
-        {"bmp-rle8-" + size + ".bmp", BmpBomb(static_cast<std::int32_t>(side))},
-        {"tga-rle-" + size + ".tga", TgaBomb(static_cast<std::uint16_t>(side))},
+        {"png-" + size + ".png", pngBomb(side)},
+        {"jpeg-" + size + ".jpg", jpegBomb(static_cast<std::uint16_t>(side))},
+        {"j2k-" + size + ".j2k", j2kBomb(side)},
+        {"tiff-" + size + ".tif", tiffBomb(side)},
+        {"bmp-rle8-" + size + ".bmp", bmpBomb(static_cast<std::int32_t>(side))},
+        {"tga-rle-" + size + ".tga", tgaBomb(static_cast<std::uint16_t>(side))},
     };
 }
 

@@ -39,7 +39,7 @@ constexpr const char* kPeakField = "VmHWM:";
 constexpr const char* kPeakField = "VmPeak:";
 #endif
 
-long PeakKb() {
+long peakKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -52,16 +52,16 @@ enum ChildResult { kRefused = 0, kOpened = 1, kTooMuchMemory = 2, kNoMeasure = 3
 
 // Decodes `bytes` in a forked child (its peak starts at the parent's current size) and
 // says how it went. A hang is cut off by the alarm rather than blocking the suite.
-int DecodeInChild(const std::vector<std::uint8_t>& bytes, long* growthKb) {
+int decodeInChild(const std::vector<std::uint8_t>& bytes, long* growthKb) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         close(pipeFds[0]);
         alarm(120);
-        long before = PeakKb();
+        long before = peakKb();
         bool opened = DecodePicture(bytes).has_value();
-        long after = PeakKb();
+        long after = peakKb();
         long growth = after - before;
         (void)!write(pipeFds[1], &growth, sizeof growth);
         int result = opened                   ? kOpened
@@ -96,7 +96,7 @@ TEST_P(BombRefusal, RefusedWithoutLargeAllocation) {
         SCOPED_TRACE(file.name);
         EXPECT_LT(file.bytes.size(), 1024u);
         long growthKb = 0;
-        int result = DecodeInChild(file.bytes, &growthKb);
+        int result = decodeInChild(file.bytes, &growthKb);
         EXPECT_EQ(result, kRefused)
             << "1: opened, 2: grew by " << growthKb << " KiB, 3: no measure, 100+: signal";
     }

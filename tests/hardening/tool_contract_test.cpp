@@ -18,13 +18,13 @@ namespace tavrel {
 namespace {
 
 // The test program stands where the program would, with the hostile tools in its tools/.
-std::filesystem::path ProgramFolderOfTest() {
+std::filesystem::path programFolderOfTest() {
     return HARDENING_TOOL_FOLDER "/..";
 }
 
 using ConsistentFn = int (*)();
 
-ConsistentFn CheckerVerdict() {
+ConsistentFn checkerVerdict() {
     const std::string file = std::string(HARDENING_TOOL_FOLDER) + "/buffer_checker.so";
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle == nullptr) return nullptr;
@@ -33,7 +33,7 @@ ConsistentFn CheckerVerdict() {
     return verdict;
 }
 
-Picture Numbered(int width, int height) {
+Picture numbered(int width, int height) {
     Picture picture = *Picture::Create(width, height);
     for (std::size_t i = 0; i < picture.bytes().size(); ++i) {
         picture.bytes()[i] = static_cast<std::uint8_t>(i * 13 + 5);
@@ -43,7 +43,7 @@ Picture Numbered(int width, int height) {
 
 class HostileToolTest : public ::testing::Test {
 protected:
-    void SetUp() override { labels = DiscoverTools(registry, ProgramFolderOfTest(), sessions); }
+    void SetUp() override { labels = DiscoverTools(registry, programFolderOfTest(), sessions); }
     ToolRegistry registry;
     // Inside the test, which reads the checker's verdict.
     ToolSessions sessions{test::InProcessSessions()};
@@ -67,7 +67,7 @@ TEST_F(HostileToolTest, CutsATextWithoutEndAndTakesAnAbsentOneAsEmpty) {
 
 TEST_F(HostileToolTest, RunsAToolWithoutInitializeOrProcessToTheEnd) {
     ImageDocument document;
-    ASSERT_EQ(document.OpenPicture(Numbered(4, 3), "/pictures/p.png"), OpenOutcome::Opened);
+    ASSERT_EQ(document.OpenPicture(numbered(4, 3), "/pictures/p.png"), OpenOutcome::Opened);
     const Picture before = document.workingImage();
     int lastProgress = -1;
     RunHooks hooks;
@@ -85,18 +85,18 @@ TEST_F(HostileToolTest, EveryJobAgreesWithItsBuffers) {
     ImageDocument document;
     for (auto [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        ASSERT_EQ(document.OpenPicture(Numbered(width, height), "/pictures/p.png"),
+        ASSERT_EQ(document.OpenPicture(numbered(width, height), "/pictures/p.png"),
                   OpenOutcome::Opened);
         std::vector<int> progress;
         RunHooks hooks;
         hooks.showProgress = [&](int percent) { progress.push_back(percent); };
         ASSERT_EQ(RunTool(registry, sessions, "BufferChecker", document, hooks).outcome,
                   RunOutcome::Ran);
-        auto verdict = CheckerVerdict();
+        auto verdict = checkerVerdict();
         ASSERT_NE(verdict, nullptr);
         EXPECT_EQ(verdict(), 1);
         EXPECT_EQ(progress, (std::vector<int>{0, 0, 100, 100}));
-        const Picture expected = Numbered(width, height);
+        const Picture expected = numbered(width, height);
         const auto result = document.workingImage().bytes();
         ASSERT_EQ(result.size(), expected.bytes().size());
         for (std::size_t i = 0; i < result.size(); ++i) {

@@ -22,17 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& file, const std::string& bytes) {
+void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string Read(const fs::path& file) {
+std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The first bytes of a 64-bit little-endian shared object for AArch64.
-std::string Arm64LibraryStart() {
+std::string arm64LibraryStart() {
     std::string header(
         "\x7F"
         "ELF\x02\x01\x01");  // 64 bits, little-endian, ELF 1
@@ -54,9 +54,9 @@ protected:
         for (const char* name : {"control_texts.so", "null_label.so", "name_only.so"}) {
             fs::copy_file(fs::path(HARDENING_TEXT_TOOLS) / name, tools / name);
         }
-        Write(tools / "notes.so", "Remember to write the tool.\n");
-        Write(tools / kHostileFileName, "\x1b[31m");
-        Write(tools / "arm64.so", Arm64LibraryStart());
+        writeFile(tools / "notes.so", "Remember to write the tool.\n");
+        writeFile(tools / kHostileFileName, "\x1b[31m");
+        writeFile(tools / "arm64.so", arm64LibraryStart());
         fs::copy_file(HARDENING_BATCH_PROGRAM, folder_ / "tavrel-batch");
         fs::copy_file(HARDENING_RUNNER_PROGRAM, folder_ / "tavrel-toolrun");
     }
@@ -100,8 +100,8 @@ TEST_F(ToolTextsTest, ListToolsWritesNoControlCharacterAndNamesTheSkippedFiles) 
     const std::string command = "'" + (folder_ / "tavrel-batch").string() + "' --list-tools >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string listed = Read(out);
-    const std::string reported = Read(err);
+    const std::string listed = readFile(out);
+    const std::string reported = readFile(err);
     for (const std::string* text : {&listed, &reported}) {
         for (std::size_t i = 0; i < text->size(); ++i) {
             const auto byte = static_cast<unsigned char>((*text)[i]);

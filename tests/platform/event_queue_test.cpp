@@ -10,13 +10,13 @@
 namespace tavrel {
 namespace {
 
-ProgramEvent Control(int control, int type = kControlActivated) {
+ProgramEvent controlEvent(int control, int type = kControlActivated) {
     return ProgramEvent{.number = kEventControl, .control = control, .type = type};
 }
 
 TEST(EventQueue, PollGivesPostedEventsInOrderThenNothing) {
     EventQueue queue;
-    queue.Post(Control(11));
+    queue.Post(controlEvent(11));
     queue.Post(ProgramEvent{.number = kEventCloseRequest, .window = 2});
     queue.Post(ProgramEvent{.number = kEventLeftButtonDown});
 
@@ -34,7 +34,7 @@ TEST(EventQueue, PollGivesPostedEventsInOrderThenNothing) {
 TEST(EventQueue, PollTurnsPendingToolkitWorkIntoEventsWithoutWaiting) {
     EventQueue queue;
     // A signal delivered through the toolkit's queue becomes a program event at the poll.
-    QTimer::singleShot(0, [&queue] { queue.Post(Control(21)); });
+    QTimer::singleShot(0, [&queue] { queue.Post(controlEvent(21)); });
     int number = kEventNone;
     for (int i = 0; i < 100 && number == kEventNone; ++i) {
         number = queue.PollEvent();
@@ -54,8 +54,8 @@ TEST(EventQueue, WheelRotationTravelsWithItsEvent) {
 
 TEST(EventQueue, DroppingPollKeepsEarlierEventsAndDropsWhatItProduced) {
     EventQueue queue;
-    queue.Post(Control(2));  // pending before a long operation began
-    QTimer::singleShot(0, [&queue] { queue.Post(Control(11)); });  // input arriving during it
+    queue.Post(controlEvent(2));  // pending before a long operation began
+    QTimer::singleShot(0, [&queue] { queue.Post(controlEvent(11)); });  // input arriving during it
     for (int i = 0; i < 20; ++i) {
         queue.PollOnceAndDrop();
     }

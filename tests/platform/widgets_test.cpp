@@ -16,7 +16,7 @@
 namespace tavrel {
 namespace {
 
-std::vector<ProgramEvent> Drain(EventQueue& queue) {
+std::vector<ProgramEvent> drain(EventQueue& queue) {
     std::vector<ProgramEvent> events;
     while (queue.PollEvent() != kEventNone) {
         events.push_back(queue.current());
@@ -35,7 +35,7 @@ protected:
         window_->show();
         QApplication::setActiveWindow(window_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        Drain(queue_);
+        drain(queue_);
     }
 
     EventQueue queue_;
@@ -46,7 +46,7 @@ TEST_F(WidgetsTest, CloseRequestBecomesAnEventAndTheWindowStaysOpen) {
     ShowActive();
     EXPECT_FALSE(window_->close());
     EXPECT_TRUE(window_->isVisible());
-    const auto events = Drain(queue_);
+    const auto events = drain(queue_);
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events[0].number, kEventCloseRequest);
     EXPECT_EQ(events[0].window, 7);
@@ -66,7 +66,7 @@ TEST_F(WidgetsTest, LeftPressOnTheBackgroundIsEvent513ButNotOnACanvas) {
     QTest::mousePress(window_.get(), Qt::RightButton, {}, QPoint(20, 20));
 
     int presses = 0;
-    for (const ProgramEvent& event : Drain(queue_)) {
+    for (const ProgramEvent& event : drain(queue_)) {
         presses += event.number == kEventLeftButtonDown ? 1 : 0;
     }
     EXPECT_EQ(presses, 1);
@@ -95,7 +95,7 @@ TEST_F(WidgetsTest, CanvasReportsEnterLeaveAndWheelOnlyWhileFocused) {
     wheel(-360);
 
     std::vector<ProgramEvent> canvasEvents;
-    for (const ProgramEvent& event : Drain(queue_)) {
+    for (const ProgramEvent& event : drain(queue_)) {
         if (event.number == kEventControl) {
             canvasEvents.push_back(event);
         }
@@ -138,14 +138,14 @@ TEST_F(WidgetsTest, ImageButtonClickIsAControlEventAndDisabledShowsGrey) {
     ShowActive();
 
     QTest::mouseClick(button, Qt::LeftButton);
-    auto events = Drain(queue_);
+    auto events = drain(queue_);
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events[0].number, kEventControl);
     EXPECT_EQ(events[0].control, 11);
 
     button->setEnabled(false);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(Drain(queue_).empty());
+    EXPECT_TRUE(drain(queue_).empty());
     const QImage shown = button->grab().toImage();
     const QRgb centre = shown.pixel(24, 24);
     EXPECT_EQ(qRed(centre), qGreen(centre));  // grey, not red

@@ -12,7 +12,7 @@ namespace {
 
 class StartUpTest : public ApplicationFixture {};
 
-std::string LabelText(Application& app, ControlId id) {
+std::string labelText(Application& app, ControlId id) {
     return app.mainWindow().label(id)->text().toStdString();
 }
 
@@ -25,9 +25,9 @@ TEST_F(StartUpTest, ListsTheToolsAndShowsTheFirstOnesInformation) {
     EXPECT_TRUE(window.control(ButtonSettings)->isEnabled());
     const DescribedTool* first = app_.tools().Find(window.SelectedToolText());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(LabelText(app_, TextToolName), "Nom : " + first->name());
-    EXPECT_EQ(LabelText(app_, TextToolVersion), "Version : " + first->version());
-    EXPECT_EQ(LabelText(app_, TextToolAuthor), "Auteur : " + first->author());
+    EXPECT_EQ(labelText(app_, TextToolName), "Nom : " + first->name());
+    EXPECT_EQ(labelText(app_, TextToolVersion), "Version : " + first->version());
+    EXPECT_EQ(labelText(app_, TextToolAuthor), "Auteur : " + first->author());
     EXPECT_FALSE(window.control(ButtonProcess)->isEnabled());
     EXPECT_FALSE(window.imageButton(ButtonOpen)->picture().isNull());
     EXPECT_FALSE(app_.pictures().at(SlotLogo).isNull());
@@ -43,9 +43,9 @@ TEST_F(StartUpTest, FromAFolderWithoutMediasOrToolsTheWindowStillComesUp) {
     EXPECT_EQ(window.comboTools()->count(), 0);
     EXPECT_EQ(window.comboTools()->currentIndex(), -1);
     EXPECT_FALSE(window.control(ButtonSettings)->isEnabled());
-    EXPECT_EQ(LabelText(app_, TextToolName), "Nom : ...");
-    EXPECT_EQ(LabelText(app_, TextToolVersion), "Version : ...");
-    EXPECT_EQ(LabelText(app_, TextToolAuthor), "Auteur : ...");
+    EXPECT_EQ(labelText(app_, TextToolName), "Nom : ...");
+    EXPECT_EQ(labelText(app_, TextToolVersion), "Version : ...");
+    EXPECT_EQ(labelText(app_, TextToolAuthor), "Auteur : ...");
     EXPECT_TRUE(window.imageButton(ButtonOpen)->picture().isNull());
     EXPECT_TRUE(app_.pictures().at(SlotLogo).isNull());
     // Without a logo the background shows its outline in the corner.
@@ -55,7 +55,7 @@ TEST_F(StartUpTest, FromAFolderWithoutMediasOrToolsTheWindowStillComesUp) {
     Post(ButtonSettings);
     Post(ComboTools);
     HandlePending();
-    EXPECT_EQ(LabelText(app_, TextToolName), "Nom : ...");
+    EXPECT_EQ(labelText(app_, TextToolName), "Nom : ...");
 }
 
 TEST_F(StartUpTest, CanvasesArePaintedAtStartUp) {

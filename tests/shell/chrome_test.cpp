@@ -11,7 +11,7 @@ namespace {
 constexpr QRgb kPanel = qRgba(126, 132, 194, 255);
 constexpr QRgb kBlack = qRgba(0, 0, 0, 255);
 
-bool InsideCornerCircle(int x, int y) {
+bool insideCornerCircle(int x, int y) {
     const double dx = x + 0.5 - 61.0;
     const double dy = y + 0.5 - 61.0;
     return dx * dx + dy * dy <= 61.0 * 61.0;
@@ -30,7 +30,7 @@ TEST(WindowShape, OnlyTheTopLeftCornerIsRoundedWithRadius61) {
         EXPECT_EQ(shape.boundingRect(), QRect(0, 0, W, H));
         for (int y = 0; y < std::min(H, 80); ++y) {
             for (int x = 0; x < std::min(W, 80); ++x) {
-                const bool expected = x >= 61 || y >= 61 || InsideCornerCircle(x, y);
+                const bool expected = x >= 61 || y >= 61 || insideCornerCircle(x, y);
                 ASSERT_EQ(shape.contains(QPoint(x, y)), expected) << x << "," << y << " in " << W;
             }
         }

@@ -11,7 +11,7 @@
 namespace tavrel {
 namespace {
 
-bool WritePng(const Picture& picture, const QString& path) {
+bool writePng(const Picture& picture, const QString& path) {
     const std::optional<std::vector<std::uint8_t>> bytes =
         EncodePicture(picture, PictureFormat::Png);
     if (!bytes) return false;
@@ -47,7 +47,7 @@ QString DocumentWindowFixture::WriteUniformPicture(const QString& name, int widt
         bytes[i + 3] = colour.alpha;
     }
     const QString path = PathInTestFolder(name);
-    EXPECT_TRUE(WritePng(*picture, path));
+    EXPECT_TRUE(writePng(*picture, path));
     return path;
 }
 
@@ -65,7 +65,7 @@ QString DocumentWindowFixture::WriteRampPicture(const QString& name, int width, 
         }
     }
     const QString path = PathInTestFolder(name);
-    EXPECT_TRUE(WritePng(*picture, path));
+    EXPECT_TRUE(writePng(*picture, path));
     return path;
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr Bgra kColour{.blue = 10, .green = 120, .red = 230, .alpha = 255};
 
-QString Utf8(const char* text) {
+QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
@@ -156,9 +156,9 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
         test::AnswerNextMessage(&message);
         OpenThroughRequester(PathInTestFolder(c.file));
         ASSERT_TRUE(message.shown);
-        EXPECT_EQ(message.title, Utf8("Ouverture impossible"));
-        EXPECT_EQ(message.text, Utf8("Ce fichier n'a pas pu \u00eatre ouvert :") + u'\n' +
-                                    PathInTestFolder(c.file) + u'\n' + Utf8(c.reason));
+        EXPECT_EQ(message.title, utf8("Ouverture impossible"));
+        EXPECT_EQ(message.text, utf8("Ce fichier n'a pas pu \u00eatre ouvert :") + u'\n' +
+                                    PathInTestFolder(c.file) + u'\n' + utf8(c.reason));
         EXPECT_TRUE(State() == before) << "a failed open changed the window";
     }
 }
@@ -289,8 +289,8 @@ TEST_F(EverydayWindowTest, ADroppedFileOpensAsIfChosenAndOtherDropsDoNothing) {
 }
 
 TEST_F(EverydayWindowTest, TheToolkitsOwnWordsAreFrench) {
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), Utf8("Voir dans :"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), Utf8("Annuler"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), utf8("Voir dans :"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), utf8("Annuler"));
 }
 
 TEST_F(EverydayWindowTest, ASizeChangeFromOutsideRelaysTheWindowOut) {

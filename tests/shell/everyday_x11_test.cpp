@@ -23,23 +23,23 @@ constexpr Pixel kPanel{126, 132, 194};
 constexpr Pixel kBlack{0, 0, 0};
 constexpr Pixel kPicture{230, 120, 10};
 
-void PutLe(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
+void putLe(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A width × height 24-bit BMP of one colour.
-void WriteUniformBmp(const std::string& path, int width, int height, Pixel colour) {
+void writeUniformBmp(const std::string& path, int width, int height, Pixel colour) {
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> file(54 + stride * height, 0);
     file[0] = 'B';
     file[1] = 'M';
-    PutLe(file, 2, static_cast<std::uint32_t>(file.size()), 4);
-    PutLe(file, 10, 54, 4);
-    PutLe(file, 14, 40, 4);
-    PutLe(file, 18, static_cast<std::uint32_t>(width), 4);
-    PutLe(file, 22, static_cast<std::uint32_t>(height), 4);
-    PutLe(file, 26, 1, 2);
-    PutLe(file, 28, 24, 2);
+    putLe(file, 2, static_cast<std::uint32_t>(file.size()), 4);
+    putLe(file, 10, 54, 4);
+    putLe(file, 14, 40, 4);
+    putLe(file, 18, static_cast<std::uint32_t>(width), 4);
+    putLe(file, 22, static_cast<std::uint32_t>(height), 4);
+    putLe(file, 26, 1, 2);
+    putLe(file, 28, 24, 2);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t at = 54 + y * stride + 3 * static_cast<std::size_t>(x);
@@ -57,7 +57,7 @@ void WriteUniformBmp(const std::string& path, int width, int height, Pixel colou
 // panel beside the window buttons, the scroll bar and centre button along the right and
 // bottom edges, the outline on the last column and row, and never the black of an area
 // the layout left out.
-void ExpectLaidOutTo(const Screenshot& shot, int x, int y, int width, int height) {
+void expectLaidOutTo(const Screenshot& shot, int x, int y, int width, int height) {
     EXPECT_EQ(shot.at(x + width - 100, y + 10), kPanel) << "top bar at the right";
     EXPECT_EQ(shot.at(x + width - 1, y + height / 2), kBlack) << "outline on the last column";
     EXPECT_EQ(shot.at(x + width / 2, y + height - 1), kBlack) << "outline on the last row";
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(EverydayX11, TheFileNamedOnTheCommandLineIsShownOnceTheSplashIsGone) {
     const std::string picture = (folder_.path() / "tavrel everyday.bmp").string();
-    WriteUniformBmp(picture, 64, 48, kPicture);
+    writeUniformBmp(picture, 64, 48, kPicture);
     ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM, {picture}));
     const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
     ASSERT_TRUE(window.has_value()) << "no main window appeared";
@@ -100,7 +100,7 @@ TEST_F(EverydayX11, TheFileNamedOnTheCommandLineIsShownOnceTheSplashIsGone) {
 // comes afterwards, yet the wheel must zoom at once.
 TEST_F(EverydayX11, TheWheelZoomsRightAfterARequesterClosesOverThePreview) {
     const std::string picture = (folder_.path() / "tavrel wheel.bmp").string();
-    WriteUniformBmp(picture, 64, 48, kPicture);
+    writeUniformBmp(picture, 64, 48, kPicture);
     ASSERT_TRUE(session_.StartProgram(TAVREL_TEST_PROGRAM, {picture}));
     const std::optional<Window> window = session_.WaitForWindow("Tavrel", 40.0);
     ASSERT_TRUE(window.has_value()) << "no main window appeared";
@@ -131,7 +131,7 @@ TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
     ASSERT_TRUE(window.has_value()) << "no main window appeared";
     ASSERT_TRUE(session_.WaitForGeometry(*window, 0, 0, kScreenWidth, kScreenHeight, 5.0));
     Pause(1.0);
-    ExpectLaidOutTo(session_.TakeScreenshot(), 0, 0, kScreenWidth, kScreenHeight);
+    expectLaidOutTo(session_.TakeScreenshot(), 0, 0, kScreenWidth, kScreenHeight);
 
     // ButtonRestore, then the manager resizes the normal window.
     ASSERT_TRUE(session_.Click(kScreenWidth - 48 + 11, 2 + 11));
@@ -148,7 +148,7 @@ TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
     Pause(1.0);
     const Screenshot resized = session_.TakeScreenshot();
     resized.SavePpm("everyday_wm_resized.ppm");
-    ExpectLaidOutTo(resized, x, y, width, height);
+    expectLaidOutTo(resized, x, y, width, height);
 
     // Smaller than every label needs: the manager keeps the minimum size.
     ASSERT_TRUE(session_.Xdotool("windowsize " + id + " 500 400"));
@@ -166,7 +166,7 @@ TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
     Pause(1.0);
     const Screenshot maximised = session_.TakeScreenshot();
     maximised.SavePpm("everyday_wm_maximised.ppm");
-    ExpectLaidOutTo(maximised, 0, 0, kScreenWidth, kScreenHeight);
+    expectLaidOutTo(maximised, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Expected {
 };
 
 // The places written out for two client sizes, in creation order.
-std::vector<Expected> ExpectedPlaces(int W, int H) {
+std::vector<Expected> expectedPlaces(int W, int H) {
     std::vector<Expected> fixed = {
         {TextImageFilename, {8, 484, 194, 24}}, {TextImageDimensions, {8, 510, 194, 24}},
         {TextZoom, {8, 536, 194, 24}},          {CanvasThumbnail, {16, 128, 128, 128}},
@@ -57,7 +57,7 @@ std::vector<Expected> ExpectedPlaces(int W, int H) {
 TEST(ControlLayout, TableIsInCreationOrderWithItsPlaces) {
     for (const auto& [W, H] : {std::pair{1920, 1080}, std::pair{1024, 700}}) {
         const auto places = MainWindowControlPlaces(W, H);
-        const auto expected = ExpectedPlaces(W, H);
+        const auto expected = expectedPlaces(W, H);
         ASSERT_EQ(places.size(), expected.size());
         for (std::size_t i = 0; i < places.size(); ++i) {
             EXPECT_EQ(places[i].id, expected[i].id) << "position " << i;
@@ -92,7 +92,7 @@ TEST_F(MainWindowLayoutTest, EveryControlSitsAtItsPlaceForTwoClientSizes) {
         EXPECT_EQ(window_->windowWidth(), W);
         EXPECT_EQ(window_->previewWidth(), W - 232);
         EXPECT_EQ(window_->previewHeight(), H - 52);
-        for (const Expected& expected : ExpectedPlaces(W, H)) {
+        for (const Expected& expected : expectedPlaces(W, H)) {
             QWidget* control = window_->control(expected.id);
             ASSERT_NE(control, nullptr) << expected.id;
             EXPECT_EQ(control->geometry(), expected.place)

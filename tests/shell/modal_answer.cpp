@@ -20,13 +20,13 @@ constexpr int kPollMilliseconds = 10;
 constexpr int kGiveUpMilliseconds = 10000;
 
 // Parent of the timers waiting for a dialog, so that they can be dropped at once.
-QObject& PendingAnswers() {
+QObject& pendingAnswers() {
     static auto* holder = new QObject(qApp);
     return *holder;
 }
 
 template <typename Dialog>
-Dialog* VisibleTopLevel() {
+Dialog* visibleTopLevel() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<Dialog*>(widget);
             dialog != nullptr && dialog->isVisible()) {
@@ -39,8 +39,8 @@ Dialog* VisibleTopLevel() {
 // Polls from the event loop until a visible `Dialog` exists, then hands it to `act`; gives
 // up after a while. Afterwards, rejects the dialog if it is still up.
 template <typename Dialog>
-void WhenShown(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer(&PendingAnswers());
+void whenShown(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer(&pendingAnswers());
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, act = std::move(act)] {
@@ -48,7 +48,7 @@ void WhenShown(std::function<void(Dialog&)> act) {
             timer->deleteLater();
             return;
         }
-        Dialog* dialog = VisibleTopLevel<Dialog>();
+        Dialog* dialog = visibleTopLevel<Dialog>();
         if (dialog == nullptr) return;
         timer->stop();
         timer->deleteLater();
@@ -61,7 +61,7 @@ void WhenShown(std::function<void(Dialog&)> act) {
     timer->start(kPollMilliseconds);
 }
 
-void ChooseEntry(QFileDialog& dialog, int index) {
+void chooseEntry(QFileDialog& dialog, int index) {
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (list == nullptr) return;
     list->setFocus();
@@ -73,7 +73,7 @@ void ChooseEntry(QFileDialog& dialog, int index) {
 
 void AnswerNextRequester(RequesterAnswer answer, SeenRequester* seen,
                          std::function<void()> whileShown) {
-    WhenShown<QFileDialog>([answer, seen, whileShown](QFileDialog& dialog) {
+    whenShown<QFileDialog>([answer, seen, whileShown](QFileDialog& dialog) {
         if (seen != nullptr) {
             seen->shown = true;
             seen->title = dialog.windowTitle();
@@ -90,7 +90,7 @@ void AnswerNextRequester(RequesterAnswer answer, SeenRequester* seen,
             QTest::keyClick(&dialog, Qt::Key_Escape);
             return;
         }
-        if (answer.patternIndex >= 0) ChooseEntry(dialog, answer.patternIndex);
+        if (answer.patternIndex >= 0) chooseEntry(dialog, answer.patternIndex);
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name == nullptr) {
             dialog.reject();
@@ -106,11 +106,11 @@ void AnswerNextRequester(RequesterAnswer answer, SeenRequester* seen,
 }
 
 void ForgetPendingAnswers() {
-    for (QObject* timer : PendingAnswers().children()) delete timer;
+    for (QObject* timer : pendingAnswers().children()) delete timer;
 }
 
 void AnswerNextMessage(SeenMessage* seen) {
-    WhenShown<QMessageBox>([seen](QMessageBox& box) {
+    whenShown<QMessageBox>([seen](QMessageBox& box) {
         if (seen != nullptr) {
             seen->shown = true;
             seen->title = box.windowTitle();

@@ -16,10 +16,10 @@ constexpr Rgb kOutline{48, 48, 48};
 constexpr Rgb kWhite{255, 255, 255};
 
 // Halves to the even neighbour: the default rounding mode.
-long Round(double v) {
+long roundedHalfEven(double v) {
     return std::lrint(v);
 }
-long Truncate(double v) {
+long truncated(double v) {
     return static_cast<long>(std::trunc(v));
 }
 
@@ -63,11 +63,11 @@ private:
     QImage image_;
 };
 
-Rgb ColourOf(Bgra c) {
+Rgb colourOf(Bgra c) {
     return {c.red, c.green, c.blue};
 }
 
-void DrawBackground(Canvas& canvas, int PW, int PH) {
+void drawBackground(Canvas& canvas, int PW, int PH) {
     canvas.Fill(0, 0, PW, PH, kPreviewBackground);
     for (long o = 0; o <= 2L * PW; o += 16) {
         for (long x = 0; x <= o && x < canvas.image().width(); ++x) canvas.Set(x, o - x, kLine);
@@ -78,31 +78,34 @@ void DrawBackground(Canvas& canvas, int PW, int PH) {
 
 QImage BackgroundOnly(int PW, int PH) {
     Canvas canvas(PW - 4, PH - 4);
-    DrawBackground(canvas, PW, PH);
+    drawBackground(canvas, PW, PH);
     return canvas.image();
 }
 
 QImage UniformPreview(int PW, int PH, int iw, int ih, int zoom, int hs, int vs, Bgra colour) {
     Canvas canvas(PW - 4, PH - 4);
-    DrawBackground(canvas, PW, PH);
+    drawBackground(canvas, PW, PH);
     if (iw == 0) return canvas.image();
     const double sw = iw * (zoom / 100.0);
     const double sh = ih * (zoom / 100.0);
     const double x = PW / 2.0 - sw / 2.0 - (hs - 50) / 100.0 * sw;
     const double y = PH / 2.0 - sh / 2.0 - (vs - 50) / 100.0 * sh;
-    canvas.BlendRect(Round(x - 1), Round(y - 1), Round(sw + 2), Round(sh + 2), kWhite, 32);
-    if (Round(sw) > 0 && Round(sh) > 0) {
-        canvas.BlendRect(Round(x), Round(y), Round(sw), Round(sh), ColourOf(colour), colour.alpha);
+    canvas.BlendRect(roundedHalfEven(x - 1), roundedHalfEven(y - 1), roundedHalfEven(sw + 2),
+                     roundedHalfEven(sh + 2), kWhite, 32);
+    if (roundedHalfEven(sw) > 0 && roundedHalfEven(sh) > 0) {
+        canvas.BlendRect(roundedHalfEven(x), roundedHalfEven(y), roundedHalfEven(sw),
+                         roundedHalfEven(sh), colourOf(colour), colour.alpha);
     }
-    canvas.Outline(Truncate(x) - 1, Truncate(y) - 1, Truncate(sw) + 2, Truncate(sh) + 2, kOutline);
-    canvas.Outline(Truncate(x), Truncate(y), Truncate(sw), Truncate(sh), kOutline);
+    canvas.Outline(truncated(x) - 1, truncated(y) - 1, truncated(sw) + 2, truncated(sh) + 2,
+                   kOutline);
+    canvas.Outline(truncated(x), truncated(y), truncated(sw), truncated(sh), kOutline);
     return canvas.image();
 }
 
 QImage UniformThumbnail(int tw, int th, Bgra colour) {
     Canvas canvas(128, 128);
     canvas.Fill(0, 0, 128, 128, kPanel);
-    canvas.BlendRect(64 - tw / 2, 64 - th / 2, tw, th, ColourOf(colour), colour.alpha);
+    canvas.BlendRect(64 - tw / 2, 64 - th / 2, tw, th, colourOf(colour), colour.alpha);
     canvas.Outline(0, 0, 128, 128, kLine);
     return canvas.image();
 }

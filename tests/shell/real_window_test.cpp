@@ -23,7 +23,7 @@ constexpr Pixel kPanel{126, 132, 194};
 constexpr Pixel kBlack{0, 0, 0};
 
 // What a window placed at (x, y) shows of its chrome in a screenshot.
-void ExpectChrome(const Screenshot& shot, int x, int y, int width, int height) {
+void expectChrome(const Screenshot& shot, int x, int y, int width, int height) {
     // The top-left corner is rounded with radius 61: its far corner shows what lies below.
     EXPECT_EQ(shot.at(x, y), kRoot);
     EXPECT_EQ(shot.at(x + 17, y + 17), kRoot);
@@ -62,7 +62,7 @@ TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero
     Pause(1.0);  // let it paint
     const Screenshot maximised = session.TakeScreenshot();
     maximised.SavePpm("real_window_maximised.ppm");
-    ExpectChrome(maximised, 0, 0, kScreenWidth, kScreenHeight);
+    expectChrome(maximised, 0, 0, kScreenWidth, kScreenHeight);
 
     // ButtonRestore at (W − 48, 2), 22 × 22.
     ASSERT_TRUE(session.Click(kScreenWidth - 48 + 11, 2 + 11));
@@ -73,7 +73,7 @@ TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero
     normal.SavePpm("real_window_normal.ppm");
     EXPECT_EQ(normal.at(kNormalX - 10, kNormalY + 100), kRoot);
     EXPECT_EQ(normal.at(kNormalX + kNormalWidth + 10, kNormalY + 100), kRoot);
-    ExpectChrome(normal, kNormalX, kNormalY, kNormalWidth, kNormalHeight);
+    expectChrome(normal, kNormalX, kNormalY, kNormalWidth, kNormalHeight);
 
     // A press on the background moves the window with the pointer (no window manager
     // here: the program follows the pointer itself).
@@ -87,7 +87,7 @@ TEST(RealWindow, ComesUpMaximisedRestoresMovesMaximisesAndClosesWithExitCodeZero
     ASSERT_TRUE(session.Click(kMovedX + kNormalWidth - 48 + 11, kMovedY + 2 + 11));
     EXPECT_TRUE(session.WaitForGeometry(*window, 0, 0, kScreenWidth, kScreenHeight, 5.0));
     Pause(1.0);
-    ExpectChrome(session.TakeScreenshot(), 0, 0, kScreenWidth, kScreenHeight);
+    expectChrome(session.TakeScreenshot(), 0, 0, kScreenWidth, kScreenHeight);
 
     session.SendCloseRequest(*window);
     const std::optional<int> exitCode = session.WaitForExit(15.0);

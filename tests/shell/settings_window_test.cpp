@@ -29,7 +29,7 @@ namespace {
 
 using test::TestPicture;
 
-TestPicture AsTestPicture(const Picture& picture) {
+TestPicture asTestPicture(const Picture& picture) {
     TestPicture converted(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         std::copy_n(picture.row(y), 4 * picture.width(), converted.At(0, y));
@@ -91,7 +91,7 @@ protected:
         field->setValue(value);
     }
 
-    TestPicture Working() { return AsTestPicture(app_.document().workingImage()); }
+    TestPicture Working() { return asTestPicture(app_.document().workingImage()); }
 };
 
 TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt) {
@@ -133,7 +133,7 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     ASSERT_EQ(std::system(command.c_str()), 0);
     const LoadResult batch = LoadPictureFile(written);
     ASSERT_TRUE(batch.picture.has_value());
-    EXPECT_TRUE(test::SamePicture(AsTestPicture(*batch.picture), once));
+    EXPECT_TRUE(test::SamePicture(asTestPicture(*batch.picture), once));
 
     // Cancel: the field showed the stored value, and what was typed is forgotten.
     const SeenDialog cancelled =

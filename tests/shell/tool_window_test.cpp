@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 // What the fixtures report goes here; a plain function, as the fixtures take one.
 std::function<void(const std::string&)> recordedCall;
-void RecordCall(const char* event) {
+void recordCall(const char* event) {
     if (recordedCall) recordedCall(event);
 }
 
@@ -84,7 +84,7 @@ protected:
         return function;
     }
     // Loads the fixture here (its session, loading the same file, shares it) and routes
-    // its reports to RecordCall.
+    // its reports to recordCall.
     void ListenTo(const std::string& file) {
         const fs::path path = fs::path(programFolder_.path().toStdString()) / "tools" / file;
         void* handle = dlopen(path.c_str(), RTLD_NOW);
@@ -92,7 +92,7 @@ protected:
         held_.push_back(handle);
         auto setRecorder = Export<FixtureSetRecorderFn>(file, "fixtureSetRecorder");
         ASSERT_NE(setRecorder, nullptr) << file;
-        setRecorder(&RecordCall);
+        setRecorder(&recordCall);
     }
     std::vector<void*> held_;  // the fixtures ListenTo loaded
 

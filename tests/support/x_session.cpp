@@ -20,11 +20,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
+double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string WindowTitle(Display* display, Window window) {
+std::string windowTitle(Display* display, Window window) {
     char* name = nullptr;
     std::string title;
     if (XFetchName(display, window, &name) != 0 && name != nullptr) {
@@ -36,7 +36,7 @@ std::string WindowTitle(Display* display, Window window) {
 
 // A window can go between listing the windows and asking about one of them; Xlib's own
 // handler would end the test program for that. The query then just fails.
-int IgnoreVanishedWindows(Display*, XErrorEvent* error) {
+int ignoreVanishedWindows(Display*, XErrorEvent* error) {
     if (error->error_code != BadWindow) {
         std::fprintf(stderr, "X error %d (request %d)\n", error->error_code, error->request_code);
     }
@@ -76,7 +76,7 @@ XSession::XSession(int width, int height) : server_(std::make_unique<Server>()) 
     }
     name_ = server_->xvfb->name();
     display_ = XOpenDisplay(name_.c_str());
-    XSetErrorHandler(IgnoreVanishedWindows);
+    XSetErrorHandler(ignoreVanishedWindows);
 }
 
 XSession::~XSession() {
@@ -111,7 +111,7 @@ bool XSession::StartWindowManager() {
     // The manager has taken over once it owns the screen's window-manager selection.
     const Atom selection = XInternAtom(display_, "WM_S0", False);
     const auto start = Clock::now();
-    while (SecondsSince(start) < 10.0) {
+    while (secondsSince(start) < 10.0) {
         if (XGetSelectionOwner(display_, selection) != None) return true;
         if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
             windowManager_ = -1;
@@ -129,7 +129,7 @@ bool XSession::Xdotool(const std::string& arguments) {
 
 std::optional<int> XSession::WaitForExit(double seconds) {
     const auto start = Clock::now();
-    while (SecondsSince(start) < seconds) {
+    while (secondsSince(start) < seconds) {
         int status = 0;
         if (waitpid(program_, &status, WNOHANG) == program_) {
             program_ = -1;
@@ -149,7 +149,7 @@ std::optional<Window> XSession::FindWindow(const std::string& title) {
 
 std::optional<Window> XSession::WaitForWindow(const std::string& title, double seconds) {
     const auto start = Clock::now();
-    while (SecondsSince(start) < seconds) {
+    while (secondsSince(start) < seconds) {
         if (const std::optional<Window> found = FindWindow(title)) {
             return found;
         }
@@ -174,7 +174,7 @@ std::optional<Window> XSession::FindViewable(Window parentWindow, const std::str
                 attributes.map_state != IsViewable) {
                 continue;
             }
-            if (WindowTitle(display_, children[i]) == title) {
+            if (windowTitle(display_, children[i]) == title) {
                 found = children[i];
             } else if (depth > 1) {
                 found = FindViewable(children[i], title, depth - 1);
@@ -230,7 +230,7 @@ std::vector<Window> XSession::Popups() {
 
 bool XSession::WaitForWindowGone(const std::string& title, double seconds) {
     const auto start = Clock::now();
-    while (SecondsSince(start) < seconds) {
+    while (secondsSince(start) < seconds) {
         if (!FindWindow(title)) {
             return true;
         }
@@ -250,7 +250,7 @@ void XSession::Geometry(Window window, int& x, int& y, int& width, int& height) 
 
 bool XSession::WaitForGeometry(Window window, int x, int y, int width, int height, double seconds) {
     const auto start = Clock::now();
-    while (SecondsSince(start) < seconds) {
+    while (secondsSince(start) < seconds) {
         int gx = 0;
         int gy = 0;
         int gw = 0;

@@ -14,7 +14,7 @@ namespace tavrel::test {
 namespace {
 
 // Reads the display number Xvfb writes once it accepts connections; empty on time-out.
-std::string ReadDisplayNumber(int fd) {
+std::string readDisplayNumber(int fd) {
     std::string number;
     for (;;) {
         pollfd ready{fd, POLLIN, 0};
@@ -62,7 +62,7 @@ std::unique_ptr<XvfbDisplay> XvfbDisplay::Start(int width, int height, std::stri
         whyNot = "Xvfb could not be started";
         return nullptr;
     }
-    const std::string number = ReadDisplayNumber(pipeFds[0]);
+    const std::string number = readDisplayNumber(pipeFds[0]);
     close(pipeFds[0]);
     if (number.empty()) {
         EndBoundChild(pid);

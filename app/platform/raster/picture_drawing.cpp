@@ -16,7 +16,7 @@ using raster_detail::ClipToSurface;
 // The rows of the target and picture that overlap, walked by `drawRow(target, source,
 // pixelCount)`.
 template <typename DrawRow>
-void ForEachOverlappingRow(const Surface& target, const ConstSurface& picture, int x, int y,
+void forEachOverlappingRow(const Surface& target, const ConstSurface& picture, int x, int y,
                            DrawRow drawRow) {
     if (picture.pixels == nullptr || target.pixels == nullptr) return;
     const ClippedArea area =
@@ -33,7 +33,7 @@ void ForEachOverlappingRow(const Surface& target, const ConstSurface& picture, i
 
 // Most pictures are opaque or fully transparent in most places; both cases need no
 // arithmetic and give the same bytes as the formula.
-__attribute__((target_clones("avx2", "default"))) void BlendRowByOwnAlpha(
+__attribute__((target_clones("avx2", "default"))) void blendRowByOwnAlpha(
     std::uint8_t* destination, const std::uint8_t* source, int count) {
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* s = source + 4 * i;
@@ -49,7 +49,7 @@ __attribute__((target_clones("avx2", "default"))) void BlendRowByOwnAlpha(
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void BlendRowWithOpacity(
+__attribute__((target_clones("avx2", "default"))) void blendRowWithOpacity(
     std::uint8_t* destination, const std::uint8_t* source, int count, unsigned opacity) {
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* s = source + 4 * i;
@@ -62,11 +62,11 @@ __attribute__((target_clones("avx2", "default"))) void BlendRowWithOpacity(
 }  // namespace
 
 void DrawPictureBlended(const Surface& target, const ConstSurface& picture, int x, int y) {
-    ForEachOverlappingRow(target, picture, x, y, BlendRowByOwnAlpha);
+    forEachOverlappingRow(target, picture, x, y, blendRowByOwnAlpha);
 }
 
 void CopyPictureColours(const Surface& target, const ConstSurface& picture, int x, int y) {
-    ForEachOverlappingRow(target, picture, x, y,
+    forEachOverlappingRow(target, picture, x, y,
                           [](std::uint8_t* destination, const std::uint8_t* source, int count) {
                               for (int i = 0; i < count; ++i) {
                                   std::memcpy(destination + 4 * i, source + 4 * i, 3);
@@ -77,9 +77,9 @@ void CopyPictureColours(const Surface& target, const ConstSurface& picture, int 
 void DrawPictureWithOpacity(const Surface& target, const ConstSurface& picture, int x, int y,
                             int opacity) {
     const unsigned o = static_cast<unsigned>(std::clamp(opacity, 0, 255));
-    ForEachOverlappingRow(target, picture, x, y,
+    forEachOverlappingRow(target, picture, x, y,
                           [o](std::uint8_t* destination, const std::uint8_t* source, int count) {
-                              BlendRowWithOpacity(destination, source, count, o);
+                              blendRowWithOpacity(destination, source, count, o);
                           });
 }
 

@@ -14,7 +14,7 @@ namespace {
 using raster_detail::ClippedArea;
 using raster_detail::ClipToSurface;
 
-void PutPixel(const Surface& surface, int x, int y, Rgb colour) {
+void putPixel(const Surface& surface, int x, int y, Rgb colour) {
     std::uint8_t* p = surface.row(y) + 4 * static_cast<std::ptrdiff_t>(x);
     p[0] = colour.blue;
     p[1] = colour.green;
@@ -24,7 +24,7 @@ void PutPixel(const Surface& surface, int x, int y, Rgb colour) {
 
 // Smallest and largest step t for which start + t × step stays in [0, size), narrowing
 // [low, high]. A zero step leaves the range alone when start is inside, empties it if not.
-void NarrowSteps(std::int64_t start, int step, int size, std::int64_t& low, std::int64_t& high) {
+void narrowSteps(std::int64_t start, int step, int size, std::int64_t& low, std::int64_t& high) {
     if (step == 0) {
         if (start < 0 || start >= size) high = low - 1;
         return;
@@ -38,19 +38,19 @@ void NarrowSteps(std::int64_t start, int step, int size, std::int64_t& low, std:
 
 // Horizontal, vertical and 45° lines: every step moves by −1, 0 or +1 on each axis, so
 // the visible part is one range of steps computed up front instead of a test per pixel.
-void DrawStraightLine(const Surface& surface, int x0, int y0, int stepX, int stepY,
+void drawStraightLine(const Surface& surface, int x0, int y0, int stepX, int stepY,
                       std::int64_t steps, Rgb colour) {
     std::int64_t low = 0;
     std::int64_t high = steps;
-    NarrowSteps(x0, stepX, surface.width, low, high);
-    NarrowSteps(y0, stepY, surface.height, low, high);
+    narrowSteps(x0, stepX, surface.width, low, high);
+    narrowSteps(y0, stepY, surface.height, low, high);
     for (std::int64_t t = low; t <= high; ++t) {
-        PutPixel(surface, static_cast<int>(x0 + t * stepX), static_cast<int>(y0 + t * stepY),
+        putPixel(surface, static_cast<int>(x0 + t * stepX), static_cast<int>(y0 + t * stepY),
                  colour);
     }
 }
 
-void DrawBresenhamLine(const Surface& surface, int x0, int y0, int x1, int y1, Rgb colour) {
+void drawBresenhamLine(const Surface& surface, int x0, int y0, int x1, int y1, Rgb colour) {
     const std::int64_t dx = std::abs(static_cast<std::int64_t>(x1) - x0);
     const std::int64_t dy = -std::abs(static_cast<std::int64_t>(y1) - y0);
     const int stepX = x0 < x1 ? 1 : -1;
@@ -60,7 +60,7 @@ void DrawBresenhamLine(const Surface& surface, int x0, int y0, int x1, int y1, R
     std::int64_t y = y0;
     for (;;) {
         if (x >= 0 && y >= 0 && x < surface.width && y < surface.height) {
-            PutPixel(surface, static_cast<int>(x), static_cast<int>(y), colour);
+            putPixel(surface, static_cast<int>(x), static_cast<int>(y), colour);
         }
         if (x == x1 && y == y1) break;
         const std::int64_t doubled = 2 * error;
@@ -76,7 +76,7 @@ void DrawBresenhamLine(const Surface& surface, int x0, int y0, int x1, int y1, R
 }
 
 // FillRect in 64 bits, so the outline's far edges never overflow.
-void FillArea(const Surface& surface, std::int64_t x, std::int64_t y, std::int64_t width,
+void fillArea(const Surface& surface, std::int64_t x, std::int64_t y, std::int64_t width,
               std::int64_t height, Rgb colour) {
     const ClippedArea area = ClipToSurface(x, y, width, height, surface.width, surface.height);
     if (area.empty()) return;
@@ -90,7 +90,7 @@ void FillArea(const Surface& surface, std::int64_t x, std::int64_t y, std::int64
 }  // namespace
 
 void FillRect(const Surface& surface, int x, int y, int width, int height, Rgb colour) {
-    FillArea(surface, x, y, width, height, colour);
+    fillArea(surface, x, y, width, height, colour);
 }
 
 void BlendRect(const Surface& surface, int x, int y, int width, int height, Rgb colour, int alpha) {
@@ -110,11 +110,11 @@ void OutlineRect(const Surface& surface, int x, int y, int width, int height, Rg
     if (width <= 0 || height <= 0) return;
     const std::int64_t right = static_cast<std::int64_t>(x) + width - 1;
     const std::int64_t bottom = static_cast<std::int64_t>(y) + height - 1;
-    FillArea(surface, x, y, width, 1, colour);
-    if (height > 1) FillArea(surface, x, bottom, width, 1, colour);
+    fillArea(surface, x, y, width, 1, colour);
+    if (height > 1) fillArea(surface, x, bottom, width, 1, colour);
     if (height > 2) {
-        FillArea(surface, x, std::int64_t{y} + 1, 1, height - 2, colour);
-        if (width > 1) FillArea(surface, right, std::int64_t{y} + 1, 1, height - 2, colour);
+        fillArea(surface, x, std::int64_t{y} + 1, 1, height - 2, colour);
+        if (width > 1) fillArea(surface, right, std::int64_t{y} + 1, 1, height - 2, colour);
     }
 }
 
@@ -124,11 +124,11 @@ void DrawLine(const Surface& surface, int x0, int y0, int x1, int y1, Rgb colour
     if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) {
         const int stepX = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
         const int stepY = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
-        DrawStraightLine(surface, x0, y0, stepX, stepY, std::max(std::abs(dx), std::abs(dy)),
+        drawStraightLine(surface, x0, y0, stepX, stepY, std::max(std::abs(dx), std::abs(dy)),
                          colour);
         return;
     }
-    DrawBresenhamLine(surface, x0, y0, x1, y1, colour);
+    drawBresenhamLine(surface, x0, y0, x1, y1, colour);
 }
 
 }  // namespace tavrel

@@ -10,7 +10,7 @@
 namespace tavrel {
 namespace {
 
-std::jthread StartJThread(BusyAnimation::ThreadBody body) {
+std::jthread startJThread(BusyAnimation::ThreadBody body) {
     return std::jthread(std::move(body));
 }
 
@@ -18,7 +18,7 @@ std::jthread StartJThread(BusyAnimation::ThreadBody body) {
 
 BusyAnimation::BusyAnimation(FrameCallback drawFrame, ThreadStarter startThread)
     : drawFrame_(std::move(drawFrame)),
-      startThread_(startThread ? std::move(startThread) : ThreadStarter(StartJThread)) {}
+      startThread_(startThread ? std::move(startThread) : ThreadStarter(startJThread)) {}
 
 BusyAnimation::~BusyAnimation() {
     Stop();

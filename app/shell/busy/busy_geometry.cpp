@@ -14,13 +14,13 @@ constexpr int kDotSpacing = 16;             // degrees between neighbouring dots
 constexpr int kTrailSpacing = 180;          // degrees between the two trails
 constexpr int kOpacityStep = 24;
 
-int CornerCoordinate(double unitValue) {
+int cornerCoordinate(double unitValue) {
     return static_cast<int>(RoundHalfEven(unitValue * kRadius + kCentreOfCorners));
 }
 
-BusyDot DotAt(int degrees, int n) {
+BusyDot dotAt(int degrees, int n) {
     const double radians = degrees * std::numbers::pi / 180.0;
-    return {CornerCoordinate(std::cos(radians)), CornerCoordinate(std::sin(radians)),
+    return {cornerCoordinate(std::cos(radians)), cornerCoordinate(std::sin(radians)),
             255 - kOpacityStep * n};
 }
 
@@ -31,8 +31,8 @@ std::array<BusyDot, 2 * kBusyTrailLength> BusyDotsAt(int angle) {
     std::size_t next = 0;
     for (int n = kBusyTrailLength - 1; n >= 0; --n) {
         const int leading = angle - kDotSpacing * n;
-        dots[next++] = DotAt(leading, n);
-        dots[next++] = DotAt(leading - kTrailSpacing, n);
+        dots[next++] = dotAt(leading, n);
+        dots[next++] = dotAt(leading - kTrailSpacing, n);
     }
     return dots;
 }

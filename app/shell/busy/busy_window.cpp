@@ -18,7 +18,7 @@ namespace {
 constexpr int kBusyWindowOpacity = 196;
 
 // Screen coordinates count from the primary display's top-left corner.
-QPoint CentredOnPrimaryScreen() {
+QPoint centredOnPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return {};
     const QRect area = screen->geometry();
@@ -35,7 +35,7 @@ BusyWindow::BusyWindow(QWidget* owner, const QImage& dot, BusyAnimation::ThreadS
       animation_([this](int angle) { DrawFrame(angle); }, std::move(startThread)) {
     setWindowTitle(QStringLiteral("Tavrel : App Working..."));
     setFixedSize(kBusyWindowSize, kBusyWindowSize);
-    move(CentredOnPrimaryScreen());
+    move(centredOnPrimaryScreen());
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowOpacity(kBusyWindowOpacity / 255.0);
     setEnabled(false);

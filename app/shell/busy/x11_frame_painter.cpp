@@ -32,7 +32,7 @@ struct X11FramePainter::Connection {
 namespace {
 
 // The display Qt itself talks to, so both connections reach the same server.
-QByteArray QtDisplayName() {
+QByteArray qtDisplayName() {
     using QNativeInterface::QX11Application;
     const auto* application =
         qGuiApp != nullptr ? qGuiApp->nativeInterface<QX11Application>() : nullptr;
@@ -41,7 +41,7 @@ QByteArray QtDisplayName() {
 }
 
 // Format_RGB32 pixels are 32-bit words 0xffRRGGBB, which is what these visuals hold.
-bool IsPlainTrueColour(const XWindowAttributes& attributes) {
+bool isPlainTrueColour(const XWindowAttributes& attributes) {
     const Visual* visual = attributes.visual;
     return (attributes.depth == 24 || attributes.depth == 32) && visual != nullptr &&
            visual->red_mask == 0xff0000 && visual->green_mask == 0x00ff00 &&
@@ -53,13 +53,13 @@ bool IsPlainTrueColour(const XWindowAttributes& attributes) {
 std::unique_ptr<X11FramePainter> X11FramePainter::Open(unsigned long window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || window == 0) return nullptr;
     // Without Qt's own display at hand, Xlib finds the same server through DISPLAY.
-    const QByteArray name = QtDisplayName();
+    const QByteArray name = qtDisplayName();
     auto connection = std::make_unique<Connection>();
     connection->display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
     if (connection->display == nullptr) return nullptr;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(connection->display, window, &attributes) == 0 ||
-        !IsPlainTrueColour(attributes))
+        !isPlainTrueColour(attributes))
         return nullptr;
     connection->window = window;
     connection->visual = attributes.visual;

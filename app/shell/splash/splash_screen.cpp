@@ -16,7 +16,7 @@ namespace tavrel {
 namespace {
 
 // The screen pixels the window is about to cover; null when there is no screen to copy.
-QImage SnapshotBehind(QScreen* screen, const QSize& picture) {
+QImage snapshotBehind(QScreen* screen, const QSize& picture) {
     if (screen == nullptr) return {};
     const QRect area = SplashSnapshotRect(screen->geometry().size(), picture);
     return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
@@ -30,7 +30,7 @@ bool ShowSplashScreen(const QString& picturePath, const std::function<void()>& p
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return false;
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen != nullptr ? screen->geometry() : QRect();
-    const QImage composite = ComposeSplash(SnapshotBehind(screen, picture.size()), picture);
+    const QImage composite = ComposeSplash(snapshotBehind(screen, picture.size()), picture);
 
     SplashWindow window(composite, SplashWindowRect(display, picture.size()));
     window.Begin();

@@ -15,7 +15,7 @@ namespace tavrel {
 namespace {
 
 // The umask cannot be read without setting it (racy with other threads), so ask /proc.
-mode_t CurrentUmask() {
+mode_t currentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -30,15 +30,15 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-mode_t ModeFor(const std::filesystem::path& path) {
+mode_t modeFor(const std::filesystem::path& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         return existing.st_mode & 07777;
     }
-    return 0666 & ~CurrentUmask();
+    return 0666 & ~currentUmask();
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -51,7 +51,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 // A rename is only durable once the folder itself is flushed; failing that is not fatal.
-void SyncFolder(const std::filesystem::path& folder) {
+void syncFolder(const std::filesystem::path& folder) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) ::fsync(fd.get());
 }
@@ -68,7 +68,7 @@ int WriteFileAtomically(const std::filesystem::path& path, std::span<const std::
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd) return errno;
     int error = 0;
-    if (!WriteAll(fd.get(), bytes) || ::fchmod(fd.get(), ModeFor(path)) != 0 ||
+    if (!writeAll(fd.get(), bytes) || ::fchmod(fd.get(), modeFor(path)) != 0 ||
         ::fsync(fd.get()) != 0) {
         error = errno;
     }
@@ -79,7 +79,7 @@ int WriteFileAtomically(const std::filesystem::path& path, std::span<const std::
         ::unlink(temp.c_str());
         return error;
     }
-    SyncFolder(folder);
+    syncFolder(folder);
     return 0;
 }
 

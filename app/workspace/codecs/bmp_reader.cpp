@@ -44,7 +44,7 @@ struct BmpLayout {
     std::array<ChannelMask, 4> masks{};           // blue, green, red, alpha
 };
 
-std::optional<ChannelMask> MakeMask(std::uint32_t mask) {
+std::optional<ChannelMask> makeMask(std::uint32_t mask) {
     ChannelMask m;
     if (mask == 0) return m;
     m.mask = mask;
@@ -55,30 +55,30 @@ std::optional<ChannelMask> MakeMask(std::uint32_t mask) {
     return m;
 }
 
-bool ReadMasks(std::span<const std::uint8_t> data, std::size_t at, bool withAlpha,
+bool readMasks(std::span<const std::uint8_t> data, std::size_t at, bool withAlpha,
                BmpLayout& layout) {
     std::size_t count = withAlpha ? 4 : 3;
     if (at + 4 * count > data.size()) return false;
     // Stored red, green, blue, alpha; kept blue, green, red, alpha.
     constexpr std::array<int, 4> kSlot{2, 1, 0, 3};
     for (std::size_t i = 0; i < count; ++i) {
-        auto mask = MakeMask(LoadLe32(data.data() + at + 4 * i));
+        auto mask = makeMask(LoadLe32(data.data() + at + 4 * i));
         if (!mask) return false;
         layout.masks[kSlot[i]] = *mask;
     }
     return true;
 }
 
-void SetDefaultMasks(BmpLayout& layout) {
+void setDefaultMasks(BmpLayout& layout) {
     if (layout.bitCount == 16) {
-        layout.masks = {*MakeMask(0x001F), *MakeMask(0x03E0), *MakeMask(0x7C00), {}};
+        layout.masks = {*makeMask(0x001F), *makeMask(0x03E0), *makeMask(0x7C00), {}};
     } else if (layout.bitCount == 32) {
-        layout.masks = {*MakeMask(0x000000FF), *MakeMask(0x0000FF00), *MakeMask(0x00FF0000),
-                        *MakeMask(0xFF000000)};
+        layout.masks = {*makeMask(0x000000FF), *makeMask(0x0000FF00), *makeMask(0x00FF0000),
+                        *makeMask(0xFF000000)};
     }
 }
 
-bool ReadPalette(std::span<const std::uint8_t> data, std::size_t at, std::uint32_t colorsUsed,
+bool readPalette(std::span<const std::uint8_t> data, std::size_t at, std::uint32_t colorsUsed,
                  std::size_t entrySize, BmpLayout& layout) {
     std::size_t entries = std::size_t{1} << layout.bitCount;
     if (colorsUsed != 0 && colorsUsed < entries) entries = colorsUsed;
@@ -95,12 +95,12 @@ bool ReadPalette(std::span<const std::uint8_t> data, std::size_t at, std::uint32
 }
 
 // Embedded JPEG (4) and PNG (5) and the rest are variants the reader does not take.
-bool KnownCompression(std::uint32_t compression) {
+bool knownCompression(std::uint32_t compression) {
     return compression == kRgb || compression == kRle8 || compression == kRle4 ||
            compression == kBitFields || compression == kAlphaBitFields;
 }
 
-bool BitCountAllowed(int bitCount, std::uint32_t compression) {
+bool bitCountAllowed(int bitCount, std::uint32_t compression) {
     switch (compression) {
     case kRgb:
         return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
@@ -119,7 +119,7 @@ bool BitCountAllowed(int bitCount, std::uint32_t compression) {
 
 // A header the reader cannot follow gives nothing; `problem` names a refused variant, and
 // stays "damaged" for everything else.
-std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data, LoadProblem& problem) {
+std::optional<BmpLayout> parseHeaders(std::span<const std::uint8_t> data, LoadProblem& problem) {
     if (data.size() < kFileHeaderSize + 12) return std::nullopt;
     const std::uint8_t* d = data.data();
     BmpLayout layout;
@@ -155,8 +155,8 @@ std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data, LoadPr
         return std::nullopt;
     }
     if (planes != 1) return std::nullopt;
-    if (!BitCountAllowed(layout.bitCount, layout.compression)) {
-        if (!KnownCompression(layout.compression)) {
+    if (!bitCountAllowed(layout.bitCount, layout.compression)) {
+        if (!knownCompression(layout.compression)) {
             problem = LoadProblem::Unsupported(PictureVariant::BmpCompression, layout.compression);
         } else if (layout.compression == kRgb && layout.bitCount > 32) {
             problem = LoadProblem::Unsupported(PictureVariant::BmpDepth, layout.bitCount);
@@ -174,47 +174,47 @@ std::optional<BmpLayout> ParseHeaders(std::span<const std::uint8_t> data, LoadPr
     if (layout.compression == kBitFields || layout.compression == kAlphaBitFields) {
         bool withAlpha = layout.compression == kAlphaBitFields || headerSize >= 56;
         if (headerSize == 40) {
-            if (!ReadMasks(data, afterHeader, withAlpha, layout)) return std::nullopt;
+            if (!readMasks(data, afterHeader, withAlpha, layout)) return std::nullopt;
             afterHeader += withAlpha ? 16 : 12;
-        } else if (!ReadMasks(data, kFileHeaderSize + 40, withAlpha, layout)) {
+        } else if (!readMasks(data, kFileHeaderSize + 40, withAlpha, layout)) {
             return std::nullopt;
         }
     } else {
-        SetDefaultMasks(layout);
+        setDefaultMasks(layout);
     }
     if (layout.bitCount <= 8 &&
-        !ReadPalette(data, afterHeader, colorsUsed, paletteEntrySize, layout)) {
+        !readPalette(data, afterHeader, colorsUsed, paletteEntrySize, layout)) {
         return std::nullopt;
     }
     return layout;
 }
 
-std::size_t RowStride(const BmpLayout& layout) {
+std::size_t rowStride(const BmpLayout& layout) {
     return ((static_cast<std::size_t>(layout.width) * layout.bitCount + 31) / 32) * 4;
 }
 
 // The picture row a file row lands in.
-int TargetRow(const BmpLayout& layout, std::int64_t fileRow) {
+int targetRow(const BmpLayout& layout, std::int64_t fileRow) {
     return static_cast<int>(layout.topDown ? fileRow : layout.height - 1 - fileRow);
 }
 
-void PutPaletteColour(const BmpLayout& layout, unsigned index, std::uint8_t* px) {
+void putPaletteColour(const BmpLayout& layout, unsigned index, std::uint8_t* px) {
     std::copy_n(layout.palette.data() + 4 * index, 3, px);
     px[3] = 255;
 }
 
-void DecodeIndexedRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
+void decodeIndexedRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
     int bits = layout.bitCount;
     unsigned perByte = 8 / bits;
     unsigned valueMask = (1u << bits) - 1;
     for (int x = 0; x < layout.width; ++x) {
         unsigned byte = src[x / perByte];
         unsigned shift = 8 - bits * (x % perByte + 1);
-        PutPaletteColour(layout, (byte >> shift) & valueMask, dst + 4 * x);
+        putPaletteColour(layout, (byte >> shift) & valueMask, dst + 4 * x);
     }
 }
 
-void DecodeMaskedRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
+void decodeMaskedRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
     bool wide = layout.bitCount == 32;
     for (int x = 0; x < layout.width; ++x) {
         std::uint32_t pixel = wide ? LoadLe32(src + 4 * x) : LoadLe16(src + 2 * x);
@@ -227,9 +227,9 @@ void DecodeMaskedRow(const BmpLayout& layout, const std::uint8_t* src, std::uint
     }
 }
 
-void DecodeRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
+void decodeRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* dst) {
     if (layout.bitCount <= 8) {
-        DecodeIndexedRow(layout, src, dst);
+        decodeIndexedRow(layout, src, dst);
     } else if (layout.bitCount == 24) {
         for (int x = 0; x < layout.width; ++x) {
             std::copy_n(src + 3 * x, 3, dst + 4 * x);
@@ -238,12 +238,12 @@ void DecodeRow(const BmpLayout& layout, const std::uint8_t* src, std::uint8_t* d
     } else if (layout.bitCount == 32 && layout.compression == kRgb) {
         std::copy_n(src, 4 * static_cast<std::size_t>(layout.width), dst);
     } else {
-        DecodeMaskedRow(layout, src, dst);
+        decodeMaskedRow(layout, src, dst);
     }
 }
 
-LoadResult DecodeUncompressed(std::span<const std::uint8_t> data, const BmpLayout& layout) {
-    std::size_t stride = RowStride(layout);
+LoadResult decodeUncompressed(std::span<const std::uint8_t> data, const BmpLayout& layout) {
+    std::size_t stride = rowStride(layout);
     std::size_t lastRowBytes = (static_cast<std::size_t>(layout.width) * layout.bitCount + 7) / 8;
     // The last row's padding may be missing; anything shorter is a truncated file.
     std::size_t available = data.size() - layout.pixelOffset;
@@ -254,14 +254,14 @@ LoadResult DecodeUncompressed(std::span<const std::uint8_t> data, const BmpLayou
     if (!picture) return picture;
     const std::uint8_t* pixels = data.data() + layout.pixelOffset;
     for (std::int64_t y = 0; y < layout.height; ++y) {
-        DecodeRow(layout, pixels + y * stride, picture->row(TargetRow(layout, y)));
+        decodeRow(layout, pixels + y * stride, picture->row(targetRow(layout, y)));
     }
     return picture;
 }
 
 // Writes palette entries into the picture from an RLE stream; pixels the stream skips
 // stay opaque black. Returns false on a truncated stream.
-bool DecodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Picture& picture) {
+bool decodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Picture& picture) {
     const bool nibbles = layout.compression == kRle4;
     const std::uint8_t* d = data.data();
     const std::size_t size = data.size();
@@ -270,7 +270,7 @@ bool DecodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Pict
     std::int64_t y = 0;
     auto put = [&](unsigned index) {
         if (x < layout.width && y < layout.height) {
-            PutPaletteColour(layout, index, picture.row(TargetRow(layout, y)) + 4 * x);
+            putPaletteColour(layout, index, picture.row(targetRow(layout, y)) + 4 * x);
         }
         ++x;
     };
@@ -307,14 +307,14 @@ bool DecodeRle(std::span<const std::uint8_t> data, const BmpLayout& layout, Pict
     return true;
 }
 
-LoadResult DecodeRunLength(std::span<const std::uint8_t> data, const BmpLayout& layout) {
+LoadResult decodeRunLength(std::span<const std::uint8_t> data, const BmpLayout& layout) {
     std::int64_t pixels = std::int64_t{layout.width} * layout.height;
     std::int64_t available = static_cast<std::int64_t>(data.size() - layout.pixelOffset);
     if (pixels > available * kMaxRlePixelsPerByte) return std::nullopt;
     auto picture = CreateDecodedPicture(layout.width, layout.height);
     if (!picture) return picture;
     MakeOpaque(*picture);
-    if (!DecodeRle(data, layout, *picture)) return std::nullopt;
+    if (!decodeRle(data, layout, *picture)) return std::nullopt;
     return picture;
 }
 
@@ -323,11 +323,11 @@ LoadResult DecodeRunLength(std::span<const std::uint8_t> data, const BmpLayout& 
 LoadResult DecodeBmp(std::span<const std::uint8_t> data) {
     if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
     LoadProblem problem;
-    auto layout = ParseHeaders(data, problem);
+    auto layout = parseHeaders(data, problem);
     if (!layout) return problem;
     if (auto tooLarge = SizeProblem(layout->width, layout->height)) return *tooLarge;
     bool rle = layout->compression == kRle8 || layout->compression == kRle4;
-    auto picture = rle ? DecodeRunLength(data, *layout) : DecodeUncompressed(data, *layout);
+    auto picture = rle ? decodeRunLength(data, *layout) : decodeUncompressed(data, *layout);
     if (picture && layout->bitCount == 32) OpaqueWhenAlphaAllZero(*picture);
     return picture;
 }

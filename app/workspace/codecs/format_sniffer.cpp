@@ -9,7 +9,7 @@ namespace tavrel {
 namespace {
 
 template <std::size_t N>
-bool StartsWith(std::span<const std::uint8_t> data, const std::array<std::uint8_t, N>& magic) {
+bool startsWith(std::span<const std::uint8_t> data, const std::array<std::uint8_t, N>& magic) {
     return data.size() >= N && std::equal(magic.begin(), magic.end(), data.begin());
 }
 
@@ -27,16 +27,16 @@ constexpr std::array<std::uint8_t, 4> kBigTiffBig{'M', 'M', 0, 43};
 }  // namespace
 
 SourceFormat SniffPictureFormat(std::span<const std::uint8_t> data) {
-    if (StartsWith(data, kBmpMagic)) return SourceFormat::Bmp;
-    if (StartsWith(data, kPngMagic)) return SourceFormat::Png;
-    if (StartsWith(data, kJpegMagic)) return SourceFormat::Jpeg;
-    if (StartsWith(data, kJ2kMagic)) return SourceFormat::J2k;
-    if (StartsWith(data, kTiffLittle) || StartsWith(data, kTiffBig) ||
-        StartsWith(data, kBigTiffLittle) || StartsWith(data, kBigTiffBig)) {
+    if (startsWith(data, kBmpMagic)) return SourceFormat::Bmp;
+    if (startsWith(data, kPngMagic)) return SourceFormat::Png;
+    if (startsWith(data, kJpegMagic)) return SourceFormat::Jpeg;
+    if (startsWith(data, kJ2kMagic)) return SourceFormat::J2k;
+    if (startsWith(data, kTiffLittle) || startsWith(data, kTiffBig) ||
+        startsWith(data, kBigTiffLittle) || startsWith(data, kBigTiffBig)) {
         return SourceFormat::Tiff;
     }
     if (LooksLikeTga(data)) return SourceFormat::Tga;
-    if (StartsWith(data, kJp2Magic)) return SourceFormat::Jp2Container;
+    if (startsWith(data, kJp2Magic)) return SourceFormat::Jp2Container;
     return SourceFormat::Unknown;
 }
 

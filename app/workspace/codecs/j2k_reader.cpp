@@ -27,7 +27,7 @@ struct MemoryStream {
     OPJ_UINT64 pos;
 };
 
-OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T bytes, void* user) {
+OPJ_SIZE_T readStream(void* buffer, OPJ_SIZE_T bytes, void* user) {
     auto* s = static_cast<MemoryStream*>(user);
     if (s->pos >= s->size) return static_cast<OPJ_SIZE_T>(-1);
     OPJ_SIZE_T n = static_cast<OPJ_SIZE_T>(std::min<OPJ_UINT64>(bytes, s->size - s->pos));
@@ -36,7 +36,7 @@ OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T bytes, void* user) {
     return n;
 }
 
-OPJ_OFF_T SkipStream(OPJ_OFF_T bytes, void* user) {
+OPJ_OFF_T skipStream(OPJ_OFF_T bytes, void* user) {
     auto* s = static_cast<MemoryStream*>(user);
     if (bytes < 0) {
         OPJ_UINT64 back = static_cast<OPJ_UINT64>(-bytes);
@@ -49,14 +49,14 @@ OPJ_OFF_T SkipStream(OPJ_OFF_T bytes, void* user) {
     return static_cast<OPJ_OFF_T>(forward);
 }
 
-OPJ_BOOL SeekStream(OPJ_OFF_T to, void* user) {
+OPJ_BOOL seekStream(OPJ_OFF_T to, void* user) {
     auto* s = static_cast<MemoryStream*>(user);
     if (to < 0 || static_cast<OPJ_UINT64>(to) > s->size) return OPJ_FALSE;
     s->pos = static_cast<OPJ_UINT64>(to);
     return OPJ_TRUE;
 }
 
-void Silent(const char*, void*) {}
+void silent(const char*, void*) {}
 
 struct CodecDeleter {
     void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
@@ -71,12 +71,12 @@ using CodecPtr = std::unique_ptr<opj_codec_t, CodecDeleter>;
 using StreamPtr = std::unique_ptr<opj_stream_t, StreamDeleter>;
 using ImagePtr = std::unique_ptr<opj_image_t, ImageDeleter>;
 
-CodecPtr MakeDecoder() {
+CodecPtr makeDecoder() {
     CodecPtr codec(opj_create_decompress(OPJ_CODEC_J2K));
     if (!codec) return codec;
-    opj_set_info_handler(codec.get(), Silent, nullptr);
-    opj_set_warning_handler(codec.get(), Silent, nullptr);
-    opj_set_error_handler(codec.get(), Silent, nullptr);
+    opj_set_info_handler(codec.get(), silent, nullptr);
+    opj_set_warning_handler(codec.get(), silent, nullptr);
+    opj_set_error_handler(codec.get(), silent, nullptr);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters)) return nullptr;
@@ -89,14 +89,14 @@ CodecPtr MakeDecoder() {
     return codec;
 }
 
-StreamPtr MakeStream(MemoryStream* source) {
+StreamPtr makeStream(MemoryStream* source) {
     StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
     if (!stream) return stream;
     opj_stream_set_user_data(stream.get(), source, nullptr);
     opj_stream_set_user_data_length(stream.get(), source->size);
-    opj_stream_set_read_function(stream.get(), ReadStream);
-    opj_stream_set_skip_function(stream.get(), SkipStream);
-    opj_stream_set_seek_function(stream.get(), SeekStream);
+    opj_stream_set_read_function(stream.get(), readStream);
+    opj_stream_set_skip_function(stream.get(), skipStream);
+    opj_stream_set_seek_function(stream.get(), seekStream);
     return stream;
 }
 
@@ -107,7 +107,7 @@ struct ComponentView {
     int offset;     // added to signed samples
 };
 
-std::optional<ComponentView> ViewOf(const opj_image_comp_t& comp) {
+std::optional<ComponentView> viewOf(const opj_image_comp_t& comp) {
     if (comp.data == nullptr || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 ||
         comp.prec < 1 || comp.prec > 31) {
         return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<ComponentView> ViewOf(const opj_image_comp_t& comp) {
     return view;
 }
 
-std::uint8_t SampleToByte(const ComponentView& v, OPJ_INT32 sample) {
+std::uint8_t sampleToByte(const ComponentView& v, OPJ_INT32 sample) {
     std::int64_t s = std::int64_t{sample} + v.offset;
     std::int64_t top = (std::int64_t{1} << v.comp->prec) - 1;
     s = std::clamp<std::int64_t>(s, 0, top);
@@ -128,7 +128,7 @@ std::uint8_t SampleToByte(const ComponentView& v, OPJ_INT32 sample) {
 }
 
 // The column of a component's sample under each picture column (subsampling stretches).
-std::vector<OPJ_UINT32> ColumnMap(const opj_image_t& image, const opj_image_comp_t& comp) {
+std::vector<OPJ_UINT32> columnMap(const opj_image_t& image, const opj_image_comp_t& comp) {
     std::vector<OPJ_UINT32> map(image.x1 - image.x0);
     OPJ_UINT32 first = comp.x0;
     for (OPJ_UINT32 i = 0; i < map.size(); ++i) {
@@ -139,13 +139,13 @@ std::vector<OPJ_UINT32> ColumnMap(const opj_image_t& image, const opj_image_comp
 }
 
 // The common case: full-resolution unsigned 8-bit samples, one per picture pixel.
-bool IsPlain(const opj_image_comp_t& comp, const Picture& picture) {
+bool isPlain(const opj_image_comp_t& comp, const Picture& picture) {
     return comp.dx == 1 && comp.dy == 1 && comp.prec == 8 && comp.sgnd == 0 &&
            comp.w == static_cast<OPJ_UINT32>(picture.width()) &&
            comp.h == static_cast<OPJ_UINT32>(picture.height());
 }
 
-void CopyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
+void copyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
     const std::size_t width = static_cast<std::size_t>(picture.width());
     for (int y = 0; y < picture.height(); ++y) {
         const OPJ_INT32* src = comp.data + static_cast<std::size_t>(y) * width;
@@ -156,12 +156,12 @@ void CopyPlain(const opj_image_comp_t& comp, int slot, Picture& picture) {
     }
 }
 
-std::uint8_t ClampByte(OPJ_INT32 v) {
+std::uint8_t clampByte(OPJ_INT32 v) {
     return static_cast<std::uint8_t>(std::clamp<OPJ_INT32>(v, 0, 255));
 }
 
 // All components plain: one pass over the picture instead of one per component.
-void InterleavePlain(const opj_image_t& image, Picture& picture) {
+void interleavePlain(const opj_image_t& image, Picture& picture) {
     const std::size_t width = static_cast<std::size_t>(picture.width());
     const bool alpha = image.numcomps == 4;
     for (int y = 0; y < picture.height(); ++y) {
@@ -172,33 +172,33 @@ void InterleavePlain(const opj_image_t& image, Picture& picture) {
         const OPJ_INT32* a = alpha ? image.comps[3].data + offset : nullptr;
         std::uint8_t* dst = picture.row(y);
         for (std::size_t x = 0; x < width; ++x) {
-            dst[4 * x] = ClampByte(b[x]);
-            dst[4 * x + 1] = ClampByte(g[x]);
-            dst[4 * x + 2] = ClampByte(r[x]);
-            dst[4 * x + 3] = alpha ? ClampByte(a[x]) : 255;
+            dst[4 * x] = clampByte(b[x]);
+            dst[4 * x + 1] = clampByte(g[x]);
+            dst[4 * x + 2] = clampByte(r[x]);
+            dst[4 * x + 3] = alpha ? clampByte(a[x]) : 255;
         }
     }
 }
 
-bool Convert(const opj_image_t& image, Picture& picture) {
+bool convert(const opj_image_t& image, Picture& picture) {
     constexpr int kSlot[4] = {2, 1, 0, 3};  // red, green, blue, alpha into B, G, R, A
     bool allPlain = true;
     for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
-        allPlain = allPlain && image.comps[c].data != nullptr && IsPlain(image.comps[c], picture);
+        allPlain = allPlain && image.comps[c].data != nullptr && isPlain(image.comps[c], picture);
     }
     if (allPlain) {
-        InterleavePlain(image, picture);
+        interleavePlain(image, picture);
         return true;
     }
     for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
-        auto view = ViewOf(image.comps[c]);
+        auto view = viewOf(image.comps[c]);
         if (!view) return false;
         const opj_image_comp_t& comp = image.comps[c];
-        if (IsPlain(comp, picture)) {
-            CopyPlain(comp, kSlot[c], picture);
+        if (isPlain(comp, picture)) {
+            copyPlain(comp, kSlot[c], picture);
             continue;
         }
-        std::vector<OPJ_UINT32> columns = ColumnMap(image, comp);
+        std::vector<OPJ_UINT32> columns = columnMap(image, comp);
         OPJ_UINT32 firstRow = comp.y0;
         for (int y = 0; y < picture.height(); ++y) {
             OPJ_UINT32 cy = (image.y0 + static_cast<OPJ_UINT32>(y)) / comp.dy;
@@ -206,7 +206,7 @@ bool Convert(const opj_image_t& image, Picture& picture) {
             const OPJ_INT32* src = comp.data + static_cast<std::size_t>(row) * comp.w;
             std::uint8_t* dst = picture.row(y) + kSlot[c];
             for (int x = 0; x < picture.width(); ++x) {
-                dst[4 * x] = SampleToByte(*view, src[columns[static_cast<std::size_t>(x)]]);
+                dst[4 * x] = sampleToByte(*view, src[columns[static_cast<std::size_t>(x)]]);
             }
         }
     }
@@ -223,7 +223,7 @@ constexpr std::uint64_t kTilesAlwaysAllowed = 4096;
 // The size segment always follows the start of the codestream. It is checked here, before
 // OpenJPEG reads the header: OpenJPEG sets up state for every tile the header declares, and
 // 8 KB declaring 13 798 tiles cost it seconds and 160 MB before any later check could run.
-bool SizeSegmentPlausible(std::span<const std::uint8_t> data) {
+bool sizeSegmentPlausible(std::span<const std::uint8_t> data) {
     constexpr std::size_t kFields = 4 + 38;  // markers, then the segment up to its component count
     if (data.size() < kFields) return false;
     const std::uint8_t* siz = data.data() + 4;
@@ -245,10 +245,10 @@ bool SizeSegmentPlausible(std::span<const std::uint8_t> data) {
 LoadResult DecodeJ2k(std::span<const std::uint8_t> data) {
     static constexpr std::uint8_t kMagic[4] = {0xFF, 0x4F, 0xFF, 0x51};
     if (data.size() < 4 || !std::equal(kMagic, kMagic + 4, data.begin())) return std::nullopt;
-    if (!SizeSegmentPlausible(data)) return std::nullopt;
-    CodecPtr codec = MakeDecoder();
+    if (!sizeSegmentPlausible(data)) return std::nullopt;
+    CodecPtr codec = makeDecoder();
     MemoryStream source{data.data(), data.size(), 0};
-    StreamPtr stream = MakeStream(&source);
+    StreamPtr stream = makeStream(&source);
     if (!codec || !stream) return std::nullopt;
     opj_image_t* raw = nullptr;
     bool headerRead = opj_read_header(stream.get(), codec.get(), &raw);
@@ -271,7 +271,7 @@ LoadResult DecodeJ2k(std::span<const std::uint8_t> data) {
     }
     auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return picture;
-    if (!Convert(*image, *picture)) return std::nullopt;
+    if (!convert(*image, *picture)) return std::nullopt;
     return picture;
 }
 

@@ -34,21 +34,21 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-void OnMessage(j_common_ptr cinfo, int level) {
+void onMessage(j_common_ptr cinfo, int level) {
     auto* errors = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level == -1 && errors->base.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
 }
 
-void OnProgress(j_common_ptr cinfo) {
+void onProgress(j_common_ptr cinfo) {
     if (cinfo->is_decompressor == 0) return;
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > kMaxScans) ERREXIT(cinfo, JERR_NOT_COMPILED);
 }
 
-void InstallErrorManager(ErrorManager& errors) {
+void installErrorManager(ErrorManager& errors) {
     jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
-    errors.base.emit_message = OnMessage;
+    errors.base.emit_message = onMessage;
     errors.truncated = false;
 }
 
@@ -71,14 +71,14 @@ struct Compressor {
     }
 };
 
-bool ReadHeader(Decompressor* d, std::span<const std::uint8_t> data) {
+bool readHeader(Decompressor* d, std::span<const std::uint8_t> data) {
     std::memset(&d->cinfo, 0, sizeof d->cinfo);
     d->cinfo.err = &d->errors.base;
-    InstallErrorManager(d->errors);
+    installErrorManager(d->errors);
     if (setjmp(d->errors.jump)) return false;
     jpeg_create_decompress(&d->cinfo);
     d->created = true;
-    d->progress.progress_monitor = OnProgress;
+    d->progress.progress_monitor = onProgress;
     d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data.data(), static_cast<unsigned long>(data.size()));
     if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
@@ -87,14 +87,14 @@ bool ReadHeader(Decompressor* d, std::span<const std::uint8_t> data) {
     return true;
 }
 
-bool Start(Decompressor* d) {
+bool start(Decompressor* d) {
     if (setjmp(d->errors.jump)) return false;
     jpeg_start_decompress(&d->cinfo);
     return d->cinfo.output_components == 4;
 }
 
 // CMYK as Adobe writes it is stored inverted, so the bytes already are 255 − ink.
-void CmykRowToBgra(const std::uint8_t* cmyk, std::uint8_t* bgra, int width, bool inverted) {
+void cmykRowToBgra(const std::uint8_t* cmyk, std::uint8_t* bgra, int width, bool inverted) {
     for (int x = 0; x < width; ++x) {
         unsigned c = cmyk[4 * x];
         unsigned m = cmyk[4 * x + 1];
@@ -113,7 +113,7 @@ void CmykRowToBgra(const std::uint8_t* cmyk, std::uint8_t* bgra, int width, bool
     }
 }
 
-bool ReadRows(Decompressor* d, Picture* picture) {
+bool readRows(Decompressor* d, Picture* picture) {
     if (setjmp(d->errors.jump)) return false;
     bool cmyk = d->cinfo.out_color_space == JCS_CMYK;
     bool inverted = d->cinfo.saw_Adobe_marker != 0;
@@ -121,21 +121,21 @@ bool ReadRows(Decompressor* d, Picture* picture) {
         // CMYK rows are decoded in place and converted: both are 4 bytes a pixel.
         JSAMPROW row = picture->row(static_cast<int>(d->cinfo.output_scanline));
         if (jpeg_read_scanlines(&d->cinfo, &row, 1) != 1) return false;
-        if (cmyk) CmykRowToBgra(row, row, picture->width(), inverted);
+        if (cmyk) cmykRowToBgra(row, row, picture->width(), inverted);
     }
     jpeg_finish_decompress(&d->cinfo);
     return !d->errors.truncated;
 }
 
-bool Plausible(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
+bool plausible(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
     return width * height <= kMaxPixelsPerByte * fileSize;
 }
 
-bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
+bool writeImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
                 unsigned char** outBuffer, unsigned long* outSize) {
     std::memset(&c->cinfo, 0, sizeof c->cinfo);
     c->cinfo.err = &c->errors.base;
-    InstallErrorManager(c->errors);
+    installErrorManager(c->errors);
     if (setjmp(c->errors.jump)) return false;
     jpeg_create_compress(&c->cinfo);
     c->created = true;
@@ -165,7 +165,7 @@ bool WriteImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
 }
 
 // x ÷ 255 for 0 ≤ x ≤ 65025 without a division, so the row loop vectorises.
-inline unsigned DivideBy255(unsigned x) {
+inline unsigned divideBy255(unsigned x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
@@ -185,7 +185,7 @@ void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint
         // a × (v − 255) + 65025 written as 65025 − a × (255 − v): the same, never negative.
         for (std::size_t c = 0; c < 3; ++c) {
             dst[4 * x + c] =
-                static_cast<std::uint8_t>(DivideBy255(65025u - alpha * (255u - src[4 * x + c])));
+                static_cast<std::uint8_t>(divideBy255(65025u - alpha * (255u - src[4 * x + c])));
         }
         dst[4 * x + 3] = 0;
     }
@@ -194,7 +194,7 @@ void FlattenRowOntoWhite(std::span<const std::uint8_t> bgra, std::span<std::uint
 LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
     if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
     Decompressor d;
-    if (!ReadHeader(&d, data)) {
+    if (!readHeader(&d, data)) {
         // The frame header was read, but this libjpeg takes 8-bit samples only.
         if (d.created && d.cinfo.data_precision != 0 && d.cinfo.data_precision != 8) {
             return LoadProblem::Unsupported(PictureVariant::JpegPrecision, d.cinfo.data_precision);
@@ -207,12 +207,12 @@ LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
             SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
         return *tooLarge;
     }
-    if (!Plausible(width, height, data.size())) return std::nullopt;
-    if (!Start(&d)) return std::nullopt;
+    if (!plausible(width, height, data.size())) return std::nullopt;
+    if (!start(&d)) return std::nullopt;
     if (d.cinfo.output_width != width || d.cinfo.output_height != height) return std::nullopt;
     auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return picture;
-    if (!ReadRows(&d, &*picture)) return std::nullopt;
+    if (!readRows(&d, &*picture)) return std::nullopt;
     return picture;
 }
 
@@ -222,7 +222,7 @@ std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture) {
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.pitch()));
     FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
     unsigned long outSize = 0;
-    if (!WriteImage(&c, &picture, rowBuffer.data(), &out.p, &outSize)) return std::nullopt;
+    if (!writeImage(&c, &picture, rowBuffer.data(), &out.p, &outSize)) return std::nullopt;
     return std::vector<std::uint8_t>(out.p, out.p + outSize);
 }
 

@@ -118,7 +118,7 @@ private:
 };
 
 // The two header bytes zlib itself writes for a 32 KiB window at this level.
-void AppendHeader(int level, std::vector<std::uint8_t>& out) {
+void appendHeader(int level, std::vector<std::uint8_t>& out) {
     const unsigned method = 0x78;
     const unsigned levelFlag = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
     unsigned flags = levelFlag << 6;
@@ -144,7 +144,7 @@ std::optional<std::vector<std::uint8_t>> DeflateInParallel(
         for (const DeflatedChunk& chunk : job.chunks()) total += chunk.bytes.size();
         std::vector<std::uint8_t> out;
         out.reserve(total);
-        AppendHeader(settings.level, out);
+        appendHeader(settings.level, out);
         uLong adler = 1;
         for (DeflatedChunk& chunk : job.chunks()) {
             out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());

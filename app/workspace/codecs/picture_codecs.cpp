@@ -26,7 +26,7 @@ namespace {
 // and slack); reading more would only waste memory.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 32;
 
-bool ReadAll(int fd, std::vector<std::uint8_t>& out) {
+bool readAll(int fd, std::vector<std::uint8_t>& out) {
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::read(fd, out.data() + done, out.size() - done);
@@ -81,7 +81,7 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
     } catch (const std::bad_alloc&) {
         return LoadProblem::Of(LoadFailure::OutOfMemory);
     }
-    if (!ReadAll(fd.get(), bytes)) return result;
+    if (!readAll(fd.get(), bytes)) return result;
     return DecodePicture(bytes);
 }
 

@@ -24,7 +24,7 @@ constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 [[noreturn]] void OnError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
-void OnWarning(png_structp, png_const_charp) {}
+void onWarning(png_structp, png_const_charp) {}
 
 struct MemoryReader {
     const std::uint8_t* data;
@@ -32,7 +32,7 @@ struct MemoryReader {
     std::size_t pos;
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
     if (length > reader->size - reader->pos) png_error(png, "truncated");
     std::memcpy(out, reader->data + reader->pos, length);
@@ -43,7 +43,7 @@ struct ReadHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ReadHandles() {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, onWarning);
         if (png != nullptr) info = png_create_info_struct(png);
     }
     ~ReadHandles() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -58,7 +58,7 @@ struct PngHeader {
 };
 
 // Reads the header and sets up the transformations to 8-bit BGRA rows.
-bool ReadHeader(png_structp png, png_infop info, PngHeader* header) {
+bool readHeader(png_structp png, png_infop info, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -82,7 +82,7 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header) {
     return png_get_rowbytes(png, info) == static_cast<png_size_t>(header->width) * 4;
 }
 
-bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
+bool readRows(png_structp png, png_infop info, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
@@ -90,7 +90,7 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-bool Plausible(const PngHeader& header, std::size_t fileSize) {
+bool plausible(const PngHeader& header, std::size_t fileSize) {
     // At least one byte of filtered data per row plus one per pixel for 1-bit grey.
     std::uint64_t rawBytes = std::uint64_t{header.height} * (1 + (header.width + 7) / 8);
     return rawBytes <= kMaxInflateRatio * fileSize;
@@ -103,17 +103,17 @@ LoadResult DecodePng(std::span<const std::uint8_t> data) {
     ReadHandles handles;
     if (handles.info == nullptr) return std::nullopt;
     MemoryReader reader{data.data(), data.size(), 0};
-    png_set_read_fn(handles.png, &reader, ReadFromMemory);
+    png_set_read_fn(handles.png, &reader, readFromMemory);
     PngHeader header;
-    if (!ReadHeader(handles.png, handles.info, &header)) return std::nullopt;
+    if (!readHeader(handles.png, handles.info, &header)) return std::nullopt;
     if (auto tooLarge = SizeProblem(header.width, header.height)) return *tooLarge;
-    if (!Plausible(header, data.size())) return std::nullopt;
+    if (!plausible(header, data.size())) return std::nullopt;
     auto picture =
         CreateDecodedPicture(static_cast<int>(header.width), static_cast<int>(header.height));
     if (!picture) return picture;
     std::vector<png_bytep> rows(header.height);
     for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = picture->row(static_cast<int>(y));
-    if (!ReadRows(handles.png, handles.info, rows.data())) return std::nullopt;
+    if (!readRows(handles.png, handles.info, rows.data())) return std::nullopt;
     return picture;
 }
 

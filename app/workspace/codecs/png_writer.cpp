@@ -73,7 +73,7 @@ private:
     std::size_t rowBytes_;
 };
 
-void AppendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
+void appendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
                  std::vector<std::uint8_t>& out) {
     AppendBe32(out, static_cast<std::uint32_t>(data.size()));
     const auto* typeBytes = reinterpret_cast<const std::uint8_t*>(type);
@@ -85,7 +85,7 @@ void AppendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
     AppendBe32(out, static_cast<std::uint32_t>(crc));
 }
 
-std::vector<std::uint8_t> HeaderChunkData(const Picture& picture) {
+std::vector<std::uint8_t> headerChunkData(const Picture& picture) {
     std::vector<std::uint8_t> data;
     AppendBe32(data, static_cast<std::uint32_t>(picture.width()));
     AppendBe32(data, static_cast<std::uint32_t>(picture.height()));
@@ -110,12 +110,12 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int t
         std::vector<std::uint8_t> out;
         out.reserve(image->size() + image->size() / kIdatBytes * 12 + 64);
         out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
-        AppendChunk("IHDR", HeaderChunkData(picture), out);
+        appendChunk("IHDR", headerChunkData(picture), out);
         const std::span<const std::uint8_t> stream(*image);
         for (std::size_t at = 0; at < stream.size(); at += kIdatBytes) {
-            AppendChunk("IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)), out);
+            appendChunk("IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)), out);
         }
-        AppendChunk("IEND", {}, out);
+        appendChunk("IEND", {}, out);
         return out;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -7,7 +7,7 @@
 namespace tavrel {
 namespace {
 
-std::string_view ExtensionOf(PictureFormat format) {
+std::string_view extensionOf(PictureFormat format) {
     switch (format) {
     case PictureFormat::Bmp:
         return "bmp";
@@ -20,7 +20,7 @@ std::string_view ExtensionOf(PictureFormat format) {
 }
 
 // The text after the last "." of the last component, lower-cased; empty without a ".".
-std::string LowerExtension(const std::filesystem::path& path) {
+std::string lowerExtension(const std::filesystem::path& path) {
     std::string name = path.filename().string();
     std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return {};
@@ -33,8 +33,8 @@ std::string LowerExtension(const std::filesystem::path& path) {
 }  // namespace
 
 std::filesystem::path SavePathFor(const std::filesystem::path& chosen, PictureFormat format) {
-    std::string_view extension = ExtensionOf(format);
-    if (LowerExtension(chosen) == extension) return chosen;
+    std::string_view extension = extensionOf(format);
+    if (lowerExtension(chosen) == extension) return chosen;
     std::filesystem::path result = chosen;
     result += ".";
     result += std::string(extension);

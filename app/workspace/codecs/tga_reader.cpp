@@ -35,23 +35,23 @@ struct TgaHeader {
     }
 };
 
-bool EntryBitsValid(unsigned bits) {
+bool entryBitsValid(unsigned bits) {
     return bits == 15 || bits == 16 || bits == 24 || bits == 32;
 }
 
-bool DepthFitsKind(const TgaHeader& h) {
+bool depthFitsKind(const TgaHeader& h) {
     switch (h.kind) {
     case Kind::ColourMapped:
         return h.hasColourMap && (h.pixelBits == 8 || h.pixelBits == 16);
     case Kind::TrueColour:
-        return EntryBitsValid(h.pixelBits);
+        return entryBitsValid(h.pixelBits);
     case Kind::Grey:
         return h.pixelBits == 8 || h.pixelBits == 16;
     }
     return false;
 }
 
-std::optional<TgaHeader> ParseHeader(std::span<const std::uint8_t> data) {
+std::optional<TgaHeader> parseHeader(std::span<const std::uint8_t> data) {
     if (data.size() < kHeaderSize) return std::nullopt;
     const std::uint8_t* d = data.data();
     TgaHeader h;
@@ -95,28 +95,28 @@ std::optional<TgaHeader> ParseHeader(std::span<const std::uint8_t> data) {
     if ((descriptor & 0xC0) != 0 || (descriptor & 0x0F) > 8) return std::nullopt;
     if (h.width == 0 || h.height == 0) return std::nullopt;
     if (h.hasColourMap) {
-        if (h.mapLength == 0 || !EntryBitsValid(h.mapEntryBits)) return std::nullopt;
+        if (h.mapLength == 0 || !entryBitsValid(h.mapEntryBits)) return std::nullopt;
     } else if (h.mapLength != 0) {
         return std::nullopt;
     }
-    if (!DepthFitsKind(h)) return std::nullopt;
+    if (!depthFitsKind(h)) return std::nullopt;
     return h;
 }
 
 using Bgra = std::array<std::uint8_t, 4>;
 
 // 5 bits to 8, rounded to the nearest level, as the BMP reader scales its bit fields.
-std::uint8_t Expand5(unsigned v) {
+std::uint8_t expand5(unsigned v) {
     return static_cast<std::uint8_t>((v * 255 + 15) / 31);
 }
 
 // One stored colour (a pixel or a colour-map entry) of `bits` bits as B, G, R, A.
-Bgra ColourOf(const std::uint8_t* p, unsigned bits) {
+Bgra colourOf(const std::uint8_t* p, unsigned bits) {
     switch (bits) {
     case 15:
     case 16: {
         unsigned v = LoadLe16(p);
-        return {Expand5(v & 31), Expand5((v >> 5) & 31), Expand5((v >> 10) & 31), 255};
+        return {expand5(v & 31), expand5((v >> 5) & 31), expand5((v >> 10) & 31), 255};
     }
     case 24:
         return {p[0], p[1], p[2], 255};
@@ -132,7 +132,7 @@ struct PixelDecoder {
     Bgra operator()(const std::uint8_t* p) const {
         switch (header.kind) {
         case Kind::TrueColour:
-            return ColourOf(p, header.pixelBits);
+            return colourOf(p, header.pixelBits);
         case Kind::Grey:
             return {p[0], p[0], p[0], header.pixelBits == 16 ? p[1] : std::uint8_t{255}};
         case Kind::ColourMapped: {
@@ -147,13 +147,13 @@ struct PixelDecoder {
     }
 };
 
-std::vector<Bgra> ReadColourMap(std::span<const std::uint8_t> data, const TgaHeader& h) {
+std::vector<Bgra> readColourMap(std::span<const std::uint8_t> data, const TgaHeader& h) {
     std::vector<Bgra> map;
     if (!h.hasColourMap || h.kind != Kind::ColourMapped) return map;
     const std::uint8_t* p = data.data() + kHeaderSize + h.idLength;
     map.reserve(h.mapLength);
     for (unsigned i = 0; i < h.mapLength; ++i)
-        map.push_back(ColourOf(p + i * h.mapEntryBytes(), h.mapEntryBits));
+        map.push_back(colourOf(p + i * h.mapEntryBytes(), h.mapEntryBits));
     return map;
 }
 
@@ -179,7 +179,7 @@ private:
     int y_ = 0;
 };
 
-bool DecodeRaw(std::span<const std::uint8_t> data, const TgaHeader& h, const PixelDecoder& decode,
+bool decodeRaw(std::span<const std::uint8_t> data, const TgaHeader& h, const PixelDecoder& decode,
                PixelCursor& cursor) {
     const std::size_t bytes = h.pixelBytes();
     const std::uint8_t* p = data.data() + h.pixelOffset();
@@ -191,7 +191,7 @@ bool DecodeRaw(std::span<const std::uint8_t> data, const TgaHeader& h, const Pix
 }
 
 // Packets may run across rows; a packet running past the last pixel is an error.
-bool DecodeRle(std::span<const std::uint8_t> data, const TgaHeader& h, const PixelDecoder& decode,
+bool decodeRle(std::span<const std::uint8_t> data, const TgaHeader& h, const PixelDecoder& decode,
                PixelCursor& cursor, std::int64_t pixels) {
     const std::size_t bytes = h.pixelBytes();
     std::size_t pos = h.pixelOffset();
@@ -215,7 +215,7 @@ bool DecodeRle(std::span<const std::uint8_t> data, const TgaHeader& h, const Pix
     return true;
 }
 
-bool HasAlphaBytes(const TgaHeader& h) {
+bool hasAlphaBytes(const TgaHeader& h) {
     switch (h.kind) {
     case Kind::TrueColour:
         return h.pixelBits == 32;
@@ -230,11 +230,11 @@ bool HasAlphaBytes(const TgaHeader& h) {
 }  // namespace
 
 bool LooksLikeTga(std::span<const std::uint8_t> data) {
-    return ParseHeader(data).has_value();
+    return parseHeader(data).has_value();
 }
 
 LoadResult DecodeTga(std::span<const std::uint8_t> data) {
-    auto header = ParseHeader(data);
+    auto header = parseHeader(data);
     if (!header || header->pixelOffset() > data.size()) return std::nullopt;
     const TgaHeader& h = *header;
     if (auto tooLarge = SizeProblem(h.width, h.height)) return *tooLarge;
@@ -246,12 +246,12 @@ LoadResult DecodeTga(std::span<const std::uint8_t> data) {
     if (pixels > mostPixels) return std::nullopt;
     auto picture = CreateDecodedPicture(h.width, h.height);
     if (!picture) return picture;
-    PixelDecoder decode{h, ReadColourMap(data, h)};
+    PixelDecoder decode{h, readColourMap(data, h)};
     PixelCursor cursor(*picture, h);
     bool ok =
-        h.rle ? DecodeRle(data, h, decode, cursor, pixels) : DecodeRaw(data, h, decode, cursor);
+        h.rle ? decodeRle(data, h, decode, cursor, pixels) : decodeRaw(data, h, decode, cursor);
     if (!ok) return std::nullopt;
-    if (HasAlphaBytes(h)) OpaqueWhenAlphaAllZero(*picture);
+    if (hasAlphaBytes(h)) OpaqueWhenAlphaAllZero(*picture);
     return picture;
 }
 

@@ -24,7 +24,7 @@ struct MemoryFile {
     toff_t pos;
 };
 
-tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t bytes) {
+tmsize_t readProc(thandle_t h, void* buffer, tmsize_t bytes) {
     auto* f = static_cast<MemoryFile*>(h);
     if (bytes <= 0 || f->pos >= f->size) return 0;
     toff_t n = std::min<toff_t>(static_cast<toff_t>(bytes), f->size - f->pos);
@@ -33,11 +33,11 @@ tmsize_t ReadProc(thandle_t h, void* buffer, tmsize_t bytes) {
     return static_cast<tmsize_t>(n);
 }
 
-tmsize_t WriteProc(thandle_t, void*, tmsize_t) {
+tmsize_t writeProc(thandle_t, void*, tmsize_t) {
     return -1;
 }
 
-toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
+toff_t seekProc(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<MemoryFile*>(h);
     toff_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
     // Offsets are unsigned; a backwards move arrives wrapped around.
@@ -45,23 +45,23 @@ toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     return f->pos;
 }
 
-int CloseProc(thandle_t) {
+int closeProc(thandle_t) {
     return 0;
 }
-toff_t SizeProc(thandle_t h) {
+toff_t sizeProc(thandle_t h) {
     return static_cast<MemoryFile*>(h)->size;
 }
 
-int MapProc(thandle_t h, void** base, toff_t* size) {
+int mapProc(thandle_t h, void** base, toff_t* size) {
     auto* f = static_cast<MemoryFile*>(h);
     *base = const_cast<std::uint8_t*>(f->data);  // libtiff only reads a mapping opened "r"
     *size = f->size;
     return 1;
 }
 
-void UnmapProc(thandle_t, void*, toff_t) {}
+void unmapProc(thandle_t, void*, toff_t) {}
 
-int Silent(TIFF*, void*, const char*, const char*, va_list) {
+int silent(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
@@ -72,15 +72,15 @@ struct TiffDeleter {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-std::unique_ptr<TIFF, TiffDeleter> OpenFromMemory(MemoryFile* file) {
+std::unique_ptr<TIFF, TiffDeleter> openFromMemory(MemoryFile* file) {
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Silent, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silent, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), silent, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), silent, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
     return std::unique_ptr<TIFF, TiffDeleter>(
-        TIFFClientOpenExt("memory", "r", file, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc,
-                          MapProc, UnmapProc, options.get()));
+        TIFFClientOpenExt("memory", "r", file, readProc, writeProc, seekProc, closeProc, sizeProc,
+                          mapProc, unmapProc, options.get()));
 }
 
 struct RgbaImage {
@@ -92,7 +92,7 @@ struct RgbaImage {
 };
 
 // libtiff hands back premultiplied colour whenever there is alpha; ours is straight.
-void Unpremultiply(std::uint8_t* px) {
+void unpremultiply(std::uint8_t* px) {
     unsigned a = px[3];
     if (a == 0 || a == 255) return;
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +102,7 @@ void Unpremultiply(std::uint8_t* px) {
 
 // libtiff's raster is one 32-bit word per pixel, red in the low byte; ours is B, G, R, A,
 // which on a little-endian machine is the same word with red and blue swapped.
-void RasterToBgra(std::span<std::uint8_t> bytes, bool hasAlpha) {
+void rasterToBgra(std::span<std::uint8_t> bytes, bool hasAlpha) {
     const std::size_t count = bytes.size() / 4;
     std::uint8_t* p = bytes.data();
     if constexpr (std::endian::native == std::endian::little) {
@@ -124,13 +124,13 @@ void RasterToBgra(std::span<std::uint8_t> bytes, bool hasAlpha) {
         }
     }
     if (!hasAlpha) return;  // libtiff already made every alpha 255
-    for (std::size_t i = 0; i < count; ++i) Unpremultiply(p + 4 * i);
+    for (std::size_t i = 0; i < count; ++i) unpremultiply(p + 4 * i);
 }
 
 // Rows per band when a top-left page is read band by band: whole strips or tiles, enough
 // of them to be worth a call, few enough for the band to stay in cache while converted.
 // 0 when the page is best read in one go.
-std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
+std::uint32_t bandRows(TIFF* tiff, std::uint32_t height) {
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     std::uint32_t unit = 0;
@@ -145,15 +145,15 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t height) {
 }
 
 // libtiff writes its raster straight into the picture's memory, one word per pixel.
-bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
+bool readRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
     const std::uint32_t width = image.width;
     const std::uint32_t height = image.height;
     const bool hasAlpha = image.alpha != 0;
     auto* raster = reinterpret_cast<std::uint32_t*>(picture.bytes().data());
-    const std::uint32_t band = BandRows(tiff, height);
+    const std::uint32_t band = bandRows(tiff, height);
     if (band == 0) {
         if (!TIFFRGBAImageGet(&image, raster, width, height)) return false;
-        RasterToBgra(picture.bytes(), hasAlpha);
+        rasterToBgra(picture.bytes(), hasAlpha);
         return true;
     }
     for (std::uint32_t y = 0; y < height; y += band) {
@@ -161,7 +161,7 @@ bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
         image.row_offset = static_cast<int>(y);
         if (!TIFFRGBAImageGet(&image, raster + static_cast<std::size_t>(y) * width, width, rows))
             return false;
-        RasterToBgra(picture.bytes().subspan(static_cast<std::size_t>(y) * width * 4,
+        rasterToBgra(picture.bytes().subspan(static_cast<std::size_t>(y) * width * 4,
                                              static_cast<std::size_t>(rows) * width * 4),
                      hasAlpha);
     }
@@ -173,7 +173,7 @@ bool ReadRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
 LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     if (data.size() < 8) return std::nullopt;
     MemoryFile file{data.data(), data.size(), 0};
-    auto tiff = OpenFromMemory(&file);
+    auto tiff = openFromMemory(&file);
     if (!tiff) return std::nullopt;
     std::uint16_t compression = 1;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
@@ -196,7 +196,7 @@ LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     if (width * height > kMaxPixelsPerByte * data.size()) return std::nullopt;
     auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return picture;
-    if (!ReadRaster(tiff.get(), rgba.image, *picture)) return std::nullopt;
+    if (!readRaster(tiff.get(), rgba.image, *picture)) return std::nullopt;
     return picture;
 }
 

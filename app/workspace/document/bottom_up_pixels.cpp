@@ -21,7 +21,7 @@ bool holdsAllPixels(const Picture& picture) {
 // Rows of a band are copied by one thread; a band of fewer rows is not worth starting one.
 constexpr std::size_t kMinBytesPerBand = std::size_t{8} << 20;
 
-void CopyRows(const Picture& picture, int top, int bottom, OpeningCopies& copies) {
+void copyRows(const Picture& picture, int top, int bottom, OpeningCopies& copies) {
     const auto pitch = static_cast<std::size_t>(picture.pitch());
     const int maxY = picture.height() - 1;
     for (int y = top; y < bottom; ++y) {
@@ -46,7 +46,7 @@ std::optional<OpeningCopies> CopyForOpening(const Picture& picture) {
     const auto bands = static_cast<int>(std::clamp<std::size_t>(
         size / kMinBytesPerBand, 1, static_cast<std::size_t>(std::min(AvailableCores(), height))));
     auto band = [&](int index) {
-        CopyRows(picture, static_cast<int>(std::int64_t{height} * index / bands),
+        copyRows(picture, static_cast<int>(std::int64_t{height} * index / bands),
                  static_cast<int>(std::int64_t{height} * (index + 1) / bands), copies);
     };
     ShareWork(static_cast<std::size_t>(bands), bands,

@@ -27,7 +27,7 @@ OpenOutcome outcomeOf(LoadFailure failure) {
 }
 
 // Numbers are drawn for the whole process, so two documents never share one.
-std::uint64_t NextGeneration() {
+std::uint64_t nextGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
@@ -35,8 +35,8 @@ std::uint64_t NextGeneration() {
 }  // namespace
 
 void ImageDocument::Release() {
-    originalGeneration_ = NextGeneration();
-    workingGeneration_ = NextGeneration();
+    originalGeneration_ = nextGeneration();
+    workingGeneration_ = nextGeneration();
     originalImage_ = Picture();
     workingImage_ = Picture();
     sourceBuffer_ = SharedPixels();
@@ -70,8 +70,8 @@ OpenOutcome ImageDocument::adopt(Picture picture) {
     targetBuffer_ = std::move(copies->target);
     pitch_ = originalImage_.pitch();
     byteSize_ = originalImage_.byteSize();
-    originalGeneration_ = NextGeneration();
-    workingGeneration_ = NextGeneration();
+    originalGeneration_ = nextGeneration();
+    workingGeneration_ = nextGeneration();
     return OpenOutcome::Opened;
 }
 
@@ -85,7 +85,7 @@ std::uintptr_t ImageDocument::workingImageId() const {
 
 void ImageDocument::CopyTargetToWorking() {
     if (!isOpen()) return;
-    workingGeneration_ = NextGeneration();
+    workingGeneration_ = nextGeneration();
     (void)CopyPixelsBack(targetBuffer_.bytes(), workingImage_);
 }
 

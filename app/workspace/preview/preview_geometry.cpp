@@ -7,10 +7,10 @@
 namespace tavrel {
 namespace {
 
-std::int64_t Truncated(double v) {
+std::int64_t truncated(double v) {
     return static_cast<std::int64_t>(std::trunc(v));
 }
-std::int64_t Rounded(double v) {
+std::int64_t rounded(double v) {
     return static_cast<std::int64_t>(RoundHalfEven(v));
 }
 
@@ -28,13 +28,13 @@ PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight, int 
     g.y = previewHeight / 2.0 - g.scaledHeight / 2.0 -
           (verticalPosition - 50) / 100.0 * g.scaledHeight;
 
-    g.picture = {Rounded(g.x), Rounded(g.y), Rounded(g.scaledWidth), Rounded(g.scaledHeight)};
-    g.halo = {Rounded(g.x - 1), Rounded(g.y - 1), Rounded(g.scaledWidth + 2),
-              Rounded(g.scaledHeight + 2)};
-    const std::int64_t tx = Truncated(g.x);
-    const std::int64_t ty = Truncated(g.y);
-    const std::int64_t tw = Truncated(g.scaledWidth);
-    const std::int64_t th = Truncated(g.scaledHeight);
+    g.picture = {rounded(g.x), rounded(g.y), rounded(g.scaledWidth), rounded(g.scaledHeight)};
+    g.halo = {rounded(g.x - 1), rounded(g.y - 1), rounded(g.scaledWidth + 2),
+              rounded(g.scaledHeight + 2)};
+    const std::int64_t tx = truncated(g.x);
+    const std::int64_t ty = truncated(g.y);
+    const std::int64_t tw = truncated(g.scaledWidth);
+    const std::int64_t th = truncated(g.scaledHeight);
     g.outerOutline = {tx - 1, ty - 1, tw + 2, th + 2};
     g.innerOutline = {tx, ty, tw, th};
     return g;

@@ -17,7 +17,7 @@ struct IntRect {
     int x, y, width, height;
 };
 
-IntRect NearSurface(const CanvasRect& r, const Surface& surface) {
+IntRect nearSurface(const CanvasRect& r, const Surface& surface) {
     const std::int64_t left = std::max<std::int64_t>(r.x, -1);
     const std::int64_t top = std::max<std::int64_t>(r.y, -1);
     const std::int64_t right =
@@ -30,7 +30,7 @@ IntRect NearSurface(const CanvasRect& r, const Surface& surface) {
 }
 
 // The part of `picture` from (left, top) on, as a view.
-ConstSurface SubSurface(const ConstSurface& picture, int left, int top, int width, int height) {
+ConstSurface subSurface(const ConstSurface& picture, int left, int top, int width, int height) {
     return {picture.row(top) + 4 * static_cast<std::ptrdiff_t>(left), width, height, picture.pitch};
 }
 
@@ -43,11 +43,11 @@ void PreviewRenderer::Redraw(const Surface& canvas, const PreviewScene& scene) {
     const PreviewGeometry g = ComputePreviewGeometry(
         scene.previewWidth, scene.previewHeight, scene.picture->width(), scene.picture->height(),
         scene.zoomPercent, scene.horizontalPosition, scene.verticalPosition);
-    const IntRect halo = NearSurface(g.halo, canvas);
+    const IntRect halo = nearSurface(g.halo, canvas);
     BlendRect(canvas, halo.x, halo.y, halo.width, halo.height, kHaloColour, kHaloAlpha);
     DrawZoomedPicture(canvas, scene, g.picture.x, g.picture.y, g.picture.width, g.picture.height);
     for (const CanvasRect& outline : {g.outerOutline, g.innerOutline}) {
-        const IntRect r = NearSurface(outline, canvas);
+        const IntRect r = nearSurface(outline, canvas);
         OutlineRect(canvas, r.x, r.y, r.width, r.height, kPreviewOutlineColour);
     }
 }
@@ -70,7 +70,7 @@ void PreviewRenderer::DrawZoomedPicture(const Surface& canvas, const PreviewScen
         // Unchanged size: the picture itself, untouched.
         DrawPictureBlended(
             canvas,
-            SubSurface(ConstSurfaceOf(picture), static_cast<int>(left), static_cast<int>(top),
+            subSurface(ConstSurfaceOf(picture), static_cast<int>(left), static_cast<int>(top),
                        static_cast<int>(right - left), static_cast<int>(bottom - top)),
             static_cast<int>(x + left), static_cast<int>(y + top));
         return;

@@ -7,7 +7,7 @@
 namespace tavrel {
 namespace {
 
-bool AllOpaque(const Picture& picture) {
+bool allOpaque(const Picture& picture) {
     const auto bytes = picture.bytes();
     for (std::size_t i = 3; i < bytes.size(); i += 4) {
         if (bytes[i] != 255) return false;
@@ -56,7 +56,7 @@ std::shared_ptr<const ZoomedTile> ZoomedTileCache::Compute(const Picture& pictur
         SmoothResizeWindow(picture, key.zoomedWidth, key.zoomedHeight, window);
     if (!pixels) return nullptr;
     auto tile = std::make_shared<ZoomedTile>();
-    tile->opaque = AllOpaque(*pixels);
+    tile->opaque = allOpaque(*pixels);
     tile->pixels = std::move(*pixels);
     return tile;
 }

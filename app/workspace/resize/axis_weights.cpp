@@ -14,7 +14,7 @@ struct Taps {
 };
 
 // The literal taps of one destination index, zero weights at both ends removed.
-Taps TapsOf(int sourceSize, int destinationSize, int d) {
+Taps tapsOf(int sourceSize, int destinationSize, int d) {
     const double scale = static_cast<double>(destinationSize) / static_cast<double>(sourceSize);
     const double support = 2.0 * std::max(1.0, 1.0 / scale);
     const double filterScale = std::min(1.0, scale);
@@ -47,7 +47,7 @@ AxisWeights::AxisWeights(int sourceSize, int destinationSize, int begin, int end
     std::vector<Taps> all;
     all.reserve(static_cast<std::size_t>(end - begin));
     for (int d = begin; d < end; ++d) {
-        all.push_back(TapsOf(sourceSize, destinationSize, d));
+        all.push_back(tapsOf(sourceSize, destinationSize, d));
         tapCount_ = std::max(tapCount_, static_cast<int>(all.back().weights.size()));
     }
     lowestTap_ = all.front().first;

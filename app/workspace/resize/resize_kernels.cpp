@@ -27,7 +27,7 @@ constexpr double kRoundingMagic = 6755399441055744.0;
 
 // The four bytes at p as one word, a transparent pixel turned transparent white
 // (blue, green, red 255, alpha 0), whatever the byte order.
-std::uint32_t Prepared(const std::uint8_t* p) {
+std::uint32_t preparedPixel(const std::uint8_t* p) {
     std::uint32_t pixel;
     std::memcpy(&pixel, p, 4);
     if (p[3] == 0) {
@@ -37,11 +37,11 @@ std::uint32_t Prepared(const std::uint8_t* p) {
     return pixel;
 }
 
-__attribute__((target_clones("avx2", "default"))) void PrepareInside(const std::uint8_t* p,
+__attribute__((target_clones("avx2", "default"))) void prepareInside(const std::uint8_t* p,
                                                                      std::int64_t count,
                                                                      std::uint8_t* out) {
     for (std::int64_t i = 0; i < count; ++i) {
-        const std::uint32_t pixel = Prepared(p + 4 * i);
+        const std::uint32_t pixel = preparedPixel(p + 4 * i);
         std::memcpy(out + 4 * i, &pixel, 4);
     }
 }
@@ -53,13 +53,13 @@ void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::i
     const std::int64_t insideLow = std::max<std::int64_t>(low, 0);
     const std::int64_t insideHigh = std::min<std::int64_t>(high, rowLength - 1);
     // Indices off either end repeat the edge pixel.
-    const std::uint32_t first = Prepared(row);
-    const std::uint32_t last = Prepared(row + 4 * (std::int64_t{rowLength} - 1));
+    const std::uint32_t first = preparedPixel(row);
+    const std::uint32_t last = preparedPixel(row + 4 * (std::int64_t{rowLength} - 1));
     for (std::int64_t j = low; j <= high && j < insideLow; ++j) {
         std::memcpy(out + 4 * (j - low), &first, 4);
     }
     if (insideLow <= insideHigh) {
-        PrepareInside(row + 4 * insideLow, insideHigh - insideLow + 1, out + 4 * (insideLow - low));
+        prepareInside(row + 4 * insideLow, insideHigh - insideLow + 1, out + 4 * (insideLow - low));
     }
     for (std::int64_t j = std::max(insideHigh + 1, low); j <= high; ++j) {
         std::memcpy(out + 4 * (j - low), &last, 4);
@@ -113,7 +113,7 @@ namespace {
         return v;                                                \
     }())))
 
-__attribute__((target("avx2"))) void FilterRowAvx2(const std::uint8_t* prepared,
+__attribute__((target("avx2"))) void filterRowAvx2(const std::uint8_t* prepared,
                                                    const std::int64_t* firstTaps,
                                                    const double* weights, int taps, int count,
                                                    double* out) {
@@ -163,7 +163,7 @@ void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, cons
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        FilterRowAvx2(prepared, firstTaps, weights, taps, count, out);
+        filterRowAvx2(prepared, firstTaps, weights, taps, count, out);
         return;
     }
 #endif

@@ -20,7 +20,7 @@ using resize_detail::FilterRow;
 using resize_detail::PrepareRow;
 
 // The unchanged size: the window is a plain crop of the source.
-std::optional<Picture> Crop(const Picture& source, ResizeWindow window) {
+std::optional<Picture> crop(const Picture& source, ResizeWindow window) {
     std::optional<Picture> result = Picture::Create(window.width(), window.height());
     if (!result) return std::nullopt;
     for (int y = window.top; y < window.bottom; ++y) {
@@ -78,7 +78,7 @@ private:
 };
 
 // Destination rows [top, bottom) of the window, written into `result`.
-void ResampleBand(const Picture& source, const AxisWeights& columns, const AxisWeights& rows,
+void resampleBand(const Picture& source, const AxisWeights& columns, const AxisWeights& rows,
                   ResizeWindow window, int top, int bottom, Picture& result) {
     const int taps = rows.tapCount();
     FilteredRowCache cache(source, columns, taps);
@@ -99,7 +99,7 @@ void ResampleBand(const Picture& source, const AxisWeights& columns, const AxisW
 constexpr std::int64_t kMinSamplesPerBand = std::int64_t{1} << 18;
 
 // How many bands the window's rows are cut into: one per core, fewer for little work.
-int BandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow window) {
+int bandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow window) {
     const std::int64_t samples = (columns.highestTap() - columns.lowestTap() + 1) *
                                  (rows.highestTap() - rows.lowestTap() + 1);
     const std::int64_t byWork = std::max<std::int64_t>(1, samples / kMinSamplesPerBand);
@@ -109,12 +109,12 @@ int BandCount(const AxisWeights& columns, const AxisWeights& rows, ResizeWindow 
 
 // Each band filters the source rows it needs itself, so the bytes never depend on how the
 // rows were cut or on how many threads ran.
-std::optional<Picture> Resample(const Picture& source, int width, int height, ResizeWindow window) {
+std::optional<Picture> resample(const Picture& source, int width, int height, ResizeWindow window) {
     std::optional<Picture> result = Picture::Create(window.width(), window.height());
     if (!result) return std::nullopt;
     const AxisWeights columns(source.width(), width, window.left, window.right);
     const AxisWeights rows(source.height(), height, window.top, window.bottom);
-    const int bands = BandCount(columns, rows, window);
+    const int bands = bandCount(columns, rows, window);
     std::atomic<bool> failed = false;
     auto band = [&](int index) {
         const int top =
@@ -122,7 +122,7 @@ std::optional<Picture> Resample(const Picture& source, int width, int height, Re
         const int bottom =
             window.top + static_cast<int>(std::int64_t{window.height()} * (index + 1) / bands);
         try {
-            ResampleBand(source, columns, rows, window, top, bottom, *result);
+            resampleBand(source, columns, rows, window, top, bottom, *result);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
@@ -146,8 +146,8 @@ std::optional<Picture> SmoothResizeWindow(const Picture& source, int width, int 
         window.width() < 1 || window.height() < 1) {
         return std::nullopt;
     }
-    if (width == source.width() && height == source.height()) return Crop(source, window);
-    return Resample(source, width, height, window);
+    if (width == source.width() && height == source.height()) return crop(source, window);
+    return resample(source, width, height, window);
 }
 
 }  // namespace tavrel

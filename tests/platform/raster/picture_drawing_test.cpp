@@ -13,7 +13,7 @@ namespace {
 using test::TestCanvas;
 
 // A picture whose alphas include 0, 255 and everything between.
-Picture RandomPicture(int width, int height, unsigned seed) {
+Picture randomPicture(int width, int height, unsigned seed) {
     Picture picture = *Picture::Create(width, height);
     std::mt19937 random(seed);
     for (std::uint8_t& byte : picture.bytes()) byte = static_cast<std::uint8_t>(random());
@@ -27,7 +27,7 @@ Picture RandomPicture(int width, int height, unsigned seed) {
     return picture;
 }
 
-void FillRandomly(TestCanvas& canvas, unsigned seed) {
+void fillRandomly(TestCanvas& canvas, unsigned seed) {
     std::mt19937 random(seed);
     for (int y = 0; y < canvas.height(); ++y) {
         for (int x = 0; x < canvas.width(); ++x) {
@@ -39,12 +39,12 @@ void FillRandomly(TestCanvas& canvas, unsigned seed) {
 enum class Mode { kOwnAlpha, kCopy, kOpacity };
 
 // What each target byte must become, pixel by pixel, straight from the drawing rule.
-void ExpectDrawnLiterally(Mode mode, int opacity) {
+void expectDrawnLiterally(Mode mode, int opacity) {
     const int positions[][2] = {{0, 0}, {3, 2}, {-4, -3}, {9, -2}, {-7, 5}, {12, 9}, {-20, 0}};
-    const Picture picture = RandomPicture(7, 5, 11);
+    const Picture picture = randomPicture(7, 5, 11);
     for (const auto& [px, py] : positions) {
         TestCanvas canvas(13, 10, {}, 255);
-        FillRandomly(canvas, 5);
+        fillRandomly(canvas, 5);
         TestCanvas before = canvas;
         const Surface surface = canvas.surface();
         switch (mode) {
@@ -84,17 +84,17 @@ void ExpectDrawnLiterally(Mode mode, int opacity) {
 }
 
 TEST(DrawPictureBlended, BlendsEachPixelByItsOwnAlphaClipped) {
-    ExpectDrawnLiterally(Mode::kOwnAlpha, 255);
+    expectDrawnLiterally(Mode::kOwnAlpha, 255);
 }
 
 TEST(CopyPictureColours, ReplacesColoursAndIgnoresAlpha) {
-    ExpectDrawnLiterally(Mode::kCopy, 255);
+    expectDrawnLiterally(Mode::kCopy, 255);
 }
 
 TEST(DrawPictureWithOpacity, ScalesEachAlphaByTheOpacity) {
-    ExpectDrawnLiterally(Mode::kOpacity, 220);
-    ExpectDrawnLiterally(Mode::kOpacity, 0);
-    ExpectDrawnLiterally(Mode::kOpacity, 255);
+    expectDrawnLiterally(Mode::kOpacity, 220);
+    expectDrawnLiterally(Mode::kOpacity, 0);
+    expectDrawnLiterally(Mode::kOpacity, 255);
 }
 
 TEST(DrawPictureBlended, WorkedValues) {

@@ -21,7 +21,7 @@ constexpr Rgb kInk{200, 100, 50};
 using PixelSet = std::set<std::pair<int, int>>;
 
 // The pixels that differ from the background.
-PixelSet Painted(TestCanvas& canvas) {
+PixelSet paintedPixels(TestCanvas& canvas) {
     PixelSet painted;
     for (int y = 0; y < canvas.height(); ++y) {
         for (int x = 0; x < canvas.width(); ++x) {
@@ -31,7 +31,7 @@ PixelSet Painted(TestCanvas& canvas) {
     return painted;
 }
 
-PixelSet RectPixels(int x, int y, int w, int h, int canvasW, int canvasH) {
+PixelSet rectPixels(int x, int y, int w, int h, int canvasW, int canvasH) {
     PixelSet pixels;
     for (int row = 0; row < canvasH; ++row) {
         for (int col = 0; col < canvasW; ++col) {
@@ -72,9 +72,9 @@ TEST(FillRect, CoversExactlyTheAreaClippedToTheSurface) {
     for (const Case& c : cases) {
         TestCanvas canvas(8, 6, kBackground, 0);
         FillRect(canvas.surface(), c.x, c.y, c.w, c.h, kInk);
-        EXPECT_EQ(Painted(canvas), RectPixels(c.x, c.y, c.w, c.h, 8, 6))
+        EXPECT_EQ(paintedPixels(canvas), rectPixels(c.x, c.y, c.w, c.h, 8, 6))
             << c.x << ',' << c.y << ' ' << c.w << 'x' << c.h;
-        for (const auto& [x, y] : Painted(canvas)) {
+        for (const auto& [x, y] : paintedPixels(canvas)) {
             EXPECT_EQ(canvas.colourAt(x, y), kInk);
             EXPECT_EQ(canvas.pixel(x, y)[3], 255) << "an opaque fill makes the pixel opaque";
         }
@@ -122,7 +122,8 @@ TEST(OutlineRect, DrawsTheBorderJustInsideAndNothingForAZeroSize) {
     for (const Case& c : cases) {
         TestCanvas canvas(7, 6);
         OutlineRect(canvas.surface(), c.x, c.y, c.w, c.h, kInk);
-        EXPECT_EQ(Painted(canvas), c.expected) << c.x << ',' << c.y << ' ' << c.w << 'x' << c.h;
+        EXPECT_EQ(paintedPixels(canvas), c.expected)
+            << c.x << ',' << c.y << ' ' << c.w << 'x' << c.h;
         EXPECT_TRUE(canvas.paddingIntact());
     }
 }
@@ -133,7 +134,7 @@ TEST(OutlineRect, HugeSizesClipWithoutOverflow) {
     PixelSet expected;
     for (int y = 1; y < 4; ++y) expected.insert({0, y});
     for (int x = 0; x < 5; ++x) expected.insert({x, 1});
-    EXPECT_EQ(Painted(canvas), expected);
+    EXPECT_EQ(paintedPixels(canvas), expected);
 }
 
 TEST(DrawLine, IncludesBothEndPoints) {
@@ -153,7 +154,7 @@ TEST(DrawLine, IncludesBothEndPoints) {
     for (const Case& c : cases) {
         TestCanvas canvas(6, 5);
         DrawLine(canvas.surface(), c.x0, c.y0, c.x1, c.y1, kInk);
-        EXPECT_EQ(Painted(canvas), c.expected)
+        EXPECT_EQ(paintedPixels(canvas), c.expected)
             << c.x0 << ',' << c.y0 << " to " << c.x1 << ',' << c.y1;
     }
 }
@@ -173,12 +174,12 @@ TEST(DrawLine, ClipsEachLineToItsOnSurfacePixels) {
         TestCanvas big(200, 200);
         DrawLine(big.surface(), l[0] + shift, l[1] + shift, l[2] + shift, l[3] + shift, kInk);
         PixelSet expected;
-        for (const auto& [x, y] : Painted(big)) {
+        for (const auto& [x, y] : paintedPixels(big)) {
             if (x - shift >= 0 && y - shift >= 0 && x - shift < width && y - shift < height) {
                 expected.insert({x - shift, y - shift});
             }
         }
-        EXPECT_EQ(Painted(canvas), expected)
+        EXPECT_EQ(paintedPixels(canvas), expected)
             << l[0] << ',' << l[1] << " to " << l[2] << ',' << l[3];
         EXPECT_TRUE(canvas.paddingIntact());
     }

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 // Threads of this process as the kernel counts them; -1 where that cannot be read.
 // A runtime may start threads of its own when a program makes its first thread
 // (ThreadSanitizer does): one thread made and joined first has them counted every time.
-int OsThreadCount() {
+int osThreadCount() {
     std::thread([] {}).join();
     std::error_code error;
     std::filesystem::directory_iterator tasks("/proc/self/task", error);
@@ -29,7 +29,7 @@ int OsThreadCount() {
 
 // Waits up to a generous limit for a condition the animation reaches by itself.
 template <typename Condition>
-bool Eventually(Condition condition) {
+bool eventually(Condition condition) {
     const auto limit = std::chrono::steady_clock::now() + 10s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) return false;
@@ -61,10 +61,10 @@ TEST(BusyAnimation, DrawsFromAngle8OnwardsUntilStopped) {
     BusyAnimation animation(frames.Callback());
     ASSERT_TRUE(animation.Start());
     EXPECT_TRUE(animation.IsRunning());
-    ASSERT_TRUE(Eventually([&] { return frames.angles().size() >= 3; }));
+    ASSERT_TRUE(eventually([&] { return frames.angles().size() >= 3; }));
     animation.Stop();
     EXPECT_FALSE(animation.IsRunning());
-    ASSERT_TRUE(Eventually([&] { return animation.liveThreads() == 0; }));
+    ASSERT_TRUE(eventually([&] { return animation.liveThreads() == 0; }));
     const std::vector<int> angles = frames.angles();
     for (std::size_t i = 0; i < angles.size(); ++i)
         EXPECT_EQ(angles[i], static_cast<int>(8 * (i + 1) % 360)) << "frame " << i;
@@ -77,7 +77,7 @@ TEST(BusyAnimation, SecondStartWhileRunningStartsNoThread) {
     EXPECT_EQ(animation.startedThreads(), 1);
     animation.Stop();
     EXPECT_FALSE(animation.IsRunning());
-    EXPECT_TRUE(Eventually([&] { return animation.liveThreads() == 0; }));
+    EXPECT_TRUE(eventually([&] { return animation.liveThreads() == 0; }));
 }
 
 TEST(BusyAnimation, StopWithoutStartDoesNothing) {
@@ -89,7 +89,7 @@ TEST(BusyAnimation, StopWithoutStartDoesNothing) {
 
 // A hide at once followed by a show: the earlier thread still ends and exactly one runs.
 TEST(BusyAnimation, StopThenStartLeavesExactlyOneThreadAndLeaksNone) {
-    const int threadsBefore = OsThreadCount();
+    const int threadsBefore = osThreadCount();
     {
         BusyAnimation animation([](int) {});
         ASSERT_TRUE(animation.Start());
@@ -99,27 +99,27 @@ TEST(BusyAnimation, StopThenStartLeavesExactlyOneThreadAndLeaksNone) {
             ASSERT_LE(animation.liveThreads(), 1) << "cycle " << cycle;
         }
         EXPECT_EQ(animation.startedThreads(), 1001);
-        EXPECT_TRUE(Eventually([&] { return animation.liveThreads() == 1; }));
+        EXPECT_TRUE(eventually([&] { return animation.liveThreads() == 1; }));
         if (threadsBefore > 0) {
-            EXPECT_EQ(OsThreadCount(), threadsBefore + 1);
+            EXPECT_EQ(osThreadCount(), threadsBefore + 1);
         }
         animation.Stop();
     }
     if (threadsBefore > 0) {
-        EXPECT_EQ(OsThreadCount(), threadsBefore);
+        EXPECT_EQ(osThreadCount(), threadsBefore);
     }
 }
 
 TEST(BusyAnimation, DestructionStopsAndJoinsARunningThread) {
-    const int threadsBefore = OsThreadCount();
+    const int threadsBefore = osThreadCount();
     RecordedFrames frames;
     {
         BusyAnimation animation(frames.Callback());
         ASSERT_TRUE(animation.Start());
-        ASSERT_TRUE(Eventually([&] { return !frames.angles().empty(); }));
+        ASSERT_TRUE(eventually([&] { return !frames.angles().empty(); }));
     }
     if (threadsBefore > 0) {
-        EXPECT_EQ(OsThreadCount(), threadsBefore);
+        EXPECT_EQ(osThreadCount(), threadsBefore);
     }
     const std::size_t framesAtEnd = frames.angles().size();
     std::this_thread::sleep_for(50ms);

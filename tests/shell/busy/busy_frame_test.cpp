@@ -12,7 +12,7 @@ namespace {
 
 // A 32 × 32 dot whose colour and alpha vary with the position, so a misplaced or
 // mis-blended dot shows.
-QImage TestDot() {
+QImage testDot() {
     QImage dot(32, 32, QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
@@ -22,7 +22,7 @@ QImage TestDot() {
 
 // The frame drawn the slow, literal way: background, black border, then each dot of each
 // trail from the faintest, each pixel blended at alpha × opacity ÷ 255.
-QImage NaiveFrame(int angle, const QImage& dot) {
+QImage naiveFrame(int angle, const QImage& dot) {
     QImage frame(256, 256, QImage::Format_RGB32);
     frame.fill(qRgb(126, 132, 194));
     for (int i = 0; i < 256; ++i) {
@@ -52,12 +52,12 @@ QImage NaiveFrame(int angle, const QImage& dot) {
 }
 
 TEST(BusyFrame, MatchesTheLiteralDrawingAtSeveralAngles) {
-    const QImage dot = TestDot();
+    const QImage dot = testDot();
     for (const int angle : {8, 96, 352, 0}) {
         const QImage frame = RenderBusyFrame(angle, dot);
         ASSERT_EQ(frame.size(), QSize(256, 256));
         ASSERT_EQ(frame.format(), QImage::Format_RGB32);
-        EXPECT_EQ(frame, NaiveFrame(angle, dot)) << "angle " << angle;
+        EXPECT_EQ(frame, naiveFrame(angle, dot)) << "angle " << angle;
     }
 }
 

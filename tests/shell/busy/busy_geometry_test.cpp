@@ -9,24 +9,24 @@ namespace {
 
 // Index in drawing order of dot n of a trail: n = 8 comes first, the leading trail before
 // the opposite one.
-constexpr std::size_t Leading(int n) {
+constexpr std::size_t leadingDot(int n) {
     return static_cast<std::size_t>(2 * (8 - n));
 }
-constexpr std::size_t Opposite(int n) {
-    return Leading(n) + 1;
+constexpr std::size_t oppositeDot(int n) {
+    return leadingDot(n) + 1;
 }
 
 TEST(BusyGeometry, WorkedPositionsAtAngle8) {
     const auto dots = BusyDotsAt(8);
-    EXPECT_EQ(dots[Leading(0)], (BusyDot{175, 121, 255}));
-    EXPECT_EQ(dots[Leading(8)], (BusyDot{80, 57, 63}));
-    EXPECT_EQ(dots[Opposite(0)], (BusyDot{49, 103, 255}));
-    EXPECT_EQ(dots[Opposite(8)], (BusyDot{144, 167, 63}));
+    EXPECT_EQ(dots[leadingDot(0)], (BusyDot{175, 121, 255}));
+    EXPECT_EQ(dots[leadingDot(8)], (BusyDot{80, 57, 63}));
+    EXPECT_EQ(dots[oppositeDot(0)], (BusyDot{49, 103, 255}));
+    EXPECT_EQ(dots[oppositeDot(8)], (BusyDot{144, 167, 63}));
 }
 
 TEST(BusyGeometry, HeadTurnsClockwiseOnScreen) {
-    EXPECT_EQ(BusyDotsAt(0)[Leading(0)], (BusyDot{176, 112, 255}));
-    EXPECT_EQ(BusyDotsAt(90)[Leading(0)], (BusyDot{112, 176, 255}));  // y grows downwards
+    EXPECT_EQ(BusyDotsAt(0)[leadingDot(0)], (BusyDot{176, 112, 255}));
+    EXPECT_EQ(BusyDotsAt(90)[leadingDot(0)], (BusyDot{112, 176, 255}));  // y grows downwards
 }
 
 TEST(BusyGeometry, FaintestDrawnFirstAndBothTrailsShareEachOpacity) {
@@ -42,8 +42,8 @@ TEST(BusyGeometry, EveryFrameKeepsTheTrailsOppositeAndInsideTheWindow) {
     for (int angle = 0; angle < 360; angle += kBusyAngleStep) {
         const auto dots = BusyDotsAt(angle);
         for (int n = 0; n < kBusyTrailLength; ++n) {
-            const BusyDot lead = dots[Leading(n)];
-            const BusyDot twin = dots[Opposite(n)];
+            const BusyDot lead = dots[leadingDot(n)];
+            const BusyDot twin = dots[oppositeDot(n)];
             // 180 degrees apart: mirror images through the corners' centre (112, 112).
             EXPECT_EQ(lead.x + twin.x, 224) << "angle " << angle << ", n " << n;
             EXPECT_EQ(lead.y + twin.y, 224) << "angle " << angle << ", n " << n;

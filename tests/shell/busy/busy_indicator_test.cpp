@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 // A runtime may start threads of its own when a program makes its first thread
 // (ThreadSanitizer does): one thread made and joined first has them counted every time.
-int OsThreadCount() {
+int osThreadCount() {
     std::thread([] {}).join();
     std::error_code error;
     std::filesystem::directory_iterator tasks("/proc/self/task", error);
@@ -33,7 +33,7 @@ int OsThreadCount() {
     return count;
 }
 
-QImage WhiteDot() {
+QImage whiteDot() {
     QImage dot(32, 32, QImage::Format_ARGB32);
     dot.fill(qRgba(255, 255, 255, 255));
     return dot;
@@ -49,7 +49,7 @@ protected:
     }
 
     void Create() {
-        indicator.CreateBusyWindow(owner.get(), WhiteDot(), [this] {
+        indicator.CreateBusyWindow(owner.get(), whiteDot(), [this] {
             ++polls;
             QCoreApplication::processEvents();
         });
@@ -142,7 +142,7 @@ TEST_F(BusyIndicatorTest, TwoShowsAndOneHideStartOneThreadAndLeaveTheWindowHidde
 
 TEST_F(BusyIndicatorTest, HideAtOnceFollowedByShowLeavesOneLiveThreadOverManyCycles) {
     Create();
-    const int threadsBefore = OsThreadCount();
+    const int threadsBefore = osThreadCount();
     indicator.SetBusyIndicator(1);
     for (int cycle = 0; cycle < 1000; ++cycle) {
         indicator.SetBusyIndicator(0);
@@ -153,12 +153,12 @@ TEST_F(BusyIndicatorTest, HideAtOnceFollowedByShowLeavesOneLiveThreadOverManyCyc
     EXPECT_EQ(indicator.window()->animation().startedThreads(), 1001);
     ASSERT_TRUE(Eventually([&] { return indicator.window()->animation().liveThreads() == 1; }));
     if (threadsBefore > 0) {
-        EXPECT_EQ(OsThreadCount(), threadsBefore + 1);
+        EXPECT_EQ(osThreadCount(), threadsBefore + 1);
     }
     indicator.SetBusyIndicator(0);
     owner.reset();  // takes the busy window along, which joins the last thread
     if (threadsBefore > 0) {
-        EXPECT_EQ(OsThreadCount(), threadsBefore);
+        EXPECT_EQ(osThreadCount(), threadsBefore);
     }
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 using test::ShellQuoted;
 
-QImage TestDot() {
+QImage testDot() {
     QImage dot(32, 32, QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
@@ -35,7 +35,7 @@ QImage TestDot() {
     return dot;
 }
 
-int DifferingPixels(const QImage& a, const QImage& b) {
+int differingPixels(const QImage& a, const QImage& b) {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
@@ -43,12 +43,12 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 }
 
 // The angle whose frame the shot shows exactly, or -1 (and the nearest one in `report`).
-int AngleShown(const QImage& shot, const QImage& dot, std::string& report) {
+int angleShown(const QImage& shot, const QImage& dot, std::string& report) {
     const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
     int nearest = -1;
     int fewest = 256 * 256 + 1;
     for (int angle = 0; angle < 360; angle += 8) {
-        const int differing = DifferingPixels(pixels, RenderBusyFrame(angle, dot));
+        const int differing = differingPixels(pixels, RenderBusyFrame(angle, dot));
         if (differing == 0) return angle;
         if (differing < fewest) {
             fewest = differing;
@@ -69,7 +69,7 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
     owner.resize(640, 480);
     owner.show();
     QCoreApplication::processEvents();
-    const QImage dot = TestDot();
+    const QImage dot = testDot();
     BusyIndicator indicator;
     indicator.CreateBusyWindow(&owner, dot, [] { QCoreApplication::processEvents(); });
     indicator.SetBusyIndicator(1);
@@ -106,7 +106,7 @@ TEST(BusyWindowOnX11, DotsTurnWhileTheMainThreadIsBlocked) {
         ASSERT_FALSE(shot.isNull()) << "shot " << i;
         ASSERT_EQ(shot.size(), QSize(256, 256)) << "shot " << i;
         std::string report;
-        const int angle = AngleShown(shot, dot, report);
+        const int angle = angleShown(shot, dot, report);
         if (angle < 0) {
             ++unmatched;
             ADD_FAILURE() << "shot " << i << ": " << report;
@@ -135,7 +135,7 @@ TEST(BusyWindowOnX11, ShownOwnedTopmostAndTranslucent) {
     owner.show();
     QCoreApplication::processEvents();
     BusyIndicator indicator;
-    indicator.CreateBusyWindow(&owner, TestDot(), [] { QCoreApplication::processEvents(); });
+    indicator.CreateBusyWindow(&owner, testDot(), [] { QCoreApplication::processEvents(); });
     indicator.SetBusyIndicator(1);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -17,12 +17,12 @@ constexpr Pixel kRoot{0, 200, 0};
 const std::string kSplashTitle = "Tavrel : Splash Screen...";
 const std::string kMainTitle = "Tavrel";
 
-bool IsShown(XSession& session, const std::string& title) {
+bool isShown(XSession& session, const std::string& title) {
     return session.WaitForWindow(title, 0.05).has_value();
 }
 
 // The splash picture at 220 of 255 over the desktop colour, as the window must show it.
-Pixel Expected(QRgb over) {
+Pixel expected(QRgb over) {
     const int a = qAlpha(over) * 220 / 255;
     const auto blend = [a](int d, int v) { return (d * (255 - a) + v * a) / 255; };
     return {blend(kRoot.red, qRed(over)), blend(kRoot.green, qGreen(over)),
@@ -40,7 +40,7 @@ TEST(ProgramSplash, ComesCentredOverTheDesktopAndTheMainWindowOnlyAfterIt) {
 
     const std::optional<Window> splash = session.WaitForWindow(kSplashTitle, 30.0);
     ASSERT_TRUE(splash.has_value()) << "no splash screen appeared";
-    EXPECT_FALSE(IsShown(session, kMainTitle)) << "the main window came before the splash";
+    EXPECT_FALSE(isShown(session, kMainTitle)) << "the main window came before the splash";
     int x = 0;
     int y = 0;
     int width = 0;
@@ -53,20 +53,20 @@ TEST(ProgramSplash, ComesCentredOverTheDesktopAndTheMainWindowOnlyAfterIt) {
 
     // Past the fade, the window shows the picture laid over the green desktop.
     Pause(2.5);
-    ASSERT_TRUE(IsShown(session, kSplashTitle));
-    EXPECT_FALSE(IsShown(session, kMainTitle));
+    ASSERT_TRUE(isShown(session, kSplashTitle));
+    EXPECT_FALSE(isShown(session, kMainTitle));
     const Screenshot shot = session.TakeScreenshot();
     int wrong = 0;
     for (int row = 0; row < picture.height(); ++row) {
         for (int column = 0; column < picture.width(); ++column) {
-            if (!(shot.at(x + column, y + row) == Expected(picture.pixel(column, row)))) ++wrong;
+            if (!(shot.at(x + column, y + row) == expected(picture.pixel(column, row)))) ++wrong;
         }
     }
     EXPECT_EQ(wrong, 0);
 
     const std::optional<Window> main = session.WaitForWindow(kMainTitle, 30.0);
     ASSERT_TRUE(main.has_value()) << "no main window appeared";
-    EXPECT_FALSE(IsShown(session, kSplashTitle)) << "the splash stayed up beside the main window";
+    EXPECT_FALSE(isShown(session, kSplashTitle)) << "the splash stayed up beside the main window";
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace tavrel {
 namespace {
 
 // A picture whose every pixel differs, with alpha from 0 to 255.
-QImage TestPicture(int width, int height) {
+QImage testPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -16,7 +16,7 @@ QImage TestPicture(int width, int height) {
     return picture;
 }
 
-QImage TestScreen(int width, int height) {
+QImage testScreen(int width, int height) {
     QImage screen(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -25,7 +25,7 @@ QImage TestScreen(int width, int height) {
 }
 
 // The literal formula: alpha × 220 ÷ 255, then (d × (255 − a) + v × a) ÷ 255 per colour.
-QRgb Expected(QRgb below, QRgb over) {
+QRgb expected(QRgb below, QRgb over) {
     const int a = qAlpha(over) * 220 / 255;
     const auto blend = [a](int d, int v) { return (d * (255 - a) + v * a) / 255; };
     return qRgb(blend(qRed(below), qRed(over)), blend(qGreen(below), qGreen(over)),
@@ -33,31 +33,31 @@ QRgb Expected(QRgb below, QRgb over) {
 }
 
 TEST(SplashComposite, PictureAt220OverTheScreen) {
-    const QImage picture = TestPicture(37, 23);
-    const QImage screen = TestScreen(37, 23);
+    const QImage picture = testPicture(37, 23);
+    const QImage screen = testScreen(37, 23);
     const QImage composite = ComposeSplash(screen, picture);
     ASSERT_EQ(composite.size(), picture.size());
     ASSERT_EQ(composite.format(), QImage::Format_RGB32);
     for (int y = 0; y < 23; ++y)
         for (int x = 0; x < 37; ++x)
-            ASSERT_EQ(composite.pixel(x, y), Expected(screen.pixel(x, y), picture.pixel(x, y)))
+            ASSERT_EQ(composite.pixel(x, y), expected(screen.pixel(x, y), picture.pixel(x, y)))
                 << x << "," << y;
 }
 
 TEST(SplashComposite, MissingOrSmallSnapshotLeavesBlackBelow) {
-    const QImage picture = TestPicture(20, 10);
+    const QImage picture = testPicture(20, 10);
     const QImage noScreen = ComposeSplash(QImage(), picture);
-    const QImage smallScreen = ComposeSplash(TestScreen(8, 4), picture);
+    const QImage smallScreen = ComposeSplash(testScreen(8, 4), picture);
     const QRgb black = qRgb(0, 0, 0);
-    EXPECT_EQ(noScreen.pixel(5, 5), Expected(black, picture.pixel(5, 5)));
-    EXPECT_EQ(smallScreen.pixel(3, 3), Expected(TestScreen(8, 4).pixel(3, 3), picture.pixel(3, 3)));
-    EXPECT_EQ(smallScreen.pixel(15, 8), Expected(black, picture.pixel(15, 8)));
+    EXPECT_EQ(noScreen.pixel(5, 5), expected(black, picture.pixel(5, 5)));
+    EXPECT_EQ(smallScreen.pixel(3, 3), expected(testScreen(8, 4).pixel(3, 3), picture.pixel(3, 3)));
+    EXPECT_EQ(smallScreen.pixel(15, 8), expected(black, picture.pixel(15, 8)));
 }
 
 TEST(SplashComposite, PictureWithoutAlphaIsOpaque) {
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(qRgb(255, 255, 255));
-    const QImage composite = ComposeSplash(TestScreen(4, 4), picture);
+    const QImage composite = ComposeSplash(testScreen(4, 4), picture);
     // 220 of 255 white over the screen: v × 220 ÷ 255 + d × 35 ÷ 255, in one division.
     EXPECT_EQ(composite.pixel(0, 0), qRgb((5 * 35 + 255 * 220) / 255, (60 * 35 + 255 * 220) / 255,
                                           (200 * 35 + 255 * 220) / 255));

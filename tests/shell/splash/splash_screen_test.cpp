@@ -18,7 +18,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tavrel : Splash Screen...");
 
-QWidget* FindSplashWindow() {
+QWidget* findSplashWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowTitle() == kTitle) return widget;
     }
@@ -50,7 +50,7 @@ TEST_F(SplashScreenTest, WithoutAReadablePictureThereIsNoSplash) {
         EXPECT_FALSE(ShowSplashScreen(path, [&] { ++polls; }));
         EXPECT_EQ(polls, 0);
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-        EXPECT_EQ(FindSplashWindow(), nullptr);
+        EXPECT_EQ(findSplashWindow(), nullptr);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(SplashScreenTest, ShowsCentredFadesInAndClosesAfterItsTime) {
         path,
         [&] {
             QCoreApplication::processEvents();
-            if (const QWidget* window = FindSplashWindow()) {
+            if (const QWidget* window = findSplashWindow()) {
                 samples.push_back(
                     {window->isVisible(), window->geometry(), window->windowOpacity()});
             }
@@ -76,7 +76,7 @@ TEST_F(SplashScreenTest, ShowsCentredFadesInAndClosesAfterItsTime) {
     const auto took = std::chrono::steady_clock::now() - before;
     EXPECT_TRUE(shown);
     EXPECT_GE(took, std::chrono::milliseconds(2300));
-    EXPECT_EQ(FindSplashWindow(), nullptr);  // closed and gone
+    EXPECT_EQ(findSplashWindow(), nullptr);  // closed and gone
 
     ASSERT_GT(samples.size(), 10u);
     const QRect display = QGuiApplication::primaryScreen()->geometry();
@@ -105,7 +105,7 @@ TEST_F(SplashScreenTest, CloseRequestsDuringTheSplashAreDropped) {
         path,
         [&] {
             QCoreApplication::processEvents();
-            QWidget* window = FindSplashWindow();
+            QWidget* window = findSplashWindow();
             ASSERT_NE(window, nullptr);
             if (++polls == 3) window->close();
             if (polls > 3) visibleAfterRequest = window->isVisible();
@@ -113,7 +113,7 @@ TEST_F(SplashScreenTest, CloseRequestsDuringTheSplashAreDropped) {
         300);
     EXPECT_GT(polls, 3);
     EXPECT_TRUE(visibleAfterRequest);
-    EXPECT_EQ(FindSplashWindow(), nullptr);
+    EXPECT_EQ(findSplashWindow(), nullptr);
 }
 
 }  // namespace

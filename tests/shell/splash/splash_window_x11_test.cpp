@@ -42,7 +42,7 @@ protected:
     }
 };
 
-QImage TestPicture(int width, int height) {
+QImage testPicture(int width, int height) {
     QImage picture(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -50,21 +50,21 @@ QImage TestPicture(int width, int height) {
     return picture;
 }
 
-QRgb Expected(QRgb below, QRgb over) {
+QRgb expectedColour(QRgb below, QRgb over) {
     const int a = qAlpha(over) * 220 / 255;
     const auto blend = [a](int d, int v) { return (d * (255 - a) + v * a) / 255; };
     return qRgb(blend(qRed(below), qRed(over)), blend(qGreen(below), qGreen(over)),
                 blend(qBlue(below), qBlue(over)));
 }
 
-void HandleEventsFor(int milliseconds) {
+void handleEventsFor(int milliseconds) {
     for (int i = 0; i < milliseconds / 10; ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
 }
 
-std::string ImportCommand(const std::string& import, const std::string& file) {
+std::string importCommand(const std::string& import, const std::string& file) {
     return ShellQuoted(import) + " -display " + ShellQuoted(test::XvfbDisplayName()) +
            " -window root " + ShellQuoted(file);
 }
@@ -81,14 +81,14 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     const auto file = [&](const char* name) { return folder.filePath(name).toStdString(); };
     constexpr int kWidth = 301;  // odd, so the snapshot starts one pixel right of the window
     constexpr int kHeight = 201;
-    const QImage picture = TestPicture(kWidth, kHeight);
+    const QImage picture = testPicture(kWidth, kHeight);
     ASSERT_TRUE(picture.save(folder.filePath("splash.png")));
 
     Backdrop backdrop;
     backdrop.show();
-    HandleEventsFor(300);
+    handleEventsFor(300);
     ASSERT_EQ(
-        test::WaitForProcess(test::StartShellScript(ImportCommand(import, file("desktop.png")))),
+        test::WaitForProcess(test::StartShellScript(importCommand(import, file("desktop.png")))),
         0);
     const QImage desktop(QString::fromStdString(file("desktop.png")));
     ASSERT_EQ(desktop.size(), QSize(test::kXvfbWidth, test::kXvfbHeight));
@@ -99,7 +99,7 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     const std::string script = "export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) +
                                "; sleep 3; " + search + "getwindowgeometry > " +
                                ShellQuoted(file("during.txt")) + "; " +
-                               ImportCommand(import, file("during.png"));
+                               importCommand(import, file("during.png"));
     pid_t observer = -1;
     int polls = 0;
     const bool shown = ShowSplashScreen(folder.filePath("splash.png"), [&] {
@@ -109,7 +109,7 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     ASSERT_TRUE(shown);
     ASSERT_GT(observer, 0);
     EXPECT_EQ(test::WaitForProcess(observer), 0);
-    HandleEventsFor(100);
+    handleEventsFor(100);
     EXPECT_NE(test::WaitForProcess(
                   test::StartShellScript("export DISPLAY=" + ShellQuoted(test::XvfbDisplayName()) +
                                          "; " + search + "> /dev/null")),
@@ -136,8 +136,8 @@ TEST(SplashWindowOnX11, CentredOverTheDesktopItCopiedAndGoneAfterFiveSeconds) {
     int wrong = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const QRgb expected =
-                Expected(desktop.pixel(snapshotLeft + x, snapshotTop + y), picture.pixel(x, y));
+            const QRgb expected = expectedColour(desktop.pixel(snapshotLeft + x, snapshotTop + y),
+                                                 picture.pixel(x, y));
             if ((during.pixel(left + x, top + y) & 0xffffff) != (expected & 0xffffff)) ++wrong;
         }
     }

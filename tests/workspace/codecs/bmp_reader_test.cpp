@@ -19,22 +19,22 @@ using test::PixelAt;
 constexpr int kWidth = 5;  // odd, so rows need padding at every depth
 constexpr int kHeight = 3;
 
-Bgra PaletteColour(unsigned i) {
+Bgra paletteColour(unsigned i) {
     return {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(255 - i),
             static_cast<std::uint8_t>((i * 7) % 256), 255};
 }
 
-Bytes Palette(int entries, int entrySize = 4) {
+Bytes paletteBytes(int entries, int entrySize = 4) {
     Bytes out;
     for (int i = 0; i < entries; ++i) {
-        Bgra c = PaletteColour(static_cast<unsigned>(i));
+        Bgra c = paletteColour(static_cast<unsigned>(i));
         out.insert(out.end(), {c.b, c.g, c.r});
         if (entrySize == 4) out.push_back(0);
     }
     return out;
 }
 
-std::uint8_t Scale(unsigned v, unsigned max) {
+std::uint8_t scale(unsigned v, unsigned max) {
     return static_cast<std::uint8_t>(std::lround(v * 255.0 / max));
 }
 
@@ -48,11 +48,11 @@ struct DepthCase {
     std::function<Bgra(int, int)> expected;
 };
 
-std::uint32_t Index(int x, int y, int bits) {
+std::uint32_t index(int x, int y, int bits) {
     return static_cast<std::uint32_t>(x * 3 + y) % (1u << bits);
 }
 
-std::vector<DepthCase> DepthCases() {
+std::vector<DepthCase> depthCases() {
     std::vector<DepthCase> cases;
     for (std::uint16_t bits : {1, 2, 4, 8}) {
         cases.push_back({"indexed",
@@ -60,8 +60,8 @@ std::vector<DepthCase> DepthCases() {
                          0,
                          40,
                          {},
-                         [bits](int x, int y) { return Index(x, y, bits); },
-                         [bits](int x, int y) { return PaletteColour(Index(x, y, bits)); }});
+                         [bits](int x, int y) { return index(x, y, bits); },
+                         [bits](int x, int y) { return paletteColour(index(x, y, bits)); }});
     }
     auto r5 = [](int x, int) { return static_cast<unsigned>(x * 6); };
     auto g5 = [](int, int y) { return static_cast<unsigned>(y * 10 + 1); };
@@ -74,7 +74,7 @@ std::vector<DepthCase> DepthCases() {
          {},
          [=](int x, int y) { return (r5(x, y) << 10) | (g5(x, y) << 5) | b5(x, y); },
          [=](int x, int y) {
-             return Bgra{Scale(b5(x, y), 31), Scale(g5(x, y), 31), Scale(r5(x, y), 31), 255};
+             return Bgra{scale(b5(x, y), 31), scale(g5(x, y), 31), scale(r5(x, y), 31), 255};
          }});
     cases.push_back(
         {"rgb565 bit fields",
@@ -84,7 +84,7 @@ std::vector<DepthCase> DepthCases() {
          {0xF800, 0x07E0, 0x001F},
          [=](int x, int y) { return (r5(x, y) << 11) | (2 * g5(x, y) << 5) | b5(x, y); },
          [=](int x, int y) {
-             return Bgra{Scale(b5(x, y), 31), Scale(2 * g5(x, y), 63), Scale(r5(x, y), 31), 255};
+             return Bgra{scale(b5(x, y), 31), scale(2 * g5(x, y), 63), scale(r5(x, y), 31), 255};
          }});
     cases.push_back(
         {"rgb24",
@@ -152,7 +152,7 @@ std::vector<DepthCase> DepthCases() {
 }
 
 TEST(BmpReader, DecodesEveryDepthInBothRowOrders) {
-    for (const DepthCase& c : DepthCases()) {
+    for (const DepthCase& c : depthCases()) {
         for (bool topDown : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.bits) +
                          (topDown ? " top-down" : " bottom-up"));
@@ -163,7 +163,7 @@ TEST(BmpReader, DecodesEveryDepthInBothRowOrders) {
             fields.compression = c.compression;
             fields.headerSize = c.headerSize;
             fields.masks = c.masks;
-            if (c.bits <= 8) fields.palette = Palette(1 << c.bits);
+            if (c.bits <= 8) fields.palette = paletteBytes(1 << c.bits);
             fields.pixels = PackBmpRows(kWidth, kHeight, c.bits, topDown, c.stored);
             auto picture = DecodeBmp(BmpBytes(fields));
             ASSERT_TRUE(picture);
@@ -184,13 +184,13 @@ TEST(BmpReader, ReadsOs2HeaderWithThreeBytePalette) {
     fields.height = 2;
     fields.bits = 8;
     fields.headerSize = 12;
-    fields.palette = Palette(256, 3);
+    fields.palette = paletteBytes(256, 3);
     fields.pixels = PackBmpRows(
         3, 2, 8, false, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); });
     auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(PixelAt(*picture, 2, 1), PaletteColour(12));
-    EXPECT_EQ(PixelAt(*picture, 0, 0), PaletteColour(0));
+    EXPECT_EQ(PixelAt(*picture, 2, 1), paletteColour(12));
+    EXPECT_EQ(PixelAt(*picture, 0, 0), paletteColour(0));
 }
 
 Bgra kBlack{0, 0, 0, 255};
@@ -201,7 +201,7 @@ TEST(BmpReader, DecodesRle8WithRunsLiteralsLineEndsAndDeltas) {
     fields.height = 3;
     fields.bits = 8;
     fields.compression = 1;
-    fields.palette = Palette(256);
+    fields.palette = paletteBytes(256);
     fields.pixels = {3, 5,              // three pixels of colour 5
                      0, 3, 1, 2, 3, 0,  // literal 1 2 3, padded to an even length
                      0, 0,              // end of line
@@ -212,9 +212,9 @@ TEST(BmpReader, DecodesRle8WithRunsLiteralsLineEndsAndDeltas) {
     ASSERT_TRUE(picture);
     const unsigned bottom[6] = {5, 5, 5, 1, 2, 3};
     for (int x = 0; x < 6; ++x) {
-        EXPECT_EQ(PixelAt(*picture, x, 2), PaletteColour(bottom[x]));
+        EXPECT_EQ(PixelAt(*picture, x, 2), paletteColour(bottom[x]));
         EXPECT_EQ(PixelAt(*picture, x, 1), kBlack) << "skipped pixels are opaque black";
-        EXPECT_EQ(PixelAt(*picture, x, 0), x == 2 ? PaletteColour(7) : kBlack);
+        EXPECT_EQ(PixelAt(*picture, x, 0), x == 2 ? paletteColour(7) : kBlack);
     }
 }
 
@@ -224,14 +224,14 @@ TEST(BmpReader, DecodesRle4) {
     fields.height = 2;
     fields.bits = 4;
     fields.compression = 2;
-    fields.palette = Palette(16);
+    fields.palette = paletteBytes(16);
     fields.pixels = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
     auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
     const unsigned bottom[5] = {1, 2, 1, 2, 1};
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(*picture, x, 1), PaletteColour(bottom[x]));
-    EXPECT_EQ(PixelAt(*picture, 0, 0), PaletteColour(3));
-    EXPECT_EQ(PixelAt(*picture, 2, 0), PaletteColour(5));
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(*picture, x, 1), paletteColour(bottom[x]));
+    EXPECT_EQ(PixelAt(*picture, 0, 0), paletteColour(3));
+    EXPECT_EQ(PixelAt(*picture, 2, 0), paletteColour(5));
     EXPECT_EQ(PixelAt(*picture, 3, 0), kBlack);
 }
 
@@ -241,14 +241,14 @@ TEST(BmpReader, ClipsRunsThatOverflowTheRow) {
     fields.height = 1;
     fields.bits = 8;
     fields.compression = 1;
-    fields.palette = Palette(256);
+    fields.palette = paletteBytes(256);
     fields.pixels = {255, 9, 0, 1};
     auto picture = DecodeBmp(BmpBytes(fields));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(PixelAt(*picture, 1, 0), PaletteColour(9));
+    EXPECT_EQ(PixelAt(*picture, 1, 0), paletteColour(9));
 }
 
-BmpFixtureFields ValidRgb24() {
+BmpFixtureFields validRgb24() {
     BmpFixtureFields fields;
     fields.width = 4;
     fields.height = 4;
@@ -265,7 +265,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
     };
     auto patched = [](std::size_t at, std::uint32_t value, int size) {
         return [=] {
-            Bytes b = BmpBytes(ValidRgb24());
+            Bytes b = BmpBytes(validRgb24());
             for (int i = 0; i < size; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
             return b;
         };
@@ -284,7 +284,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
         {"pixel offset past the end", patched(10, 100000, 4)},
         {"100000 x 100000 pixels",
          [] {
-             Bytes b = BmpBytes(ValidRgb24());
+             Bytes b = BmpBytes(validRgb24());
              for (int i : {18, 22}) {
                  b[i] = 0xA0;
                  b[i + 1] = 0x86;
@@ -294,13 +294,13 @@ TEST(BmpReader, RefusesBrokenFiles) {
          }},
         {"truncated pixel data",
          [] {
-             Bytes b = BmpBytes(ValidRgb24());
+             Bytes b = BmpBytes(validRgb24());
              b.resize(b.size() - 8);
              return b;
          }},
         {"header cut short",
          [] {
-             Bytes b = BmpBytes(ValidRgb24());
+             Bytes b = BmpBytes(validRgb24());
              b.resize(30);
              return b;
          }},
@@ -320,7 +320,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.height = 4;
              s.bits = 8;
              s.compression = 1;
-             s.palette = Palette(256);
+             s.palette = paletteBytes(256);
              s.pixels = {4, 1, 0, 0, 4, 2};
              return BmpBytes(s);
          }},
@@ -331,7 +331,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.height = 1;
              s.bits = 8;
              s.compression = 1;
-             s.palette = Palette(256);
+             s.palette = paletteBytes(256);
              s.pixels = {0, 200, 1, 2};
              return BmpBytes(s);
          }},
@@ -342,7 +342,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.height = -1;
              s.bits = 8;
              s.compression = 1;
-             s.palette = Palette(256);
+             s.palette = paletteBytes(256);
              s.pixels = {1, 1, 0, 1};
              return BmpBytes(s);
          }},
@@ -353,7 +353,7 @@ TEST(BmpReader, RefusesBrokenFiles) {
              s.height = 30000;
              s.bits = 8;
              s.compression = 1;
-             s.palette = Palette(256);
+             s.palette = paletteBytes(256);
              s.pixels = {0, 1};
              return BmpBytes(s);
          }},

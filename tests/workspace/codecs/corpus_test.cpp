@@ -34,11 +34,11 @@ struct Rule {
     Expect expect;
 };
 
-fs::path CorpusFolder(const std::string& format) {
+fs::path corpusFolder(const std::string& format) {
     return fs::path(TAVREL_CORPUS_DIR) / format;
 }
 
-std::vector<IndexEntry> ReadIndex(const fs::path& folder) {
+std::vector<IndexEntry> readIndex(const fs::path& folder) {
     std::vector<IndexEntry> entries;
     std::ifstream index(folder / "INDEX.tsv");
     std::string line;
@@ -56,7 +56,7 @@ std::vector<IndexEntry> ReadIndex(const fs::path& folder) {
     return entries;
 }
 
-Expect FirstMatch(const std::vector<Rule>& rules, std::string_view path) {
+Expect firstMatch(const std::vector<Rule>& rules, std::string_view path) {
     for (const Rule& rule : rules) {
         if (!path.starts_with(rule.folder)) continue;
         std::string_view rest = path.substr(rule.folder.size());
@@ -70,7 +70,7 @@ Expect FirstMatch(const std::vector<Rule>& rules, std::string_view path) {
 }
 
 // The value of `key` (e.g. "comp=") in a header summary, up to the next space.
-std::string Field(std::string_view summary, std::string_view key) {
+std::string field(std::string_view summary, std::string_view key) {
     std::size_t at = summary.find(key);
     if (at == std::string_view::npos || (at > 0 && summary[at - 1] != ' ')) return {};
     std::string_view rest = summary.substr(at + key.size());
@@ -78,7 +78,7 @@ std::string Field(std::string_view summary, std::string_view key) {
 }
 
 // Whether every comma-separated item of `list` is one of `allowed`.
-bool AllOf(std::string_view list, std::initializer_list<std::string_view> allowed) {
+bool allOf(std::string_view list, std::initializer_list<std::string_view> allowed) {
     if (list.empty()) return false;
     while (!list.empty()) {
         std::string_view item = list.substr(0, list.find(','));
@@ -89,13 +89,13 @@ bool AllOf(std::string_view list, std::initializer_list<std::string_view> allowe
 }
 
 // Decodes every file of the folder and checks it against `expect`.
-void RunFolder(const std::string& format, const std::function<Expect(const IndexEntry&)>& expect) {
-    const fs::path folder = CorpusFolder(format);
+void runFolder(const std::string& format, const std::function<Expect(const IndexEntry&)>& expect) {
+    const fs::path folder = corpusFolder(format);
     if (!fs::exists(folder / "INDEX.tsv")) {
         GTEST_SKIP() << "no picture test suites at " << folder << " (set TAVREL_CORPUS_DIR)";
     }
     int opened = 0, refused = 0, firm = 0;
-    for (const IndexEntry& e : ReadIndex(folder)) {
+    for (const IndexEntry& e : readIndex(folder)) {
         SCOPED_TRACE(format + "/" + e.path + " (" + e.summary + ")");
         if (std::getenv("TAVREL_CORPUS_TRACE")) std::fprintf(stderr, "%s\n", e.path.c_str());
         LoadResult result = LoadPictureFile(folder / e.path);
@@ -126,7 +126,7 @@ void RunFolder(const std::string& format, const std::function<Expect(const Index
 }
 
 // Files whose content is PNG (reference decodes kept beside other formats) must open.
-bool IsReferencePng(const IndexEntry& e) {
+bool isReferencePng(const IndexEntry& e) {
     return e.signature == "png";
 }
 
@@ -147,8 +147,8 @@ TEST(Corpus, Bmp) {
         {"pillow/", {"l2rgb_read"}, Expect::Refused},
         {"not-BM-signature/", {}, Expect::Refused},
     };
-    RunFolder("bmp", [&](const IndexEntry& e) {
-        return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path);
+    runFolder("bmp", [&](const IndexEntry& e) {
+        return isReferencePng(e) ? Expect::Opens : firstMatch(rules, e.path);
     });
 }
 
@@ -162,7 +162,7 @@ TEST(Corpus, Png) {
         {"libjpeg-turbo/", {}, Expect::Opens},
         {"misnamed/", {}, Expect::Opens},
     };
-    RunFolder("png", [&](const IndexEntry& e) { return FirstMatch(rules, e.path); });
+    runFolder("png", [&](const IndexEntry& e) { return firstMatch(rules, e.path); });
 }
 
 TEST(Corpus, Jpeg) {
@@ -182,8 +182,8 @@ TEST(Corpus, Jpeg) {
         {"image-rs/regression/", {}, Expect::Either},
         {"image-rs/", {}, Expect::Opens},
     };
-    RunFolder("jpeg", [&](const IndexEntry& e) {
-        return IsReferencePng(e) ? Expect::Opens : FirstMatch(rules, e.path);
+    runFolder("jpeg", [&](const IndexEntry& e) {
+        return isReferencePng(e) ? Expect::Opens : firstMatch(rules, e.path);
     });
 }
 
@@ -195,15 +195,15 @@ TEST(Corpus, Jpeg2000) {
          Expect::Refused},
         {"pillow/", {"zero_height", "crash-", "unknown_mode"}, Expect::Refused},
     };
-    RunFolder("j2k", [&](const IndexEntry& e) {
+    runFolder("j2k", [&](const IndexEntry& e) {
         if (e.signature != "j2k-codestream")
-            return IsReferencePng(e) ? Expect::Opens : Expect::Refused;
+            return isReferencePng(e) ? Expect::Opens : Expect::Refused;
         // High-Throughput codestreams: decoded if the library can.
         if (e.path.starts_with("htj2k/")) return Expect::Either;
-        if (FirstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
+        if (firstMatch(damaged, e.path) == Expect::Refused) return Expect::Refused;
         // Declares 97 tiles in 328 bytes: most tiles are missing, which a reader may forgive.
         if (e.path == "nonregression/issue726.j2k") return Expect::Either;
-        std::string count = Field(e.summary, "C=");
+        std::string count = field(e.summary, "C=");
         if (count.empty()) return Expect::Either;
         return count == "3" || count == "4" ? Expect::Opens : Expect::Refused;
     });
@@ -213,20 +213,20 @@ TEST(Corpus, Tiff) {
     const std::initializer_list<std::string_view> hostileNames = {
         "crash",      "oom",  "overflow", "segfault", "seek_too",
         "wrong_bits", "loop", "broken",   "trunc",    "bug"};
-    RunFolder("tiff", [&](const IndexEntry& e) {
-        if (IsReferencePng(e)) return Expect::Opens;
-        std::string compression = Field(e.summary, "comp=");
+    runFolder("tiff", [&](const IndexEntry& e) {
+        if (isReferencePng(e)) return Expect::Opens;
+        std::string compression = field(e.summary, "comp=");
         if (compression.empty()) return Expect::Either;
         if (compression == "ojpeg" || compression == "deflate(32946)") return Expect::Refused;
         bool suspicious = std::ranges::any_of(
             hostileNames, [&](std::string_view n) { return e.path.find(n) != std::string::npos; });
         if (e.path.starts_with("image-tiff-fuzz/") || suspicious) return Expect::Either;
         // The plain cases libtiff's RGBA reader is sure to take.
-        std::string depths = Field(e.summary, "bps=");
-        std::string photometric = Field(e.summary, "photo=");
+        std::string depths = field(e.summary, "bps=");
+        std::string photometric = field(e.summary, "photo=");
         bool grey =
             photometric == "minisblack" || photometric == "miniswhite" || photometric == "palette";
-        bool plainDepth = AllOf(depths, {"8"}) || (grey && AllOf(depths, {"1", "2", "4", "8"}));
+        bool plainDepth = allOf(depths, {"8"}) || (grey && allOf(depths, {"1", "2", "4", "8"}));
         bool plainCompression = compression == "none" || compression == "packbits" ||
                                 compression == "lzw" || compression == "adobe-deflate" ||
                                 compression == "g3" || compression == "g4";
@@ -240,19 +240,19 @@ TEST(Corpus, Tga) {
         {"image-rs-regression/", {}, Expect::Refused},  // fuzzed headers
         {"pillow/", {"p_8", "cross_scan_line_truncated"}, Expect::Refused},
     };
-    RunFolder("tga", [&](const IndexEntry& e) {
-        if (IsReferencePng(e)) return Expect::Opens;
-        Expect known = FirstMatch(rules, e.path);
+    runFolder("tga", [&](const IndexEntry& e) {
+        if (isReferencePng(e)) return Expect::Opens;
+        Expect known = firstMatch(rules, e.path);
         return known == Expect::Either && e.path.ends_with(".tga") ? Expect::Opens : known;
     });
 }
 
 TEST(Corpus, Photos) {
-    RunFolder("photos", [](const IndexEntry&) { return Expect::Opens; });
+    runFolder("photos", [](const IndexEntry&) { return Expect::Opens; });
 }
 
 // Decodes made by other programs: our colours and row order must match them exactly.
-void ExpectSameColours(const fs::path& file, const fs::path& reference) {
+void expectSameColours(const fs::path& file, const fs::path& reference) {
     SCOPED_TRACE(file.string() + " against " + reference.string());
     LoadResult ours = LoadPictureFile(file);
     LoadResult theirs = LoadPictureFile(reference);
@@ -272,8 +272,8 @@ void ExpectSameColours(const fs::path& file, const fs::path& reference) {
 }
 
 TEST(Corpus, BmpAndTgaMatchReferenceDecodes) {
-    const fs::path bmp = CorpusFolder("bmp") / "bmpsuite";
-    const fs::path tga = CorpusFolder("tga");
+    const fs::path bmp = corpusFolder("bmp") / "bmpsuite";
+    const fs::path tga = corpusFolder("tga");
     if (!fs::exists(bmp) || !fs::exists(tga))
         GTEST_SKIP() << "no picture test suites at " << TAVREL_CORPUS_DIR;
     const std::pair<const char*, const char*> bmpPairs[] = {
@@ -304,17 +304,17 @@ TEST(Corpus, BmpAndTgaMatchReferenceDecodes) {
         {"rgb32bfdef", "rgb24"},
     };
     for (auto [file, reference] : bmpPairs) {
-        ExpectSameColours(bmp / "g" / (std::string(file) + ".bmp"),
+        expectSameColours(bmp / "g" / (std::string(file) + ".bmp"),
                           bmp / "html" / (std::string(reference) + ".png"));
     }
     for (const auto& entry : fs::directory_iterator(tga / "truevision" / "reference-png")) {
         std::string name = entry.path().filename().string();
-        ExpectSameColours(tga / "truevision" / name.substr(0, name.size() - 4), entry.path());
+        expectSameColours(tga / "truevision" / name.substr(0, name.size() - 4), entry.path());
     }
     for (const char* kind : {"l", "la", "p", "rgb", "rgba"}) {
         for (const char* variant : {"bl_raw", "bl_rle", "tl_raw", "tl_rle"}) {
             std::string stem = std::string("200x32_") + kind;
-            ExpectSameColours(tga / "pillow-common" / (stem + "_" + variant + ".tga"),
+            expectSameColours(tga / "pillow-common" / (stem + "_" + variant + ".tga"),
                               tga / "pillow-common" / (stem + ".png"));
         }
     }

@@ -17,7 +17,7 @@
 namespace tavrel::test {
 namespace {
 
-void Append(Bytes& out, const Bytes& more) {
+void append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
@@ -95,7 +95,7 @@ Bytes BmpBytes(const BmpFixtureFields& fields) {
     }
     std::copy(fields.palette.begin(), fields.palette.end(),
               out.begin() + 14 + fields.headerSize + maskBytes);
-    Append(out, fields.pixels);
+    append(out, fields.pixels);
     return out;
 }
 
@@ -152,7 +152,7 @@ Bytes PackTgaPixels(int width, int height, std::uint8_t descriptor, int bytesPer
         int y = topDown ? row : height - 1 - row;
         for (int column = 0; column < width; ++column) {
             int x = rightToLeft ? width - 1 - column : column;
-            Append(out, pixel(x, y));
+            append(out, pixel(x, y));
         }
     }
     return out;
@@ -190,13 +190,13 @@ Bytes TgaRle(const Bytes& raw, int bpp) {
 // --- PNG ------------------------------------------------------------------------------
 namespace {
 
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
-void PngFlush(png_structp) {}
+void pngFlush(png_structp) {}
 
-bool WritePng(png_structp png, png_infop info, const PngFixtureFields* fields, png_bytepp rows) {
+bool writePng(png_structp png, png_infop info, const PngFixtureFields* fields, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, fields->width, fields->height, fields->bitDepth, fields->colourType,
                  fields->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -234,12 +234,12 @@ Bytes PngBytes(const PngFixtureFields& fields) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    png_set_write_fn(png, &out, pngWrite, pngFlush);
     std::size_t stride = fields.rows.size() / fields.height;
     std::vector<png_bytep> rows(fields.height);
     for (int y = 0; y < fields.height; ++y)
         rows[y] = const_cast<png_bytep>(fields.rows.data() + stride * y);
-    bool ok = WritePng(png, info, &fields, rows.data());
+    bool ok = writePng(png, info, &fields, rows.data());
     png_destroy_write_struct(&png, &info);
     return ok ? out : Bytes{};
 }
@@ -284,20 +284,20 @@ struct GrowingStream {
     std::size_t pos = 0;
 };
 
-OPJ_SIZE_T J2kWrite(void* data, OPJ_SIZE_T n, void* user) {
+OPJ_SIZE_T j2kWrite(void* data, OPJ_SIZE_T n, void* user) {
     auto* s = static_cast<GrowingStream*>(user);
     if (s->pos + n > s->bytes.size()) s->bytes.resize(s->pos + n);
     std::memcpy(s->bytes.data() + s->pos, data, n);
     s->pos += n;
     return n;
 }
-OPJ_OFF_T J2kSkip(OPJ_OFF_T n, void* user) {
+OPJ_OFF_T j2kSkip(OPJ_OFF_T n, void* user) {
     auto* s = static_cast<GrowingStream*>(user);
     s->pos += static_cast<std::size_t>(n);
     if (s->pos > s->bytes.size()) s->bytes.resize(s->pos);
     return n;
 }
-OPJ_BOOL J2kSeek(OPJ_OFF_T to, void* user) {
+OPJ_BOOL j2kSeek(OPJ_OFF_T to, void* user) {
     auto* s = static_cast<GrowingStream*>(user);
     s->pos = static_cast<std::size_t>(to);
     if (s->pos > s->bytes.size()) s->bytes.resize(s->pos);
@@ -345,9 +345,9 @@ Bytes J2kBytes(const J2kFixtureFields& fields) {
     GrowingStream sink;
     opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
     opj_stream_set_user_data(stream, &sink, nullptr);
-    opj_stream_set_write_function(stream, J2kWrite);
-    opj_stream_set_skip_function(stream, J2kSkip);
-    opj_stream_set_seek_function(stream, J2kSeek);
+    opj_stream_set_write_function(stream, j2kWrite);
+    opj_stream_set_skip_function(stream, j2kSkip);
+    opj_stream_set_seek_function(stream, j2kSeek);
     bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
               opj_end_compress(codec, stream);
     opj_stream_destroy(stream);
@@ -359,7 +359,7 @@ Bytes J2kBytes(const J2kFixtureFields& fields) {
 // --- TIFF -----------------------------------------------------------------------------
 namespace {
 
-tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t n) {
+tmsize_t tiffRead(thandle_t h, void* buffer, tmsize_t n) {
     auto* s = static_cast<GrowingStream*>(h);
     std::size_t available = s->pos < s->bytes.size() ? s->bytes.size() - s->pos : 0;
     std::size_t count = std::min<std::size_t>(available, static_cast<std::size_t>(n));
@@ -367,32 +367,32 @@ tmsize_t TiffRead(thandle_t h, void* buffer, tmsize_t n) {
     s->pos += count;
     return static_cast<tmsize_t>(count);
 }
-tmsize_t TiffWrite(thandle_t h, void* buffer, tmsize_t n) {
-    return static_cast<tmsize_t>(J2kWrite(buffer, static_cast<OPJ_SIZE_T>(n), h));
+tmsize_t tiffWrite(thandle_t h, void* buffer, tmsize_t n) {
+    return static_cast<tmsize_t>(j2kWrite(buffer, static_cast<OPJ_SIZE_T>(n), h));
 }
-toff_t TiffSeek(thandle_t h, toff_t offset, int whence) {
+toff_t tiffSeek(thandle_t h, toff_t offset, int whence) {
     auto* s = static_cast<GrowingStream*>(h);
     std::size_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
     s->pos = base + offset;
     return s->pos;
 }
-int TiffClose(thandle_t) {
+int tiffClose(thandle_t) {
     return 0;
 }
-toff_t TiffSize(thandle_t h) {
+toff_t tiffSize(thandle_t h) {
     return static_cast<GrowingStream*>(h)->bytes.size();
 }
-int TiffMap(thandle_t, void**, toff_t*) {
+int tiffMap(thandle_t, void**, toff_t*) {
     return 0;
 }
-void TiffUnmap(thandle_t, void*, toff_t) {}
+void tiffUnmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
 Bytes TiffBytes(const TiffFixtureFields& fields) {
     GrowingStream sink;
-    TIFF* tiff = TIFFClientOpen("memory", "w", &sink, TiffRead, TiffWrite, TiffSeek, TiffClose,
-                                TiffSize, TiffMap, TiffUnmap);
+    TIFF* tiff = TIFFClientOpen("memory", "w", &sink, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                                tiffSize, tiffMap, tiffUnmap);
     if (tiff == nullptr) return {};
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, fields.width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, fields.height);

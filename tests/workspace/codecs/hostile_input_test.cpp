@@ -11,7 +11,7 @@ namespace {
 using test::Bytes;
 
 // One small valid file of each format, made with the same builders as the other tests.
-std::vector<std::pair<std::string, Bytes>> SmallFiles() {
+std::vector<std::pair<std::string, Bytes>> smallFiles() {
     Picture photo = test::PhotoLike(12, 9, true);
     std::vector<std::pair<std::string, Bytes>> files;
     files.emplace_back("bmp", *EncodePicture(photo, PictureFormat::Bmp));
@@ -39,16 +39,16 @@ std::vector<std::pair<std::string, Bytes>> SmallFiles() {
 }
 
 // Formats whose last few bytes are an end marker or a link the decoder can do without.
-std::size_t OptionalTail(const std::string& format) {
+std::size_t optionalTail(const std::string& format) {
     if (format == "tiff") return 4;  // the next-directory link
     if (format == "j2k") return 2;   // the end-of-codestream marker
     return 0;
 }
 
 TEST(HostileInput, EveryTruncationGivesNoPicture) {
-    for (const auto& [format, file] : SmallFiles()) {
+    for (const auto& [format, file] : smallFiles()) {
         ASSERT_TRUE(DecodePicture(file)) << format;
-        for (std::size_t size = 0; size + OptionalTail(format) < file.size(); ++size) {
+        for (std::size_t size = 0; size + optionalTail(format) < file.size(); ++size) {
             EXPECT_FALSE(DecodePicture(std::span(file.data(), size)))
                 << format << " cut to " << size;
         }
@@ -57,7 +57,7 @@ TEST(HostileInput, EveryTruncationGivesNoPicture) {
 
 TEST(HostileInput, CorruptedFilesNeverCrash) {
     std::mt19937 random(20261215);
-    for (const auto& [format, file] : SmallFiles()) {
+    for (const auto& [format, file] : smallFiles()) {
         SCOPED_TRACE(format);
         // Every byte inverted in turn, then random multi-byte damage.
         for (std::size_t i = 0; i < file.size(); ++i) {

@@ -17,7 +17,7 @@ using test::PixelAt;
 constexpr int kW = 19;
 constexpr int kH = 11;
 
-std::vector<int> Plane(int channel, int maxValue) {
+std::vector<int> planeSamples(int channel, int maxValue) {
     std::vector<int> plane;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -25,19 +25,19 @@ std::vector<int> Plane(int channel, int maxValue) {
     return plane;
 }
 
-J2kFixtureFields J2kFields(int components, int precision = 8) {
+J2kFixtureFields j2kFields(int components, int precision = 8) {
     J2kFixtureFields fields{kW, kH, precision, false, {}};
     for (int c = 0; c < components; ++c)
-        fields.components.push_back(Plane(c, (1 << precision) - 1));
+        fields.components.push_back(planeSamples(c, (1 << precision) - 1));
     return fields;
 }
 
 TEST(J2kReader, DecodesThreeComponentsExactly) {
-    auto picture = DecodeJ2k(J2kBytes(J2kFields(3)));
+    auto picture = DecodeJ2k(J2kBytes(j2kFields(3)));
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width(), kW);
     ASSERT_EQ(picture->height(), kH);
-    auto r = Plane(0, 255), g = Plane(1, 255), b = Plane(2, 255);
+    auto r = planeSamples(0, 255), g = planeSamples(1, 255), b = planeSamples(2, 255);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             std::size_t i = static_cast<std::size_t>(y) * kW + x;
@@ -49,27 +49,27 @@ TEST(J2kReader, DecodesThreeComponentsExactly) {
 }
 
 TEST(J2kReader, KeepsTheFourthComponentAsAlpha) {
-    auto picture = DecodeJ2k(J2kBytes(J2kFields(4)));
+    auto picture = DecodeJ2k(J2kBytes(j2kFields(4)));
     ASSERT_TRUE(picture);
-    auto a = Plane(3, 255);
+    auto a = planeSamples(3, 255);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(PixelAt(*picture, x, y).a, a[static_cast<std::size_t>(y) * kW + x]);
 }
 
 TEST(J2kReader, KeepsTheTopEightBitsOfDeepSamples) {
-    auto picture = DecodeJ2k(J2kBytes(J2kFields(3, 12)));
+    auto picture = DecodeJ2k(J2kBytes(j2kFields(3, 12)));
     ASSERT_TRUE(picture);
-    auto r = Plane(0, 4095);
+    auto r = planeSamples(0, 4095);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(PixelAt(*picture, x, y).r, r[static_cast<std::size_t>(y) * kW + x] >> 4);
 }
 
 TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
-    Bytes good = J2kBytes(J2kFields(3));
+    Bytes good = J2kBytes(j2kFields(3));
     ASSERT_FALSE(good.empty());
-    J2kFixtureFields container = J2kFields(3);
+    J2kFixtureFields container = j2kFields(3);
     container.container = true;
     Bytes cut = good;
     cut.resize(good.size() * 3 / 4);
@@ -83,9 +83,9 @@ TEST(J2kReader, RefusesOtherComponentCountsContainersAndDamage) {
         huge[at + 3] = 0x20;
     }
     const std::pair<const char*, Bytes> cases[] = {
-        {"one component", J2kBytes(J2kFields(1))},
-        {"two components", J2kBytes(J2kFields(2))},
-        {"five components", J2kBytes(J2kFields(5))},
+        {"one component", J2kBytes(j2kFields(1))},
+        {"two components", J2kBytes(j2kFields(2))},
+        {"five components", J2kBytes(j2kFields(5))},
         {"JP2 container", J2kBytes(container)},
         {"cut short", cut},
         {"zero width", zeroWidth},

@@ -21,11 +21,11 @@ using test::PixelAt;
 constexpr int kW = 24;
 constexpr int kH = 16;
 
-std::uint8_t Smooth(int x, int y, int c) {
+std::uint8_t smooth(int x, int y, int c) {
     return static_cast<std::uint8_t>(40 + x * 4 + y * 3 + c * 30);
 }
 
-Bytes Samples(int components, const std::function<std::uint8_t(int, int, int)>& sample) {
+Bytes sampleBytes(int components, const std::function<std::uint8_t(int, int, int)>& sample) {
     Bytes out;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -34,7 +34,7 @@ Bytes Samples(int components, const std::function<std::uint8_t(int, int, int)>& 
 }
 
 // Largest difference over the picture between decoded and expected colour bytes.
-int MaxError(const Picture& picture, const std::function<Bgra(int, int)>& expected) {
+int maxError(const Picture& picture, const std::function<Bgra(int, int)>& expected) {
     int worst = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
@@ -50,32 +50,32 @@ int MaxError(const Picture& picture, const std::function<Bgra(int, int)>& expect
 
 TEST(JpegCodec, DecodesColourGreyAndCmyk) {
     auto colour = [](int x, int y) {
-        return Bgra{Smooth(x, y, 2), Smooth(x, y, 1), Smooth(x, y, 0), 255};
+        return Bgra{smooth(x, y, 2), smooth(x, y, 1), smooth(x, y, 0), 255};
     };
-    auto picture = DecodeJpeg(JpegBytes({kW, kH, 3, false, 98, Samples(3, Smooth)}));
+    auto picture = DecodeJpeg(JpegBytes({kW, kH, 3, false, 98, sampleBytes(3, smooth)}));
     ASSERT_TRUE(picture);
-    EXPECT_LE(MaxError(*picture, colour), 4);
+    EXPECT_LE(maxError(*picture, colour), 4);
 
-    picture = DecodeJpeg(JpegBytes({kW, kH, 1, false, 98, Samples(1, Smooth)}));
+    picture = DecodeJpeg(JpegBytes({kW, kH, 1, false, 98, sampleBytes(1, smooth)}));
     ASSERT_TRUE(picture);
-    EXPECT_LE(MaxError(*picture,
+    EXPECT_LE(maxError(*picture,
                        [](int x, int y) {
-                           auto v = Smooth(x, y, 0);
+                           auto v = smooth(x, y, 0);
                            return Bgra{v, v, v, 255};
                        }),
               3);
 
     // Adobe CMYK is stored inverted: 255 means no ink. The right half carries half black.
     auto inverted = [](int x, int y, int c) {
-        return c == 3 ? static_cast<std::uint8_t>(x < kW / 2 ? 255 : 128) : Smooth(x, y, c);
+        return c == 3 ? static_cast<std::uint8_t>(x < kW / 2 ? 255 : 128) : smooth(x, y, c);
     };
-    picture = DecodeJpeg(JpegBytes({kW, kH, 4, false, 98, Samples(4, inverted)}));
+    picture = DecodeJpeg(JpegBytes({kW, kH, 4, false, 98, sampleBytes(4, inverted)}));
     ASSERT_TRUE(picture);
-    EXPECT_LE(MaxError(*picture,
+    EXPECT_LE(maxError(*picture,
                        [&](int x, int y) {
                            auto k = inverted(x, y, 3);
                            auto mix = [&](int c) {
-                               return static_cast<std::uint8_t>(Smooth(x, y, c) * k / 255);
+                               return static_cast<std::uint8_t>(smooth(x, y, c) * k / 255);
                            };
                            return Bgra{mix(2), mix(1), mix(0), 255};
                        }),
@@ -83,7 +83,7 @@ TEST(JpegCodec, DecodesColourGreyAndCmyk) {
 }
 
 TEST(JpegCodec, ProgressiveDecodesLikeBaseline) {
-    Bytes samples = Samples(3, Smooth);
+    Bytes samples = sampleBytes(3, smooth);
     auto baseline = DecodeJpeg(JpegBytes({kW, kH, 3, false, 90, samples}));
     auto progressive = DecodeJpeg(JpegBytes({kW, kH, 3, true, 90, samples}));
     ASSERT_TRUE(baseline);
@@ -136,7 +136,7 @@ TEST(JpegCodec, WritesFlattenedFullResolutionColour) {
     ASSERT_TRUE(file);
     auto back = DecodeJpeg(*file);
     ASSERT_TRUE(back);
-    EXPECT_LE(MaxError(*back,
+    EXPECT_LE(maxError(*back,
                        [](int x, int y) {
                            if (x < 8 && y < 8) return Bgra{177, 177, 177, 255};
                            if (x >= 8 && y < 8) return Bgra{255, 255, 255, 255};
@@ -170,7 +170,7 @@ TEST(JpegCodec, RoundTripStaysClose) {
     EXPECT_LT(static_cast<double>(total) / picture.bytes().size(), 3.0);
 }
 
-std::size_t FindFrameHeader(const Bytes& file) {
+std::size_t findFrameHeader(const Bytes& file) {
     for (std::size_t i = 2; i + 1 < file.size(); ++i) {
         if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) return i;
     }
@@ -178,9 +178,9 @@ std::size_t FindFrameHeader(const Bytes& file) {
 }
 
 TEST(JpegCodec, RefusesBrokenFiles) {
-    Bytes good = JpegBytes({kW, kH, 3, false, 90, Samples(3, Smooth)});
+    Bytes good = JpegBytes({kW, kH, 3, false, 90, sampleBytes(3, smooth)});
     ASSERT_TRUE(DecodeJpeg(good));
-    std::size_t sof = FindFrameHeader(good);
+    std::size_t sof = findFrameHeader(good);
     ASSERT_NE(sof, 0u);
     auto patched = [&](std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
         Bytes b = good;

@@ -18,7 +18,7 @@ namespace {
 using test::Bytes;
 
 // A JPEG whose frame header declares `precision` bits per sample.
-Bytes JpegWithPrecision(int precision) {
+Bytes jpegWithPrecision(int precision) {
     Bytes jpeg = test::JpegBytes({4, 4, 3, false, 90, Bytes(4 * 4 * 3, 128)});
     for (std::size_t i = 2; i + 4 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
@@ -29,19 +29,19 @@ Bytes JpegWithPrecision(int precision) {
     return jpeg;
 }
 
-Bytes J2kOf(int components, bool container) {
+Bytes j2kOf(int components, bool container) {
     test::J2kFixtureFields fields{8, 6, 8, container, {}};
     fields.components.assign(static_cast<std::size_t>(components), std::vector<int>(8 * 6, 100));
     return test::J2kBytes(fields);
 }
 
 // A BMP header claiming width × height at 24 bits, followed by a few bytes of pixels.
-Bytes BmpClaiming(std::int32_t width, std::int32_t height, std::uint16_t bits = 24,
+Bytes bmpClaiming(std::int32_t width, std::int32_t height, std::uint16_t bits = 24,
                   std::uint32_t compression = 0) {
     return test::BmpBytes({width, height, bits, compression, 40, 0, {}, {}, Bytes(64, 7)});
 }
 
-Bytes TgaClaiming(std::uint16_t width, std::uint16_t height) {
+Bytes tgaClaiming(std::uint16_t width, std::uint16_t height) {
     Bytes tga(18 + 64, 0);
     tga[2] = 2;  // true colour, uncompressed
     StoreLe16(&tga[12], width);
@@ -50,7 +50,7 @@ Bytes TgaClaiming(std::uint16_t width, std::uint16_t height) {
     return tga;
 }
 
-Bytes Cut(Bytes bytes) {
+Bytes cut(Bytes bytes) {
     bytes.resize(bytes.size() * 2 / 3);
     return bytes;
 }
@@ -64,13 +64,13 @@ TEST(LoadProblem, EachFailureNamesItsCase) {
         std::string text;
     } cases[] = {
         {"text", {'h', 'e', 'l', 'l', 'o', '\n'}, LoadFailure::NotAPicture, "not a picture"},
-        {"12-bit JPEG", JpegWithPrecision(12), LoadFailure::Unsupported,
+        {"12-bit JPEG", jpegWithPrecision(12), LoadFailure::Unsupported,
          "unsupported variant: 12-bit JPEG"},
-        {"JP2 container", J2kOf(3, true), LoadFailure::Unsupported,
+        {"JP2 container", j2kOf(3, true), LoadFailure::Unsupported,
          "unsupported variant: JPEG 2000 file container"},
-        {"grey codestream", J2kOf(1, false), LoadFailure::Unsupported,
+        {"grey codestream", j2kOf(1, false), LoadFailure::Unsupported,
          "unsupported variant: single-component codestream"},
-        {"two-component codestream", J2kOf(2, false), LoadFailure::Unsupported,
+        {"two-component codestream", j2kOf(2, false), LoadFailure::Unsupported,
          "unsupported variant: 2-component codestream"},
         {"old-style JPEG TIFF",
          test::WithTiffCompressionTag(test::TiffBytes({4, 4, 3, 1, false, tiffRgb}), 6),
@@ -78,18 +78,18 @@ TEST(LoadProblem, EachFailureNamesItsCase) {
         {"TIFF scheme not built in",
          test::WithTiffCompressionTag(test::TiffBytes({4, 4, 3, 1, false, tiffRgb}), 34712),
          LoadFailure::Unsupported, "unsupported variant: TIFF compression 34712"},
-        {"BMP holding a JPEG", BmpClaiming(4, 4, 0, 4), LoadFailure::Unsupported,
+        {"BMP holding a JPEG", bmpClaiming(4, 4, 0, 4), LoadFailure::Unsupported,
          "unsupported variant: BMP compression 4"},
-        {"64-bit BMP", BmpClaiming(4, 4, 64), LoadFailure::Unsupported,
+        {"64-bit BMP", bmpClaiming(4, 4, 64), LoadFailure::Unsupported,
          "unsupported variant: 64-bit BMP"},
-        {"truncated JPEG", Cut(test::JpegBytes({16, 12, 3, false, 90, Bytes(16 * 12 * 3, 50)})),
+        {"truncated JPEG", cut(test::JpegBytes({16, 12, 3, false, 90, Bytes(16 * 12 * 3, 50)})),
          LoadFailure::Damaged, "damaged or truncated"},
         {"truncated PNG",
-         Cut(test::PngBytes({16, 12, 2, 8, false, Bytes(12 * (1 + 48), 3), {}, {}})),
+         cut(test::PngBytes({16, 12, 2, 8, false, Bytes(12 * (1 + 48), 3), {}, {}})),
          LoadFailure::Damaged, "damaged or truncated"},
-        {"BMP of zero width", BmpClaiming(0, 4), LoadFailure::Damaged, "damaged or truncated"},
-        {"huge BMP", BmpClaiming(70000, 70000), LoadFailure::TooLarge, "too large (70000 x 70000)"},
-        {"huge TGA", TgaClaiming(65535, 65535), LoadFailure::TooLarge, "too large (65535 x 65535)"},
+        {"BMP of zero width", bmpClaiming(0, 4), LoadFailure::Damaged, "damaged or truncated"},
+        {"huge BMP", bmpClaiming(70000, 70000), LoadFailure::TooLarge, "too large (70000 x 70000)"},
+        {"huge TGA", tgaClaiming(65535, 65535), LoadFailure::TooLarge, "too large (65535 x 65535)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@ namespace {
 using test::Bytes;
 
 // The concatenated IDAT data of a PNG file, with every chunk's CRC checked on the way.
-Bytes ImageData(const Bytes& file) {
+Bytes imageData(const Bytes& file) {
     Bytes data;
     for (std::size_t at = 8; at + 12 <= file.size();) {
         const std::uint32_t length = LoadBe32(&file[at]);
@@ -38,7 +38,7 @@ Bytes ImageData(const Bytes& file) {
 }
 
 // What libpng hands zlib for a picture written with filter None: per row a 0 and RGBA.
-Bytes FilteredRows(const Picture& picture) {
+Bytes filteredRows(const Picture& picture) {
     Bytes rows;
     for (int y = 0; y < picture.height(); ++y) {
         rows.push_back(0);
@@ -50,7 +50,7 @@ Bytes FilteredRows(const Picture& picture) {
 }
 
 // Inflates a whole zlib stream on its own; zlib checks the Adler-32 at its end.
-std::optional<Bytes> Inflate(const Bytes& stream, std::size_t expectedSize) {
+std::optional<Bytes> inflate(const Bytes& stream, std::size_t expectedSize) {
     Bytes out(expectedSize + 1);
     uLongf size = out.size();
     if (uncompress(out.data(), &size, stream.data(), stream.size()) != Z_OK) return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<Bytes> Inflate(const Bytes& stream, std::size_t expectedSize) {
 }
 
 // libpng's own simplified reader, independent of Tavrel's reader.
-std::optional<Bytes> LibpngBgra(const Bytes& file, int width, int height) {
+std::optional<Bytes> libpngBgra(const Bytes& file, int width, int height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_memory(&image, file.data(), file.size()) == 0)
@@ -89,11 +89,11 @@ TEST(ParallelPng, DecodesWithLibpngToTheSamePixelsAtEverySize) {
                          (alpha ? " with alpha" : ""));
             const Picture picture = test::PhotoLike(size.width, size.height, alpha);
             const Bytes file = *EncodePng(picture);
-            const std::optional<Bytes> pixels = LibpngBgra(file, size.width, size.height);
+            const std::optional<Bytes> pixels = libpngBgra(file, size.width, size.height);
             ASSERT_TRUE(pixels);
             EXPECT_TRUE(std::ranges::equal(*pixels, picture.bytes()));
-            const Bytes rows = FilteredRows(picture);
-            const std::optional<Bytes> inflated = Inflate(ImageData(file), rows.size());
+            const Bytes rows = filteredRows(picture);
+            const std::optional<Bytes> inflated = inflate(imageData(file), rows.size());
             ASSERT_TRUE(inflated) << "the IDAT data is one valid zlib stream";
             EXPECT_EQ(*inflated, rows);
         }
@@ -108,11 +108,11 @@ TEST(ParallelPng, SameFileOnAnyNumberOfThreads) {
 
 TEST(ParallelPng, WithinHalfAPercentOfOneStream) {
     const Picture picture = test::PhotoLike(1000, 700, false);  // 11 chunks
-    const Bytes rows = FilteredRows(picture);
+    const Bytes rows = filteredRows(picture);
     Bytes single(compressBound(rows.size()));
     uLongf singleSize = single.size();
     ASSERT_EQ(compress2(single.data(), &singleSize, rows.data(), rows.size(), 9), Z_OK);
-    const std::size_t parallelSize = ImageData(*EncodePng(picture)).size();
+    const std::size_t parallelSize = imageData(*EncodePng(picture)).size();
     EXPECT_LE(static_cast<double>(parallelSize), 1.005 * static_cast<double>(singleSize));
 }
 
@@ -141,7 +141,7 @@ TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
                 },
                 settings);
             ASSERT_TRUE(stream);
-            const std::optional<Bytes> back = Inflate(*stream, size);
+            const std::optional<Bytes> back = inflate(*stream, size);
             ASSERT_TRUE(back);
             EXPECT_TRUE(std::ranges::equal(*back, std::span(data).first(size)));
         }

@@ -19,12 +19,12 @@ using test::PngFixtureFields;
 constexpr int kW = 9;  // with 7 rows: every Adam7 pass has pixels, rows need bit packing
 constexpr int kH = 7;
 
-std::uint8_t Grey(int x, int y, int levels) {
+std::uint8_t greyLevel(int x, int y, int levels) {
     return static_cast<std::uint8_t>((x * 5 + y * 3) % levels);
 }
 
 // Packs samples of `bits` bits (1..16), most significant first, as PNG stores them.
-Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, int, int)>& sample) {
+Bytes packRows(int samplesPerRow, int bits, const std::function<unsigned(int, int, int)>& sample) {
     int stride = (samplesPerRow * bits + 7) / 8;
     Bytes rows(static_cast<std::size_t>(stride) * kH, 0);
     for (int y = 0; y < kH; ++y) {
@@ -44,7 +44,7 @@ Bytes PackRows(int samplesPerRow, int bits, const std::function<unsigned(int, in
     return rows;
 }
 
-Bytes PaletteRgb(int entries) {
+Bytes paletteRgb(int entries) {
     Bytes p;
     for (int i = 0; i < entries; ++i) {
         p.insert(p.end(),
@@ -60,34 +60,39 @@ struct PngCase {
     std::function<Bgra(int, int)> expected;
 };
 
-std::vector<PngCase> Cases() {
+std::vector<PngCase> pngCases() {
     std::vector<PngCase> cases;
     for (int bits : {1, 2, 4, 8}) {
         int levels = 1 << bits;
-        PngFixtureFields s{
-            kW,   kH,    PNG_COLOR_TYPE_GRAY,
-            bits, false, PackRows(kW, bits, [&](int x, int y, int) { return Grey(x, y, levels); }),
-            {},   {}};
+        PngFixtureFields s{kW,
+                           kH,
+                           PNG_COLOR_TYPE_GRAY,
+                           bits,
+                           false,
+                           packRows(kW, bits, [&](int x, int y, int) { return greyLevel(x, y, levels); }),
+                           {},
+                           {}};
         cases.push_back({"grey", s, [levels](int x, int y) {
-                             auto v =
-                                 static_cast<std::uint8_t>(Grey(x, y, levels) * 255 / (levels - 1));
+                             auto v = static_cast<std::uint8_t>(greyLevel(x, y, levels) * 255 /
+                                                                (levels - 1));
                              return Bgra{v, v, v, 255};
                          }});
     }
     // 16-bit samples whose two bytes are equal, so any narrowing to 8 bits agrees.
-    cases.push_back({"grey 16",
-                     {kW,
-                      kH,
-                      PNG_COLOR_TYPE_GRAY,
-                      16,
-                      false,
-                      PackRows(kW, 16, [](int x, int y, int) { return Grey(x, y, 256) * 257u; }),
-                      {},
-                      {}},
-                     [](int x, int y) {
-                         auto v = Grey(x, y, 256);
-                         return Bgra{v, v, v, 255};
-                     }});
+    cases.push_back(
+        {"grey 16",
+         {kW,
+          kH,
+          PNG_COLOR_TYPE_GRAY,
+          16,
+          false,
+          packRows(kW, 16, [](int x, int y, int) { return greyLevel(x, y, 256) * 257u; }),
+          {},
+          {}},
+         [](int x, int y) {
+             auto v = greyLevel(x, y, 256);
+             return Bgra{v, v, v, 255};
+         }});
     cases.push_back(
         {"grey + alpha",
          {kW,
@@ -95,12 +100,12 @@ std::vector<PngCase> Cases() {
           PNG_COLOR_TYPE_GRAY_ALPHA,
           8,
           false,
-          PackRows(2 * kW, 8,
-                   [](int i, int y, int) { return i % 2 ? i * 25u : Grey(i / 2, y, 256); }),
+          packRows(2 * kW, 8,
+                   [](int i, int y, int) { return i % 2 ? i * 25u : greyLevel(i / 2, y, 256); }),
           {},
           {}},
          [](int x, int y) {
-             auto v = Grey(x, y, 256);
+             auto v = greyLevel(x, y, 256);
              return Bgra{v, v, v, static_cast<std::uint8_t>((2 * x + 1) * 25)};
          }});
     auto rgb = [](int x, int y, int c) {
@@ -112,7 +117,7 @@ std::vector<PngCase> Cases() {
                       PNG_COLOR_TYPE_RGB,
                       8,
                       false,
-                      PackRows(3 * kW, 8, [&](int i, int y, int) { return rgb(i / 3, y, i % 3); }),
+                      packRows(3 * kW, 8, [&](int i, int y, int) { return rgb(i / 3, y, i % 3); }),
                       {},
                       {}},
                      [&](int x, int y) {
@@ -127,7 +132,7 @@ std::vector<PngCase> Cases() {
           PNG_COLOR_TYPE_RGB,
           16,
           false,
-          PackRows(3 * kW, 16, [&](int i, int y, int) { return rgb(i / 3, y, i % 3) * 257; }),
+          packRows(3 * kW, 16, [&](int i, int y, int) { return rgb(i / 3, y, i % 3) * 257; }),
           {},
           {}},
          [&](int x, int y) {
@@ -142,7 +147,7 @@ std::vector<PngCase> Cases() {
                           PNG_COLOR_TYPE_RGBA,
                           8,
                           interlaced,
-                          PackRows(4 * kW, 8,
+                          packRows(4 * kW, 8,
                                    [&](int i, int y, int) {
                                        return i % 4 == 3 ? (i * 7u) % 256 : rgb(i / 4, y, i % 4);
                                    }),
@@ -161,7 +166,7 @@ std::vector<PngCase> Cases() {
                       PNG_COLOR_TYPE_RGBA,
                       16,
                       false,
-                      PackRows(4 * kW, 16,
+                      packRows(4 * kW, 16,
                                [&](int i, int y, int) {
                                    return (i % 4 == 3 ? 0u : rgb(i / 4, y, i % 4)) * 257;
                                }),
@@ -182,10 +187,10 @@ std::vector<PngCase> Cases() {
                       PNG_COLOR_TYPE_PALETTE,
                       4,
                       false,
-                      PackRows(kW, 4, [](int x, int y, int) { return Grey(x, y, 16); }),
-                      PaletteRgb(16),
+                      packRows(kW, 4, [](int x, int y, int) { return greyLevel(x, y, 16); }),
+                      paletteRgb(16),
                       {}},
-                     [=](int x, int y) { return paletteColour(Grey(x, y, 16), 255); }});
+                     [=](int x, int y) { return paletteColour(greyLevel(x, y, 16), 255); }});
     // tRNS shorter than the palette: the entries it does not list stay opaque.
     cases.push_back({"palette 8 + tRNS",
                      {kW,
@@ -193,11 +198,11 @@ std::vector<PngCase> Cases() {
                       PNG_COLOR_TYPE_PALETTE,
                       8,
                       true,
-                      PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }),
-                      PaletteRgb(16),
+                      packRows(kW, 8, [](int x, int y, int) { return greyLevel(x, y, 16); }),
+                      paletteRgb(16),
                       {0, 100, 200}},
                      [=](int x, int y) {
-                         unsigned i = Grey(x, y, 16);
+                         unsigned i = greyLevel(x, y, 16);
                          return paletteColour(i, i == 0 ? 0 : i == 1 ? 100 : i == 2 ? 200 : 255);
                      }});
     cases.push_back({"grey 8 + tRNS",
@@ -206,11 +211,11 @@ std::vector<PngCase> Cases() {
                       PNG_COLOR_TYPE_GRAY,
                       8,
                       false,
-                      PackRows(kW, 8, [](int x, int y, int) { return Grey(x, y, 16); }),
+                      packRows(kW, 8, [](int x, int y, int) { return greyLevel(x, y, 16); }),
                       {},
                       {0, 7}},
                      [](int x, int y) {
-                         auto v = Grey(x, y, 16);
+                         auto v = greyLevel(x, y, 16);
                          return Bgra{v, v, v, static_cast<std::uint8_t>(v == 7 ? 0 : 255)};
                      }});
     cases.push_back(
@@ -220,7 +225,7 @@ std::vector<PngCase> Cases() {
           PNG_COLOR_TYPE_RGB,
           8,
           false,
-          PackRows(3 * kW, 8,
+          packRows(3 * kW, 8,
                    [](int i, int y, int) { return static_cast<unsigned>((i / 3 + y) % 3 * 50); }),
           {},
           {0, 50, 0, 50, 0, 50}},
@@ -232,7 +237,7 @@ std::vector<PngCase> Cases() {
 }
 
 TEST(PngCodec, DecodesEveryColourTypeAndDepth) {
-    for (const PngCase& c : Cases()) {
+    for (const PngCase& c : pngCases()) {
         SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(c.fields.bitDepth));
         Bytes file = PngBytes(c.fields);
         ASSERT_FALSE(file.empty());
@@ -283,7 +288,7 @@ TEST(PngCodec, WritesRgbaUninterlacedUnfilteredAtLevel9) {
 }
 
 // Rewrites a chunk's bytes and its CRC, so only the meaning is wrong.
-Bytes WithIhdr(Bytes file, std::size_t offset, std::uint8_t value) {
+Bytes withIhdr(Bytes file, std::size_t offset, std::uint8_t value) {
     file[16 + offset] = value;
     std::uint32_t crc = crc32(0, &file[12], 17);
     for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
@@ -300,15 +305,15 @@ TEST(PngCodec, RefusesBrokenFiles) {
     Bytes noEnd = good;
     noEnd.resize(good.size() - 12);
     Bytes huge =
-        WithIhdr(WithIhdr(good, 1, 0x75), 5, 0x75);  // 30000+ on each side from a tiny file
-    Bytes tooWide = WithIhdr(good, 1, 0x20);         // 2 097 192 columns
+        withIhdr(withIhdr(good, 1, 0x75), 5, 0x75);  // 30000+ on each side from a tiny file
+    Bytes tooWide = withIhdr(good, 1, 0x20);         // 2 097 192 columns
     const std::pair<const char*, Bytes> cases[] = {
         {"IHDR CRC damaged", badCrc},
         {"cut in the middle of the data", cut},
         {"IEND missing", noEnd},
-        {"bit depth 3", WithIhdr(good, 8, 3)},
-        {"colour type 5", WithIhdr(good, 9, 5)},
-        {"zero width", WithIhdr(WithIhdr(good, 2, 0), 3, 0)},
+        {"bit depth 3", withIhdr(good, 8, 3)},
+        {"colour type 5", withIhdr(good, 9, 5)},
+        {"zero width", withIhdr(withIhdr(good, 2, 0), 3, 0)},
         {"dimensions far beyond the data", huge},
         {"wider than the reader allows", tooWide},
         {"signature only", Bytes(good.begin(), good.begin() + 8)},

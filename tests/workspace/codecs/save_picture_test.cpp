@@ -17,12 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-Bytes ReadFile(const fs::path& path) {
+Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::string> Listing(const fs::path& folder) {
+std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -41,8 +41,8 @@ TEST_F(SavePictureTest, WritesExactlyTheEncodedBytesInEveryFormat) {
     for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
         fs::path target = folder_ / "out.pic";
         ASSERT_TRUE(SavePicture(picture_, format, target));
-        EXPECT_EQ(ReadFile(target), *EncodePicture(picture_, format));
-        EXPECT_EQ(Listing(folder_), std::vector<std::string>{"out.pic"})
+        EXPECT_EQ(readFile(target), *EncodePicture(picture_, format));
+        EXPECT_EQ(listing(folder_), std::vector<std::string>{"out.pic"})
             << "no temporary file left";
     }
 }
@@ -85,9 +85,9 @@ TEST_F(SavePictureTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(saved) << "write past the size limit";
     EXPECT_EQ(saved.error, EFBIG);
 
-    EXPECT_EQ(ReadFile(target), original);
+    EXPECT_EQ(readFile(target), original);
     EXPECT_TRUE(fs::is_directory(folder_ / "a folder.png"));
-    EXPECT_EQ(Listing(folder_), (std::vector<std::string>{"a folder.png", "keep.png"}));
+    EXPECT_EQ(listing(folder_), (std::vector<std::string>{"a folder.png", "keep.png"}));
 }
 
 TEST_F(SavePictureTest, ReplacesALinkRatherThanWritingThroughIt) {
@@ -95,7 +95,7 @@ TEST_F(SavePictureTest, ReplacesALinkRatherThanWritingThroughIt) {
     ASSERT_TRUE(test::WriteBytes(elsewhere.string(), {'x'}));
     fs::create_symlink(elsewhere, folder_ / "link.png");
     ASSERT_TRUE(SavePicture(picture_, PictureFormat::Png, folder_ / "link.png"));
-    EXPECT_EQ(ReadFile(elsewhere), Bytes{'x'});
+    EXPECT_EQ(readFile(elsewhere), Bytes{'x'});
     EXPECT_FALSE(fs::is_symlink(folder_ / "link.png"));
 }
 

@@ -19,16 +19,16 @@ constexpr int kW = 7;
 constexpr int kH = 5;
 
 // A few repeated colours, so run-length packets of both kinds occur.
-Bgra Colour(int x, int y) {
+Bgra colourAt(int x, int y) {
     int i = (x / 3 + y) % 4;
     return {static_cast<std::uint8_t>(40 * i + 8), static_cast<std::uint8_t>(200 - 30 * i),
             static_cast<std::uint8_t>(x * 30 + 16), static_cast<std::uint8_t>(60 * i + 10)};
 }
 
-std::uint8_t To5(std::uint8_t v) {
+std::uint8_t to5(std::uint8_t v) {
     return static_cast<std::uint8_t>(v >> 3);
 }
-std::uint8_t From5(std::uint8_t v5) {
+std::uint8_t from5(std::uint8_t v5) {
     return static_cast<std::uint8_t>(std::lround(v5 * 255.0 / 31));
 }
 
@@ -43,64 +43,64 @@ struct TgaCase {
 
 constexpr std::uint16_t kMapFirst = 3;  // the map starts at index 3, to test the offset
 
-Bytes MapEntry(int bits, Bgra c) {
+Bytes mapEntry(int bits, Bgra c) {
     if (bits == 24) return {c.b, c.g, c.r};
     if (bits == 32) return {c.b, c.g, c.r, c.a};
-    auto v = static_cast<std::uint16_t>(To5(c.b) | (To5(c.g) << 5) | (To5(c.r) << 10));
+    auto v = static_cast<std::uint16_t>(to5(c.b) | (to5(c.g) << 5) | (to5(c.r) << 10));
     return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
 }
 
-Bgra MapColour(int i) {
-    return Colour(i * 3, i);
+Bgra mapColour(int i) {
+    return colourAt(i * 3, i);
 }
-int MapIndex(int x, int y) {
+int mapIndex(int x, int y) {
     return (x + 2 * y) % 6;
 }
 
-std::vector<TgaCase> Cases() {
+std::vector<TgaCase> tgaCases() {
     auto opaque = [](Bgra c) {
         c.a = 255;
         return c;
     };
-    auto five = [](Bgra c) { return Bgra{From5(To5(c.b)), From5(To5(c.g)), From5(To5(c.r)), 255}; };
+    auto five = [](Bgra c) { return Bgra{from5(to5(c.b)), from5(to5(c.g)), from5(to5(c.r)), 255}; };
     std::vector<TgaCase> cases = {
         {"true-colour 24", 2, 24, 0,
          [](int x, int y) {
-             Bgra c = Colour(x, y);
+             Bgra c = colourAt(x, y);
              return Bytes{c.b, c.g, c.r};
          },
-         [=](int x, int y) { return opaque(Colour(x, y)); }},
+         [=](int x, int y) { return opaque(colourAt(x, y)); }},
         {"true-colour 32 keeps alpha", 2, 32, 0,
          [](int x, int y) {
-             Bgra c = Colour(x, y);
+             Bgra c = colourAt(x, y);
              return Bytes{c.b, c.g, c.r, c.a};
          },
-         [](int x, int y) { return Colour(x, y); }},
-        {"true-colour 16", 2, 16, 0, [](int x, int y) { return MapEntry(16, Colour(x, y)); },
-         [=](int x, int y) { return five(Colour(x, y)); }},
-        {"true-colour 15", 2, 15, 0, [](int x, int y) { return MapEntry(16, Colour(x, y)); },
-         [=](int x, int y) { return five(Colour(x, y)); }},
-        {"grey 8", 3, 8, 0, [](int x, int y) { return Bytes{Colour(x, y).g}; },
+         [](int x, int y) { return colourAt(x, y); }},
+        {"true-colour 16", 2, 16, 0, [](int x, int y) { return mapEntry(16, colourAt(x, y)); },
+         [=](int x, int y) { return five(colourAt(x, y)); }},
+        {"true-colour 15", 2, 15, 0, [](int x, int y) { return mapEntry(16, colourAt(x, y)); },
+         [=](int x, int y) { return five(colourAt(x, y)); }},
+        {"grey 8", 3, 8, 0, [](int x, int y) { return Bytes{colourAt(x, y).g}; },
          [](int x, int y) {
-             auto v = Colour(x, y).g;
+             auto v = colourAt(x, y).g;
              return Bgra{v, v, v, 255};
          }},
         {"grey 16 with alpha", 3, 16, 0,
          [](int x, int y) {
-             return Bytes{Colour(x, y).g, Colour(x, y).a};
+             return Bytes{colourAt(x, y).g, colourAt(x, y).a};
          },
          [](int x, int y) {
-             auto v = Colour(x, y).g;
-             return Bgra{v, v, v, Colour(x, y).a};
+             auto v = colourAt(x, y).g;
+             return Bgra{v, v, v, colourAt(x, y).a};
          }},
     };
     for (int mapBits : {16, 24, 32}) {
         cases.push_back({"colour-mapped", 1, 8, mapBits,
                          [](int x, int y) {
-                             return Bytes{static_cast<std::uint8_t>(MapIndex(x, y) + kMapFirst)};
+                             return Bytes{static_cast<std::uint8_t>(mapIndex(x, y) + kMapFirst)};
                          },
                          [=](int x, int y) {
-                             Bgra c = MapColour(MapIndex(x, y));
+                             Bgra c = mapColour(mapIndex(x, y));
                              return mapBits == 32 ? c : mapBits == 24 ? opaque(c) : five(c);
                          }});
     }
@@ -108,7 +108,7 @@ std::vector<TgaCase> Cases() {
 }
 
 TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
-    for (const TgaCase& c : Cases()) {
+    for (const TgaCase& c : tgaCases()) {
         for (bool rle : {false, true}) {
             for (std::uint8_t origin : {0x00, 0x10, 0x20, 0x30}) {
                 SCOPED_TRACE(std::string(c.name) + " map " + std::to_string(c.mapEntryBits) +
@@ -128,7 +128,7 @@ TEST(TgaReader, DecodesEveryKindRawAndRunLengthFromEveryOrigin) {
                     fields.mapLength = 6;
                     fields.mapEntryBits = static_cast<std::uint8_t>(c.mapEntryBits);
                     for (int i = 0; i < 6; ++i) {
-                        Bytes e = MapEntry(c.mapEntryBits, MapColour(i));
+                        Bytes e = mapEntry(c.mapEntryBits, mapColour(i));
                         fields.colourMap.insert(fields.colourMap.end(), e.begin(), e.end());
                     }
                 }
@@ -159,7 +159,7 @@ TEST(TgaReader, OpensOpaqueWhenEveryAlphaByteIsZero) {
     EXPECT_EQ(PixelAt(*picture, 1, 0), (Bgra{4, 5, 6, 255}));
 }
 
-TgaFixtureFields Valid24() {
+TgaFixtureFields valid24() {
     TgaFixtureFields fields;
     fields.width = 4;
     fields.height = 4;
@@ -170,7 +170,7 @@ TgaFixtureFields Valid24() {
 
 TEST(TgaReader, DoesNotTakeInconsistentHeadersForTga) {
     auto with = [](const std::function<void(TgaFixtureFields&)>& change) {
-        TgaFixtureFields fields = Valid24();
+        TgaFixtureFields fields = valid24();
         change(fields);
         return TgaBytes(fields);
     };
@@ -198,9 +198,9 @@ TEST(TgaReader, DoesNotTakeInconsistentHeadersForTga) {
 }
 
 TEST(TgaReader, RefusesTruncatedAndOverflowingData) {
-    Bytes raw = TgaBytes(Valid24());
+    Bytes raw = TgaBytes(valid24());
     raw.pop_back();
-    TgaFixtureFields rle = Valid24();
+    TgaFixtureFields rle = valid24();
     rle.imageType = 10;
     rle.pixels = {0x80 | 15, 1, 2, 3};  // one run covering all 16 pixels
     ASSERT_TRUE(DecodeTga(TgaBytes(rle)));
@@ -220,7 +220,7 @@ TEST(TgaReader, RefusesTruncatedAndOverflowingData) {
         {"65535 x 65535 from 4 bytes", TgaBytes(bomb)},
         {"colour map cut short",
          [] {
-             TgaFixtureFields s = Valid24();
+             TgaFixtureFields s = valid24();
              s.imageType = 1;
              s.bits = 8;
              s.colourMapType = 1;

@@ -19,11 +19,11 @@ using test::TiffFixtureFields;
 constexpr int kW = 10;
 constexpr int kH = 9;
 
-std::uint8_t Sample(int x, int y, int c) {
+std::uint8_t sampleAt(int x, int y, int c) {
     return static_cast<std::uint8_t>((x * 23 + y * 7 + c * 61) % 256);
 }
 
-Bytes Pixels(int samples, const std::function<std::uint8_t(int, int, int)>& sample = Sample) {
+Bytes pixelBytes(int samples, const std::function<std::uint8_t(int, int, int)>& sample = sampleAt) {
     Bytes out;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -35,18 +35,18 @@ TEST(TiffReader, DecodesRgbAndGreyWithEveryCommonCompression) {
     for (int compression :
          {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
         SCOPED_TRACE(compression);
-        auto rgb = DecodeTiff(TiffBytes({kW, kH, 3, compression, false, Pixels(3)}));
+        auto rgb = DecodeTiff(TiffBytes({kW, kH, 3, compression, false, pixelBytes(3)}));
         ASSERT_TRUE(rgb);
         ASSERT_EQ(rgb->width(), kW);
         ASSERT_EQ(rgb->height(), kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 ASSERT_EQ(PixelAt(*rgb, x, y),
-                          (Bgra{Sample(x, y, 2), Sample(x, y, 1), Sample(x, y, 0), 255}));
-        auto grey = DecodeTiff(TiffBytes({kW, kH, 1, compression, false, Pixels(1)}));
+                          (Bgra{sampleAt(x, y, 2), sampleAt(x, y, 1), sampleAt(x, y, 0), 255}));
+        auto grey = DecodeTiff(TiffBytes({kW, kH, 1, compression, false, pixelBytes(1)}));
         ASSERT_TRUE(grey);
         EXPECT_EQ(PixelAt(*grey, 3, 4),
-                  (Bgra{Sample(3, 4, 0), Sample(3, 4, 0), Sample(3, 4, 0), 255}));
+                  (Bgra{sampleAt(3, 4, 0), sampleAt(3, 4, 0), sampleAt(3, 4, 0), 255}));
     }
 }
 
@@ -59,7 +59,7 @@ TEST(TiffReader, KeepsStraightAlpha) {
     };
     for (bool associated : {false, true}) {
         SCOPED_TRACE(associated ? "associated" : "unassociated");
-        Bytes pixels = Pixels(4, sample);
+        Bytes pixels = pixelBytes(4, sample);
         if (associated) {  // store premultiplied, as associated alpha means
             for (std::size_t i = 0; i < pixels.size(); i += 4)
                 for (int c = 0; c < 3; ++c)
@@ -86,11 +86,11 @@ TEST(TiffReader, KeepsStraightAlpha) {
 }
 
 TEST(TiffReader, RefusesOldJpegOldDeflateAndDamage) {
-    Bytes good = TiffBytes({kW, kH, 3, COMPRESSION_NONE, false, Pixels(3)});
+    Bytes good = TiffBytes({kW, kH, 3, COMPRESSION_NONE, false, pixelBytes(3)});
     ASSERT_TRUE(DecodeTiff(good));
-    Bytes oldDeflate = TiffBytes({kW, kH, 3, COMPRESSION_DEFLATE, false, Pixels(3)});
+    Bytes oldDeflate = TiffBytes({kW, kH, 3, COMPRESSION_DEFLATE, false, pixelBytes(3)});
     ASSERT_FALSE(oldDeflate.empty());
-    Bytes cut = TiffBytes({kW, kH, 3, COMPRESSION_LZW, false, Pixels(3)});
+    Bytes cut = TiffBytes({kW, kH, 3, COMPRESSION_LZW, false, pixelBytes(3)});
     cut.resize(cut.size() / 3);
     Bytes badDirectory = good;
     badDirectory[4] = 0xF0;  // first directory far past the end

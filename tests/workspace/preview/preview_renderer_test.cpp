@@ -25,7 +25,7 @@ constexpr Rgb kPictureColour{200, 10, 60};
 constexpr int kPw = 920;
 constexpr int kPh = 596;
 
-PreviewScene Scene(const Picture* picture, int zoom, int hs = 50, int vs = 50) {
+PreviewScene sceneOf(const Picture* picture, int zoom, int hs = 50, int vs = 50) {
     PreviewScene scene;
     scene.previewWidth = kPw;
     scene.previewHeight = kPh;
@@ -63,7 +63,7 @@ TEST(PreviewRenderer, CentredPictureAtSixtyPercent) {
     const Picture picture = SolidPicture(1000, 500, kPictureColour);
     Canvas canvas(kPw - 4, kPh - 4);
     PreviewRenderer renderer;
-    renderer.Redraw(canvas.surface(), Scene(&picture, 60));
+    renderer.Redraw(canvas.surface(), sceneOf(&picture, 60));
     // Outer outline at (159, 147) 602 × 302, inner at (160, 148) 600 × 300; the picture
     // shows inside them.
     for (const auto& [x, y] : {std::pair{159, 147},
@@ -89,7 +89,7 @@ TEST(PreviewRenderer, ScrolledFullyRightTheRightEdgeSitsAtTheCentre) {
     const Picture picture = SolidPicture(1000, 500, kPictureColour);
     Canvas canvas(kPw - 4, kPh - 4);
     PreviewRenderer renderer;
-    renderer.Redraw(canvas.surface(), Scene(&picture, 60, 100));
+    renderer.Redraw(canvas.surface(), sceneOf(&picture, 60, 100));
     EXPECT_EQ(canvas.at(0, 300), kPictureColour);
     EXPECT_EQ(canvas.at(458, 300), kPictureColour);
     EXPECT_EQ(canvas.at(459, 300), kOutline);  // inner outline: −140 + 600 − 1
@@ -101,7 +101,7 @@ TEST(PreviewRenderer, HalfPixelPositionsRoundThePictureAndTruncateTheOutlines) {
     const Picture picture = SolidPicture(333, 333, kPictureColour);
     Canvas canvas(kPw - 4, kPh - 4);
     PreviewRenderer renderer;
-    renderer.Redraw(canvas.surface(), Scene(&picture, 50));
+    renderer.Redraw(canvas.surface(), sceneOf(&picture, 50));
     // Columns along row 300: outer outline 375, inner 376, picture 377..540 (its 166
     // columns end at 542 under the outlines), inner outline 541, outer 542, halo alone 543.
     EXPECT_EQ(canvas.at(374, 300), (Rgb{99, 104, 181}));
@@ -122,7 +122,7 @@ TEST(PreviewRenderer, APictureZoomedToNothingStillGetsItsHaloAndOutlines) {
     const Picture picture = SolidPicture(4, 100, kPictureColour);
     Canvas canvas(kPw - 4, kPh - 4);
     PreviewRenderer renderer;
-    renderer.Redraw(canvas.surface(), Scene(&picture, 10));
+    renderer.Redraw(canvas.surface(), sceneOf(&picture, 10));
     // sw = 0.4: no picture; halo columns 459 and 460, outer outline columns 458 and 459,
     // the inner outline has no width.
     EXPECT_EQ(canvas.at(457, 298), kBackground);
@@ -134,13 +134,13 @@ TEST(PreviewRenderer, APictureZoomedToNothingStillGetsItsHaloAndOutlines) {
 
 TEST(PreviewRenderer, NoDocumentDrawsTheBackgroundOnly) {
     Canvas drawn(kPw - 4, kPh - 4);
-    PreviewRenderer().Redraw(drawn.surface(), Scene(nullptr, 100));
+    PreviewRenderer().Redraw(drawn.surface(), sceneOf(nullptr, 100));
     Canvas background(kPw - 4, kPh - 4);
     DrawPreviewBackground(background.surface(), kPw, kPh);
     EXPECT_EQ(drawn.bytes(), background.bytes());
 }
 
-Picture RandomPicture(int width, int height, unsigned seed) {
+Picture randomPicture(int width, int height, unsigned seed) {
     Picture picture = *Picture::Create(width, height);
     std::mt19937 random(seed);
     for (std::uint8_t& byte : picture.bytes()) byte = static_cast<std::uint8_t>(random());
@@ -156,7 +156,7 @@ Picture RandomPicture(int width, int height, unsigned seed) {
 
 // Tiles, windows, the cache and the direct path must give the canvas of the plain way.
 TEST(PreviewRenderer, MatchesTheLiteralRedrawAcrossZoomsAndPositions) {
-    const Picture picture = RandomPicture(230, 170, 3);
+    const Picture picture = randomPicture(230, 170, 3);
     const int pw = 304;
     const int ph = 204;
     PreviewRenderer renderer;
@@ -181,13 +181,13 @@ TEST(PreviewRenderer, MatchesTheLiteralRedrawAcrossZoomsAndPositions) {
 }
 
 TEST(PreviewRenderer, ANewVersionShowsTheNewPixels) {
-    Picture picture = RandomPicture(300, 200, 5);
+    Picture picture = randomPicture(300, 200, 5);
     PreviewRenderer renderer;
-    PreviewScene scene = Scene(&picture, 170, 40, 60);
+    PreviewScene scene = sceneOf(&picture, 170, 40, 60);
     Canvas first(kPw - 4, kPh - 4);
     renderer.Redraw(first.surface(), scene);
 
-    picture = RandomPicture(300, 200, 6);  // a tool run changed the pixels
+    picture = randomPicture(300, 200, 6);  // a tool run changed the pixels
     scene.pictureVersion = 2;
     Canvas second(kPw - 4, kPh - 4);
     renderer.Redraw(second.surface(), scene);
@@ -197,7 +197,7 @@ TEST(PreviewRenderer, ANewVersionShowsTheNewPixels) {
     EXPECT_NE(second.bytes(), first.bytes());
 
     // Invalidate serves a caller that keeps the version.
-    picture = RandomPicture(300, 200, 7);
+    picture = randomPicture(300, 200, 7);
     renderer.Invalidate();
     EXPECT_EQ(renderer.tileCache().tileCount(), 0u);
     Canvas third(kPw - 4, kPh - 4);
@@ -207,12 +207,12 @@ TEST(PreviewRenderer, ANewVersionShowsTheNewPixels) {
 }
 
 TEST(PreviewRenderer, TheOriginalAndTheWorkingImageAreKeptApart) {
-    const Picture original = RandomPicture(300, 200, 8);
-    const Picture working = RandomPicture(300, 200, 9);
+    const Picture original = randomPicture(300, 200, 8);
+    const Picture working = randomPicture(300, 200, 9);
     PreviewRenderer renderer;
     for (int round = 0; round < 2; ++round) {
         for (const bool showOriginal : {false, true}) {
-            PreviewScene scene = Scene(showOriginal ? &original : &working, 60);
+            PreviewScene scene = sceneOf(showOriginal ? &original : &working, 60);
             scene.showOriginal = showOriginal;
             Canvas fast(kPw - 4, kPh - 4);
             renderer.Redraw(fast.surface(), scene);
@@ -224,17 +224,17 @@ TEST(PreviewRenderer, TheOriginalAndTheWorkingImageAreKeptApart) {
 }
 
 TEST(PreviewRenderer, KeepsItsTilesWithinTheBudgetAndDrawsTheSame) {
-    const Picture picture = RandomPicture(400, 300, 10);
+    const Picture picture = randomPicture(400, 300, 10);
     constexpr std::size_t kTileBytes = 256 * 256 * 4;
     PreviewRenderer small(3 * kTileBytes);
     PreviewRenderer roomy;
     for (const int zoom : {200, 250, 300, 200}) {
         for (const int hs : {30, 70}) {
             Canvas evicting(kPw - 4, kPh - 4);
-            small.Redraw(evicting.surface(), Scene(&picture, zoom, hs));
+            small.Redraw(evicting.surface(), sceneOf(&picture, zoom, hs));
             EXPECT_LE(small.tileCache().byteSize(), 3 * kTileBytes);
             Canvas keeping(kPw - 4, kPh - 4);
-            roomy.Redraw(keeping.surface(), Scene(&picture, zoom, hs));
+            roomy.Redraw(keeping.surface(), sceneOf(&picture, zoom, hs));
             ASSERT_EQ(evicting.bytes(), keeping.bytes()) << zoom << "% at " << hs;
         }
     }

@@ -23,7 +23,7 @@ constexpr int kPw = 920;
 constexpr int kPh = 596;
 
 // A tool's result: every pixel of the target buffer set to `colour`, then copied back.
-void RunSolidTool(ImageDocument& document, Rgb colour) {
+void runSolidTool(ImageDocument& document, Rgb colour) {
     std::span<std::uint8_t> target = document.targetBuffer();
     for (std::size_t i = 0; i < target.size(); i += 4) {
         target[i] = colour.blue;
@@ -50,7 +50,7 @@ TEST(PreviewViewTest, RedrawsNewPixelsAfterAnOpenAndAToolRunWithoutBeingTold) {
     // The same size at the same zoom: the kept tiles would fit, and must not be shown.
     ASSERT_EQ(document.OpenPicture(SolidPicture(40, 30, kGreen), "green.png"), OpenOutcome::Opened);
     EXPECT_EQ(centreAfterRedraw(false), kGreen);
-    RunSolidTool(document, kBlue);
+    runSolidTool(document, kBlue);
     EXPECT_EQ(centreAfterRedraw(false), kBlue);
     EXPECT_EQ(centreAfterRedraw(true), kGreen);  // the original stays the opened picture
     EXPECT_EQ(centreAfterRedraw(false), kBlue);

@@ -11,7 +11,7 @@ namespace tavrel {
 namespace {
 
 // Random bytes with about a quarter of the pixels at alpha 0 and some fully opaque.
-Picture RandomPicture(int width, int height, unsigned seed) {
+Picture randomPicture(int width, int height, unsigned seed) {
     Picture picture = *Picture::Create(width, height);
     std::mt19937 random(seed);
     for (std::uint8_t& byte : picture.bytes()) byte = static_cast<std::uint8_t>(random());
@@ -25,7 +25,7 @@ Picture RandomPicture(int width, int height, unsigned seed) {
     return picture;
 }
 
-::testing::AssertionResult SameBytes(const Picture& actual, const Picture& expected) {
+::testing::AssertionResult sameBytes(const Picture& actual, const Picture& expected) {
     if (actual.width() != expected.width() || actual.height() != expected.height()) {
         return ::testing::AssertionFailure()
                << "size " << actual.width() << 'x' << actual.height() << " instead of "
@@ -52,11 +52,11 @@ class SmoothResizeAgainstLiteral : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(SmoothResizeAgainstLiteral, GivesTheSameBytes) {
     const SizeCase c = GetParam();
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        const Picture source = RandomPicture(c.fromWidth, c.fromHeight, seed);
+        const Picture source = randomPicture(c.fromWidth, c.fromHeight, seed);
         const std::optional<Picture> fast = SmoothResize(source, c.toWidth, c.toHeight);
         const std::optional<Picture> literal = test::LiteralResize(source, c.toWidth, c.toHeight);
         ASSERT_TRUE(fast && literal);
-        EXPECT_TRUE(SameBytes(*fast, *literal)) << "seed " << seed;
+        EXPECT_TRUE(sameBytes(*fast, *literal)) << "seed " << seed;
     }
 }
 
@@ -77,14 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SmoothResize, SameSizeLeavesThePictureUntouched) {
-    const Picture source = RandomPicture(6, 4, 9);
+    const Picture source = randomPicture(6, 4, 9);
     const std::optional<Picture> result = SmoothResize(source, 6, 4);
     ASSERT_TRUE(result);
-    EXPECT_TRUE(SameBytes(*result, source)) << "no pass, and alpha-0 pixels keep their colour";
+    EXPECT_TRUE(sameBytes(*result, source)) << "no pass, and alpha-0 pixels keep their colour";
 }
 
 TEST(SmoothResize, AZeroOrNegativeSizeOrEmptySourceGivesNoPicture) {
-    const Picture source = RandomPicture(4, 4, 2);
+    const Picture source = randomPicture(4, 4, 2);
     EXPECT_FALSE(SmoothResize(source, 0, 3));
     EXPECT_FALSE(SmoothResize(source, 3, 0));
     EXPECT_FALSE(SmoothResize(source, -2, 3));
@@ -142,7 +142,7 @@ TEST(SmoothResizeWindow, GivesTheBytesOfTheFullResizeInRandomWindows) {
                               {33, 47, 16, 47}, {20, 20, 60, 60},  {10, 10, 10, 10}};
     std::mt19937 random(7);
     for (const SizeCase& c : cases) {
-        const Picture source = RandomPicture(c.fromWidth, c.fromHeight, 3);
+        const Picture source = randomPicture(c.fromWidth, c.fromHeight, 3);
         const std::optional<Picture> full = SmoothResize(source, c.toWidth, c.toHeight);
         ASSERT_TRUE(full);
         for (int trial = 0; trial < 25; ++trial) {
@@ -157,7 +157,7 @@ TEST(SmoothResizeWindow, GivesTheBytesOfTheFullResizeInRandomWindows) {
             for (int y = top; y < bottom; ++y) {
                 std::copy_n(full->row(y) + 4 * left, expected.pitch(), expected.row(y - top));
             }
-            ASSERT_TRUE(SameBytes(*window, expected))
+            ASSERT_TRUE(sameBytes(*window, expected))
                 << c.fromWidth << 'x' << c.fromHeight << " to " << c.toWidth << 'x' << c.toHeight
                 << " window " << left << ',' << top << ' ' << right << ',' << bottom;
         }
@@ -165,7 +165,7 @@ TEST(SmoothResizeWindow, GivesTheBytesOfTheFullResizeInRandomWindows) {
 }
 
 TEST(SmoothResizeWindow, RefusesWindowsOutsideTheResult) {
-    const Picture source = RandomPicture(8, 8, 4);
+    const Picture source = randomPicture(8, 8, 4);
     EXPECT_FALSE(SmoothResizeWindow(source, 16, 16, {-1, 0, 4, 4}));
     EXPECT_FALSE(SmoothResizeWindow(source, 16, 16, {0, 0, 17, 4}));
     EXPECT_FALSE(SmoothResizeWindow(source, 16, 16, {4, 4, 4, 8}));
@@ -175,7 +175,7 @@ TEST(SmoothResizeWindow, RefusesWindowsOutsideTheResult) {
 
 TEST(SmoothResizeWindow, AWindowOfAnEnormousResultNeedsOnlyTheWindow) {
     // 300 000 × 200 000 pixels would take 240 GB; the window takes 32 × 16.
-    const Picture source = RandomPicture(3000, 2000, 5);
+    const Picture source = randomPicture(3000, 2000, 5);
     const std::optional<Picture> window =
         SmoothResizeWindow(source, 300000, 200000, {150000, 100000, 150032, 100016});
     ASSERT_TRUE(window);
