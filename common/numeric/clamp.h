@@ -1,10 +1,9 @@
+#pragma once
 // clamp.h — the one clamp shared by the tools and the program.
 //
 // The tools' pixel kit clamps coordinates and offsets with it, and the program clamps
 // its zoom level and the tools' progress values with it, so both sides agree on every
 // bound, including the odd cases below.
-#ifndef TAVREL_CLAMP_H
-#define TAVREL_CLAMP_H
 
 #include <cmath>
 
@@ -27,5 +26,3 @@ namespace tavrel {
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_CLAMP_H

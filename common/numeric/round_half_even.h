@@ -1,6 +1,5 @@
+#pragma once
 // round_half_even.h — the one way a real number becomes an integer in Tavrel.
-#ifndef TAVREL_ROUND_HALF_EVEN_H
-#define TAVREL_ROUND_HALF_EVEN_H
 
 #include <cmath>
 
@@ -22,5 +21,3 @@ namespace tavrel {
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_ROUND_HALF_EVEN_H

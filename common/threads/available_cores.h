@@ -1,6 +1,5 @@
+#pragma once
 // available_cores.h — how many processors this process may run on.
-#ifndef TAVREL_AVAILABLE_CORES_H
-#define TAVREL_AVAILABLE_CORES_H
 
 namespace tavrel {
 
@@ -9,5 +8,3 @@ namespace tavrel {
 [[nodiscard]] int AvailableCores() noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_AVAILABLE_CORES_H

@@ -1,6 +1,5 @@
+#pragma once
 // parallel_work.h — numbered work items shared out over a few threads.
-#ifndef TAVREL_PARALLEL_WORK_H
-#define TAVREL_PARALLEL_WORK_H
 
 #include <algorithm>
 #include <atomic>
@@ -86,5 +85,3 @@ void RunWorkItems(std::int64_t itemCount, std::int64_t unitCount, int threadCoun
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_PARALLEL_WORK_H

@@ -1,6 +1,5 @@
+#pragma once
 // tick_count.h — the 32-bit millisecond tick the edge filter paces its progress reports by.
-#ifndef TAVREL_TICK_COUNT_H
-#define TAVREL_TICK_COUNT_H
 
 #include <cstdint>
 
@@ -14,5 +13,3 @@ namespace tavrel {
 using TickSource = std::uint32_t (*)() noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_TICK_COUNT_H
