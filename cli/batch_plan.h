@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_options.h"
+#include "cli/batch_options.h"
 
 namespace tavrel {
 

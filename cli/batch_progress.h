@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "progress_bar.h"
+#include "cli/progress_bar.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "batch_runner.h"
+#include "cli/batch_runner.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,10 +10,10 @@
 #include <system_error>
 #include <utility>
 
-#include "batch_progress.h"
-#include "output_checks.h"
-#include "share_work.h"
-#include "tool_settings.h"
+#include "cli/batch_progress.h"
+#include "cli/output_checks.h"
+#include "cli/tool_settings.h"
+#include "common/threads/share_work.h"
 #include "toolhost/run_tool.h"
 #include "toolhost/runner_end_words.h"
 #include "workspace/codecs/picture_codecs.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "batch_plan.h"
+#include "cli/batch_plan.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_sessions.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "available_cores.h"
-#include "batch_options.h"
-#include "batch_plan.h"
-#include "batch_runner.h"
-#include "tool_list.h"
-#include "tool_name_hint.h"
-#include "tool_settings.h"
+#include "cli/batch_options.h"
+#include "cli/batch_plan.h"
+#include "cli/batch_runner.h"
+#include "cli/tool_list.h"
+#include "cli/tool_name_hint.h"
+#include "cli/tool_settings.h"
+#include "common/threads/available_cores.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/tool_runner.h"
 #include "toolhost/tool_sessions.h"

@@ -1,4 +1,4 @@
-#include "output_checks.h"
+#include "cli/output_checks.h"
 
 #include <sys/stat.h>
 

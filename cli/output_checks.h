@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_plan.h"
+#include "cli/batch_plan.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "tool_list.h"
+#include "cli/tool_list.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tool_name_hint.h"
+#include "cli/tool_name_hint.h"
 
 #include <algorithm>
 #include <cctype>

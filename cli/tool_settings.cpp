@@ -1,4 +1,4 @@
-#include "tool_settings.h"
+#include "cli/tool_settings.h"
 
 #include "toolhost/tool_options_text.h"
 

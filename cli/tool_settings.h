@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_options.h"
+#include "cli/batch_options.h"
 #include "toolhost/described_tool.h"
 #include "toolhost/tool_session.h"
 

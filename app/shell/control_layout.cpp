@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/numeric/round_half_even.h"
 #include "platform/picture_slots.h"
-#include "round_half_even.h"
 #include "shell/label_text.h"
 
 namespace tavrel {

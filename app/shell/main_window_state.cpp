@@ -5,9 +5,9 @@
 
 #include <QWindow>
 
+#include "common/threads/tick_count.h"
 #include "platform/window_system.h"
 #include "shell/main_window.h"
-#include "tick_count.h"
 
 namespace tavrel {
 namespace {

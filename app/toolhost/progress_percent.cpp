@@ -1,7 +1,7 @@
 #include "toolhost/progress_percent.h"
 
-#include "clamp.h"
-#include "round_half_even.h"
+#include "common/numeric/clamp.h"
+#include "common/numeric/round_half_even.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "available_cores.h"
+#include "common/threads/available_cores.h"
 
 #include <thread>
 

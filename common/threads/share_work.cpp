@@ -1,8 +1,8 @@
-#include "share_work.h"
+#include "common/threads/share_work.h"
 
 #include <cstdint>
 
-#include "parallel_work.h"
+#include "common/threads/parallel_work.h"
 
 namespace tavrel {
 namespace {

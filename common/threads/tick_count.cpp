@@ -1,4 +1,4 @@
-#include "tick_count.h"
+#include "common/threads/tick_count.h"
 
 #include <time.h>
 

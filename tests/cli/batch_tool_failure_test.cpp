@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "batch_options.h"
-#include "batch_plan.h"
 #include "batch_program_runner.h"
-#include "batch_runner.h"
+#include "cli/batch_options.h"
+#include "cli/batch_plan.h"
+#include "cli/batch_runner.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/tool_runner.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "round_half_even.h"
+#include "common/numeric/round_half_even.h"
 
 namespace tavrel {
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/splash/splash_timing.h"
 
-#include "round_half_even.h"
+#include "common/numeric/round_half_even.h"
 
 namespace tavrel {
 

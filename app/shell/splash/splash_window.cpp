@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "common/threads/tick_count.h"
 #include "shell/splash/splash_timing.h"
-#include "tick_count.h"
 
 namespace tavrel {
 

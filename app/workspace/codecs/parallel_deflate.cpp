@@ -6,9 +6,9 @@
 #include <atomic>
 #include <new>
 
-#include "available_cores.h"
 #include "byte_order.h"
-#include "share_work.h"
+#include "common/threads/available_cores.h"
+#include "common/threads/share_work.h"
 
 namespace tavrel {
 namespace {

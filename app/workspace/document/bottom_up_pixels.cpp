@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "available_cores.h"
-#include "share_work.h"
+#include "common/threads/available_cores.h"
+#include "common/threads/share_work.h"
 
 namespace tavrel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "clamp.h"
-#include "round_half_even.h"
+#include "common/numeric/clamp.h"
+#include "common/numeric/round_half_even.h"
 
 namespace tavrel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "round_half_even.h"
+#include "common/numeric/round_half_even.h"
 #include "thumbnail_resize.h"
 
 namespace tavrel {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "round_half_even.h"
+#include "common/numeric/round_half_even.h"
 
 namespace tavrel {
 namespace {

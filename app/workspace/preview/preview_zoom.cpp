@@ -1,7 +1,7 @@
 #include "workspace/preview/preview_zoom.h"
 
-#include "clamp.h"
-#include "round_half_even.h"
+#include "common/numeric/clamp.h"
+#include "common/numeric/round_half_even.h"
 #include "workspace/preview/preview_geometry.h"
 
 namespace tavrel {

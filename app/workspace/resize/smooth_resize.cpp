@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "available_cores.h"
-#include "share_work.h"
+#include "common/threads/available_cores.h"
+#include "common/threads/share_work.h"
 
 #include "workspace/resize/axis_weights.h"
 #include "workspace/resize/resize_kernels.h"

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
-#include "available_cores.h"
 #include "bare_library_calls.h"
 #include "bench_pictures.h"
+#include "common/threads/available_cores.h"
 #include "edge_filter.h"
 #include "png_codec.h"
 #include "workspace/codecs/picture_codecs.h"

@@ -1,4 +1,4 @@
-#include "round_half_even.h"
+#include "common/numeric/round_half_even.h"
 
 #include <gtest/gtest.h>
 
