@@ -1,7 +1,6 @@
+#pragma once
 // bench_support.h — what the tool benchmarks share: the photos, pinning to a number of
 // processors, and the fastest-repetition statistic.
-#ifndef TAVREL_BENCH_TOOLS_BENCH_SUPPORT_H
-#define TAVREL_BENCH_TOOLS_BENCH_SUPPORT_H
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -78,5 +77,3 @@ inline void AddMinimum(benchmark::internal::Benchmark* benchmark) {
 }
 
 }  // namespace tavrel::bench
-
-#endif  // TAVREL_BENCH_TOOLS_BENCH_SUPPORT_H

@@ -1,7 +1,6 @@
+#pragma once
 // processor_features.h — which vector instructions this processor runs, asked once, so
 // the tools pick their fastest exact kernels at run time rather than at build time.
-#ifndef TAVREL_PROCESSOR_FEATURES_H
-#define TAVREL_PROCESSOR_FEATURES_H
 
 namespace tavrel {
 
@@ -38,5 +37,3 @@ inline bool HasAvx512Bw() noexcept {
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_PROCESSOR_FEATURES_H

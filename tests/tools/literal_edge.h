@@ -1,6 +1,5 @@
+#pragma once
 // literal_edge.h — the edge filter written the slow, obvious way, as the tests' oracle.
-#ifndef TAVREL_TESTS_TOOLS_LITERAL_EDGE_H
-#define TAVREL_TESTS_TOOLS_LITERAL_EDGE_H
 
 #include <cstdint>
 
@@ -17,5 +16,3 @@ namespace tavrel::test {
 [[nodiscard]] TestPicture LiteralEdge(const TestPicture& input);
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_LITERAL_EDGE_H

@@ -1,7 +1,6 @@
+#pragma once
 // literal_filters.h — the Grey, Invert, Blur and Sharpen tools written as their formulas
 // read, one output value at a time, as oracles for the fast code.
-#ifndef TAVREL_TESTS_TOOLS_LITERAL_FILTERS_H
-#define TAVREL_TESTS_TOOLS_LITERAL_FILTERS_H
 
 #include "test_picture.h"
 
@@ -22,5 +21,3 @@ namespace tavrel::test {
                                          double threshold);
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_LITERAL_FILTERS_H

@@ -1,6 +1,5 @@
+#pragma once
 // picture_assertions.h — comparing pictures in tests with messages a person can read.
-#ifndef TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
-#define TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H
 
 #include <gtest/gtest.h>
 
@@ -18,5 +17,3 @@ void PrintTo(const TestPicture& picture, std::ostream* out);
                                                      const TestPicture& expected);
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_PICTURE_ASSERTIONS_H

@@ -1,6 +1,5 @@
+#pragma once
 // progress_recorder.h — a ProgressCallback that remembers what a tool reported.
-#ifndef TAVREL_TESTS_TOOLS_PROGRESS_RECORDER_H
-#define TAVREL_TESTS_TOOLS_PROGRESS_RECORDER_H
 
 #include <cstdint>
 #include <thread>
@@ -33,5 +32,3 @@ private:
 };
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_PROGRESS_RECORDER_H

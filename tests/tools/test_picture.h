@@ -1,6 +1,5 @@
+#pragma once
 // test_picture.h — small pictures built in code, stored the way tools receive them.
-#ifndef TAVREL_TESTS_TOOLS_TEST_PICTURE_H
-#define TAVREL_TESTS_TOOLS_TEST_PICTURE_H
 
 #include <cstdint>
 #include <vector>
@@ -49,5 +48,3 @@ struct TestPicture {
                                          std::uint8_t green, std::uint8_t red, std::uint8_t alpha);
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_TEST_PICTURE_H

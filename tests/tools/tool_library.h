@@ -1,6 +1,5 @@
+#pragma once
 // tool_library.h — a built tool library loaded from disk and driven as the program does.
-#ifndef TAVREL_TESTS_TOOLS_TOOL_LIBRARY_H
-#define TAVREL_TESTS_TOOLS_TOOL_LIBRARY_H
 
 #include <string>
 
@@ -35,5 +34,3 @@ private:
 };
 
 }  // namespace tavrel::test
-
-#endif  // TAVREL_TESTS_TOOLS_TOOL_LIBRARY_H

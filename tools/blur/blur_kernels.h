@@ -1,10 +1,9 @@
+#pragma once
 // blur_kernels.h — the blur's inner loops, one table of them per instruction set.
 //
 // Every table gives the very same doubles and bytes: the vector ones only do the same
 // operations on wider registers (see blur_loops.h), and their byte packing is held to the
 // portable one by the tests.
-#ifndef TAVREL_BLUR_KERNELS_H
-#define TAVREL_BLUR_KERNELS_H
 
 #include <cstdint>
 
@@ -48,5 +47,3 @@ const BlurKernels& Avx512BlurKernels() noexcept;
 const BlurKernels& BestBlurKernels() noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BLUR_KERNELS_H

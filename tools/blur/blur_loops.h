@@ -1,11 +1,10 @@
+#pragma once
 // blur_loops.h — the blur's loops over doubles, written once and built by one file per
 // instruction set (blur_kernels*.cpp), each inside a function of its own target.
 //
 // Everything here is always inlined and has internal linkage, so no copy built for one
 // instruction set can stand in for another's. Every instruction set does the very same
 // double operations in the same order: only the width of the registers differs.
-#ifndef TAVREL_BLUR_LOOPS_H
-#define TAVREL_BLUR_LOOPS_H
 
 #include <cstdint>
 #include <cstring>
@@ -179,5 +178,3 @@ constexpr std::int64_t kPrefetchAhead = 8 * kLanes;
         ConvolveAcrossRowsOnceLoop(rows, out, n, taps, radius);                                   \
     }                                                                                             \
     }
-
-#endif  // TAVREL_BLUR_LOOPS_H

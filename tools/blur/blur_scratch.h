@@ -1,6 +1,5 @@
+#pragma once
 // blur_scratch.h — the memory one thread of the blur works in.
-#ifndef TAVREL_BLUR_SCRATCH_H
-#define TAVREL_BLUR_SCRATCH_H
 
 #include <cstdint>
 #include <memory>
@@ -26,5 +25,3 @@ struct BlurScratch {
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BLUR_SCRATCH_H

@@ -1,6 +1,5 @@
+#pragma once
 // blur_seams.h — the input the blur's tiles read across their edges, kept aside.
-#ifndef TAVREL_BLUR_SEAMS_H
-#define TAVREL_BLUR_SEAMS_H
 
 #include <cstdint>
 #include <memory>
@@ -53,5 +52,3 @@ private:
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BLUR_SEAMS_H

@@ -1,7 +1,6 @@
+#pragma once
 // blur_tiles.h — the blur of one tile: its rows blurred along into a ring, the ring blurred
 // across into output rows, written back into the picture.
-#ifndef TAVREL_BLUR_TILES_H
-#define TAVREL_BLUR_TILES_H
 
 #include <algorithm>
 #include <cstdint>
@@ -112,5 +111,3 @@ private:
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BLUR_TILES_H

@@ -1,6 +1,5 @@
+#pragma once
 // blur_tiling.h — how the blur cuts a picture into tiles that threads take in turn.
-#ifndef TAVREL_BLUR_TILING_H
-#define TAVREL_BLUR_TILING_H
 
 #include <cstdint>
 
@@ -26,5 +25,3 @@ struct Tiling {
                                   int threads);
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BLUR_TILING_H

@@ -1,3 +1,4 @@
+#pragma once
 // gaussian_blur.h — the Gaussian blur the Blur and Sharpen tools are made of.
 //
 // The blur, exactly (every step in double precision, in this order):
@@ -23,8 +24,6 @@
 // The fast path only reorganises that work (tiles, a ring of rows, several threads, vector
 // kernels); every output value comes from the same operations in the same order, so its
 // bytes equal those of the formulas above taken literally.
-#ifndef TAVREL_GAUSSIAN_BLUR_H
-#define TAVREL_GAUSSIAN_BLUR_H
 
 #include <cstdint>
 #include <vector>
@@ -62,5 +61,3 @@ std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSett
                                PixelFinish finish = {}) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_GAUSSIAN_BLUR_H

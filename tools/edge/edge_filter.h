@@ -1,6 +1,5 @@
+#pragma once
 // edge_filter.h — the Sobel operator on brightness that the Edge tool runs.
-#ifndef TAVREL_EDGE_FILTER_H
-#define TAVREL_EDGE_FILTER_H
 
 #include <cstdint>
 
@@ -28,5 +27,3 @@ using EdgeSettings = WorkSettings;
 std::int32_t RunEdgeFilter(const ImageJob& job, const EdgeSettings& settings) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_EDGE_FILTER_H

@@ -1,11 +1,10 @@
+#pragma once
 // edge_rows.h — the row kernels of the edge filter: brightness of a row of pixels, and one
 // row of the Sobel operator from three rows of brightness.
 //
 // Both give exactly the bytes of the literal per-pixel formulation (eight reads of the
 // pixel kit's Luma per output pixel); they only reorganise the work. Each runs the widest
 // kernels the processor runs, chosen once per process.
-#ifndef TAVREL_EDGE_ROWS_H
-#define TAVREL_EDGE_ROWS_H
 
 #include <cstdint>
 
@@ -70,5 +69,3 @@ const EdgeKernels& Avx512EdgeKernels() noexcept;
 const EdgeKernels& BestEdgeKernels() noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_EDGE_ROWS_H

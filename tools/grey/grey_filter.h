@@ -1,6 +1,5 @@
+#pragma once
 // grey_filter.h — the Grey tool's filter: every pixel becomes its own brightness.
-#ifndef TAVREL_GREY_FILTER_H
-#define TAVREL_GREY_FILTER_H
 
 #include <cstdint>
 
@@ -17,5 +16,3 @@ namespace tavrel {
 std::int32_t RunGreyFilter(const ImageJob& job, const WorkSettings& settings) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_GREY_FILTER_H

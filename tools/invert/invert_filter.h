@@ -1,6 +1,5 @@
+#pragma once
 // invert_filter.h — the Invert tool's filter: the negative of the picture.
-#ifndef TAVREL_INVERT_FILTER_H
-#define TAVREL_INVERT_FILTER_H
 
 #include <cstdint>
 
@@ -16,5 +15,3 @@ namespace tavrel {
 std::int32_t RunInvertFilter(const ImageJob& job, const WorkSettings& settings) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_INVERT_FILTER_H

@@ -1,6 +1,5 @@
+#pragma once
 // image_job.h — the nine values a tool receives from initialize, kept for process.
-#ifndef TAVREL_IMAGE_JOB_H
-#define TAVREL_IMAGE_JOB_H
 
 #include <cstdint>
 
@@ -23,5 +22,3 @@ struct ImageJob {
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_IMAGE_JOB_H

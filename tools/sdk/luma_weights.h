@@ -1,7 +1,6 @@
+#pragma once
 // luma_weights.h — the weights of a pixel's brightness, shared by the pixel kit and the
 // fast kernels that must give its bytes.
-#ifndef TAVREL_LUMA_WEIGHTS_H
-#define TAVREL_LUMA_WEIGHTS_H
 
 #include <bit>
 #include <cstdint>
@@ -15,5 +14,3 @@ inline constexpr double kLumaGreenWeight = 0.59;
 inline constexpr double kLumaRedWeight = 0.11;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_LUMA_WEIGHTS_H

@@ -1,6 +1,5 @@
+#pragma once
 // pixel_kit.h — reading pixels of a job's buffers, the way every tool reads them.
-#ifndef TAVREL_PIXEL_KIT_H
-#define TAVREL_PIXEL_KIT_H
 
 #include <cstdint>
 
@@ -43,5 +42,3 @@ private:
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_PIXEL_KIT_H

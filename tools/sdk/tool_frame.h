@@ -1,3 +1,4 @@
+#pragma once
 // tool_frame.h — what a tool built on Tavrel's frame supplies, and what the frame offers it.
 //
 // The frame (linked into every tool by tavrel_add_tool) implements the load and unload
@@ -15,8 +16,6 @@
 //   }
 //
 // process must not let an exception escape: the program calling it is plain C.
-#ifndef TAVREL_TOOL_FRAME_H
-#define TAVREL_TOOL_FRAME_H
 
 #include <string_view>
 
@@ -54,5 +53,3 @@ void OnThreadStart() noexcept;    ///< a thread calls into the library for the f
 void OnThreadEnd() noexcept;      ///< that thread ends
 
 }  // namespace tavrel
-
-#endif  // TAVREL_TOOL_FRAME_H

@@ -1,3 +1,4 @@
+#pragma once
 // tool_options.h — the numeric options of a tool with settings, shared by its settings
 // dialog and by the setToolOption export, so both reach the same stored values.
 //
@@ -9,8 +10,6 @@
 //   }
 //
 // The library then exports getToolOptions and setToolOption on top of that table.
-#ifndef TAVREL_TOOL_OPTIONS_H
-#define TAVREL_TOOL_OPTIONS_H
 
 #include <optional>
 #include <span>
@@ -60,5 +59,3 @@ bool SetToolOption(std::span<ToolOption> options, std::string_view name, double 
 [[nodiscard]] std::string ToolOptionsText(std::span<const ToolOption> options);
 
 }  // namespace tavrel
-
-#endif  // TAVREL_TOOL_OPTIONS_H

@@ -1,6 +1,5 @@
+#pragma once
 // settings_dialog.h — the settings dialog of a tool with numeric options.
-#ifndef TAVREL_SETTINGS_DIALOG_H
-#define TAVREL_SETTINGS_DIALOG_H
 
 #include <span>
 #include <string_view>
@@ -24,5 +23,3 @@ bool OpenSettingsDialog(void* mainWindow, std::string_view title,
                         std::span<ToolOption> options) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_SETTINGS_DIALOG_H

@@ -1,9 +1,8 @@
+#pragma once
 // sharpen_kernels.h — one row of the unsharp mask over its blurred row, one table of
 // kernels per instruction set, and the thresholded mask.
 //
 // Every table gives the very same bytes; the tests hold the vector ones to the portable one.
-#ifndef TAVREL_SHARPEN_KERNELS_H
-#define TAVREL_SHARPEN_KERNELS_H
 
 #include <cstdint>
 
@@ -33,5 +32,3 @@ void SharpenRowWithThreshold(const std::uint8_t* input, std::uint8_t* blurred, s
                              double share, double threshold) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_SHARPEN_KERNELS_H

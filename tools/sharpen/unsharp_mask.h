@@ -1,3 +1,4 @@
+#pragma once
 // unsharp_mask.h — the Sharpen tool's filter: the picture plus a share of its difference
 // from a blurred copy.
 //
@@ -13,8 +14,6 @@
 //
 // With threshold 0 every pixel is sharpened. The bytes equal those of taking these
 // formulas literally over the literal blur.
-#ifndef TAVREL_UNSHARP_MASK_H
-#define TAVREL_UNSHARP_MASK_H
 
 #include <cstdint>
 
@@ -39,5 +38,3 @@ std::int32_t RunUnsharpMask(const ImageJob& job, const UnsharpMaskSettings& mask
                             const WorkSettings& settings) noexcept;
 
 }  // namespace tavrel
-
-#endif  // TAVREL_UNSHARP_MASK_H

@@ -1,7 +1,6 @@
+#pragma once
 // job_rows.h — the rows of a job's buffers, and the work settings of the tools that
 // filter them on several threads.
-#ifndef TAVREL_JOB_ROWS_H
-#define TAVREL_JOB_ROWS_H
 
 #include <algorithm>
 #include <cstdint>
@@ -63,5 +62,3 @@ void ForEachTargetRow(const ImageJob& job, const WorkSettings& settings, RowWork
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_JOB_ROWS_H

@@ -1,6 +1,5 @@
+#pragma once
 // paced_progress.h — a tool's progress reports, at most one per 250 ms, never going back.
-#ifndef TAVREL_PACED_PROGRESS_H
-#define TAVREL_PACED_PROGRESS_H
 
 #include <cstdint>
 
@@ -36,5 +35,3 @@ private:
 };
 
 }  // namespace tavrel
-
-#endif  // TAVREL_PACED_PROGRESS_H

@@ -1,9 +1,8 @@
+#pragma once
 // byte_rounding.h — a filtered channel value back to a byte, as the pixel kit rounds.
 //
 // Vector code does the same per instruction set (byte_rounding_avx2.h,
 // byte_rounding_avx512.h); the tests hold every variant to this one.
-#ifndef TAVREL_BYTE_ROUNDING_H
-#define TAVREL_BYTE_ROUNDING_H
 
 #include <cstdint>
 
@@ -18,5 +17,3 @@ namespace tavrel {
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BYTE_ROUNDING_H

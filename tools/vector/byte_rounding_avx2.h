@@ -1,10 +1,9 @@
+#pragma once
 // byte_rounding_avx2.h — ClampRoundToByte for four values at a time, in AVX2; for the
 // files that build AVX2 kernels, on x86-64 only.
 //
 // The values are finite, so the minimum and maximum clamp as Clamp does, and the
 // processor's round-to-nearest-even rounds as RoundHalfEven does.
-#ifndef TAVREL_BYTE_ROUNDING_AVX2_H
-#define TAVREL_BYTE_ROUNDING_AVX2_H
 
 #include <immintrin.h>
 
@@ -23,5 +22,3 @@ __attribute__((target("avx2"))) inline std::uint32_t ClampRoundPack(__m256d valu
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BYTE_ROUNDING_AVX2_H

@@ -1,11 +1,10 @@
+#pragma once
 // byte_rounding_avx512.h — ClampRoundToByte for eight values at a time, in AVX-512F; for
 // the files that build AVX-512 kernels, on x86-64 only. In three steps, for kernels that
 // look at the values between them.
 //
 // The values are finite, so the minimum and maximum clamp as Clamp does, and the
 // processor's round-to-nearest-even rounds as RoundHalfEven does.
-#ifndef TAVREL_BYTE_ROUNDING_AVX512_H
-#define TAVREL_BYTE_ROUNDING_AVX512_H
 
 #include <immintrin.h>
 
@@ -30,5 +29,3 @@ __attribute__((target("avx512f"))) inline __m128i PackBytes(__m512d first,
 }
 
 }  // namespace tavrel
-
-#endif  // TAVREL_BYTE_ROUNDING_AVX512_H
