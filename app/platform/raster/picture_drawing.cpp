@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/raster/blend.h"
+#include "platform/raster/blend_rows.h"
 #include "platform/raster/clipped_area.h"
 
 namespace tavrel {
@@ -31,38 +31,10 @@ void forEachOverlappingRow(const Surface& target, const ConstSurface& picture, i
     }
 }
 
-// Most pictures are opaque or fully transparent in most places; both cases need no
-// arithmetic and give the same bytes as the formula.
-__attribute__((target_clones("avx2", "default"))) void blendRowByOwnAlpha(
-    std::uint8_t* destination, const std::uint8_t* source, int count) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* s = source + 4 * i;
-        std::uint8_t* d = destination + 4 * i;
-        const unsigned a = s[3];
-        if (a == 255) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        } else if (a != 0) {
-            for (int c = 0; c < 3; ++c) d[c] = BlendByte(d[c], s[c], a);
-        }
-    }
-}
-
-__attribute__((target_clones("avx2", "default"))) void blendRowWithOpacity(
-    std::uint8_t* destination, const std::uint8_t* source, int count, unsigned opacity) {
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* s = source + 4 * i;
-        std::uint8_t* d = destination + 4 * i;
-        const unsigned a = ScaledAlpha(s[3], opacity);
-        for (int c = 0; c < 3; ++c) d[c] = BlendByte(d[c], s[c], a);
-    }
-}
-
 }  // namespace
 
 void DrawPictureBlended(const Surface& target, const ConstSurface& picture, int x, int y) {
-    forEachOverlappingRow(target, picture, x, y, blendRowByOwnAlpha);
+    forEachOverlappingRow(target, picture, x, y, raster_detail::BestBlendRowKernels().byOwnAlpha);
 }
 
 void CopyPictureColours(const Surface& target, const ConstSurface& picture, int x, int y) {
@@ -77,10 +49,10 @@ void CopyPictureColours(const Surface& target, const ConstSurface& picture, int 
 void DrawPictureWithOpacity(const Surface& target, const ConstSurface& picture, int x, int y,
                             int opacity) {
     const unsigned o = static_cast<unsigned>(std::clamp(opacity, 0, 255));
+    const auto blendRow = raster_detail::BestBlendRowKernels().withOpacity;
     forEachOverlappingRow(target, picture, x, y,
-                          [o](std::uint8_t* destination, const std::uint8_t* source, int count) {
-                              blendRowWithOpacity(destination, source, count, o);
-                          });
+                          [o, blendRow](std::uint8_t* destination, const std::uint8_t* source,
+                                        int count) { blendRow(destination, source, count, o); });
 }
 
 }  // namespace tavrel

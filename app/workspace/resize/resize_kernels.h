@@ -26,4 +26,21 @@ void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTa
 void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
                    double* scratch, std::uint8_t* out);
 
+/// The loops behind the functions above, one table per instruction set.
+struct ResizeKernels {
+    /// PrepareRow for pixels inside the row: `count` pixels from `p` to `out`.
+    void (*prepareInside)(const std::uint8_t* p, std::int64_t count, std::uint8_t* out);
+    void (*filterRow)(const std::uint8_t* prepared, const std::int64_t* firstTaps,
+                      const double* weights, int taps, int count, double* out);
+    void (*filterColumns)(const double* const* rows, const double* weights, int taps, int count,
+                          double* scratch, std::uint8_t* out);
+};
+
+/// Plain C++, for any processor.
+const ResizeKernels& PortableResizeKernels();
+/// For processors with AVX2; the portable table off x86-64.
+const ResizeKernels& Avx2ResizeKernels();
+/// The widest table this processor runs, chosen once.
+const ResizeKernels& BestResizeKernels();
+
 }  // namespace tavrel::resize_detail
