@@ -7,8 +7,7 @@
 namespace tavrel::raster_detail {
 namespace {
 
-void blendRowByOwnAlphaPortable(std::uint8_t* destination, const std::uint8_t* source,
-                                int count) {
+void blendRowByOwnAlphaPortable(std::uint8_t* destination, const std::uint8_t* source, int count) {
     BlendRowByOwnAlphaLoop(destination, source, count);
 }
 
@@ -35,7 +34,8 @@ const BlendRowKernels& Avx2BlendRowKernels() {
 #endif
 
 const BlendRowKernels& BestBlendRowKernels() {
-    static const BlendRowKernels& best = HasAvx2() ? Avx2BlendRowKernels() : PortableBlendRowKernels();
+    static const BlendRowKernels& best =
+        HasAvx2() ? Avx2BlendRowKernels() : PortableBlendRowKernels();
     return best;
 }
 

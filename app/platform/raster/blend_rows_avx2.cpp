@@ -10,14 +10,13 @@ namespace tavrel::raster_detail {
 namespace {
 
 __attribute__((target("avx2"))) void blendRowByOwnAlphaAvx2(std::uint8_t* destination,
-                                                            const std::uint8_t* source,
-                                                            int count) {
+                                                            const std::uint8_t* source, int count) {
     BlendRowByOwnAlphaLoop(destination, source, count);
 }
 
 __attribute__((target("avx2"))) void blendRowWithOpacityAvx2(std::uint8_t* destination,
-                                                             const std::uint8_t* source,
-                                                             int count, unsigned opacity) {
+                                                             const std::uint8_t* source, int count,
+                                                             unsigned opacity) {
     BlendRowWithOpacityLoop(destination, source, count, opacity);
 }
 

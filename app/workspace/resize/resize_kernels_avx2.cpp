@@ -70,9 +70,8 @@ __attribute__((target("avx2"))) void filterRowAvx2(const std::uint8_t* prepared,
 #undef TAVREL_WIDEN_AVX2
 
 __attribute__((target("avx2"))) void filterColumnsAvx2(const double* const* rows,
-                                                       const double* weights, int taps,
-                                                       int count, double* scratch,
-                                                       std::uint8_t* out) {
+                                                       const double* weights, int taps, int count,
+                                                       double* scratch, std::uint8_t* out) {
     FilterColumnsLoop(rows, weights, taps, count, scratch, out);
 }
 
