@@ -125,7 +125,7 @@ private:
         if (tool == nullptr || !tool->hasOptions()) return std::nullopt;
         ToolSession* session = sessions_.For(*tool);
         if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
-        (void)ApplyToolSettings(*tool, *session, step.settings);
+        (void)ApplyToolSettings(*tool, session, step.settings);
         const SessionStatus end = session->end();
         if (end) sessions_.Forget(*tool);
         return end;

@@ -68,10 +68,7 @@ int main(int argc, char** argv) {
     for (const ToolStep& step : plan.steps) {
         if (step.settings.empty()) continue;
         const DescribedTool& tool = *registry.Find(step.label);
-        ToolSession* session = sessions.For(tool);
-        const std::string refused =
-            session != nullptr ? ApplyToolSettings(tool, *session, step.settings)
-                               : step.settings.front().name + "=" + step.settings.front().value;
+        const std::string refused = ApplyToolSettings(tool, sessions.For(tool), step.settings);
         if (!refused.empty()) {
             return usageError(step.label + ": --set " + refused + " refused (see --list-tools)");
         }

@@ -4,10 +4,11 @@
 
 namespace tavrel {
 
-std::string ApplyToolSettings(const DescribedTool& tool, ToolSession& session,
+std::string ApplyToolSettings(const DescribedTool& tool, ToolSession* session,
                               const std::vector<OptionSetting>& settings) {
-    auto set = [&tool, &session](const std::string& name, const std::string& value) {
-        return tool.hasOptions() && session.SetOption(name, value).value_or(false);
+    auto set = [&tool, session](const std::string& name, const std::string& value) {
+        return session != nullptr && tool.hasOptions() &&
+               session->SetOption(name, value).value_or(false);
     };
     for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
         (void)set(option.name, option.defaultValue);

@@ -13,9 +13,9 @@ namespace tavrel {
 /// Sets every option `tool` describes to its default in `session`, then applies
 /// `settings` in order, so a --tool step always starts from the same values whatever ran
 /// before it. Returns the first setting the tool refuses as "NAME=VALUE" (all of them when
-/// the tool has no options or its session has ended: session.end() then tells how), or the
-/// empty text when all were taken.
-[[nodiscard]] std::string ApplyToolSettings(const DescribedTool& tool, ToolSession& session,
+/// the tool has no options, has no session (null) or its session has ended: session->end()
+/// then tells how), or the empty text when all were taken.
+[[nodiscard]] std::string ApplyToolSettings(const DescribedTool& tool, ToolSession* session,
                                             const std::vector<OptionSetting>& settings);
 
 }  // namespace tavrel
