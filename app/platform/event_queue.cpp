@@ -1,5 +1,7 @@
 #include "platform/event_queue.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -26,9 +28,10 @@ void EventQueue::PollOnceAndDrop() {
     const std::size_t before = pending_.size();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Input that arrived during a long operation causes no action, then or afterwards.
-    while (pending_.size() > before) {
-        pending_.pop_back();
+    if (dropWatcher_) {
+        for (std::size_t i = before; i < pending_.size(); ++i) dropWatcher_(pending_[i]);
     }
+    pending_.resize(std::min(before, pending_.size()));
 }
 
 }  // namespace tavrel

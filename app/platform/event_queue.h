@@ -3,6 +3,7 @@
 // taken one at a time by a poll that never waits.
 
 #include <deque>
+#include <functional>
 
 #include "platform/program_event.h"
 
@@ -27,6 +28,13 @@ public:
     /// program events this produced. Events queued before the call stay queued.
     void PollOnceAndDrop();
 
+    /// Shows every event PollOnceAndDrop drops to `watcher` first, until the watcher is
+    /// set again (an empty one: none). A long operation hears the few requests that
+    /// concern it (Stop, closing the program) while nothing acts on them.
+    void SetDropWatcher(std::function<void(const ProgramEvent&)> watcher) {
+        dropWatcher_ = std::move(watcher);
+    }
+
     /// The event taken by the last PollEvent (all fields kNoNumber/0 after a poll that
     /// found nothing).
     [[nodiscard]] const ProgramEvent& current() const { return current_; }
@@ -37,6 +45,7 @@ public:
 private:
     std::deque<ProgramEvent> pending_;
     ProgramEvent current_;
+    std::function<void(const ProgramEvent&)> dropWatcher_;
 };
 
 }  // namespace tavrel

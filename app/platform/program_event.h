@@ -17,6 +17,9 @@ inline constexpr int kEventCloseRequest = 16;
 inline constexpr int kEventLeftButtonDown = 513;
 /// An event of a control; carries the control number and the event type.
 inline constexpr int kEventControl = 13100;
+/// Undo and redo of the last change to the working picture (keys only); carry nothing.
+inline constexpr int kEventUndo = 13101;
+inline constexpr int kEventRedo = 13102;
 
 /// Event types of the two canvases.
 inline constexpr int kCanvasPointerEnter = 65537;

@@ -90,6 +90,8 @@ void Application::StartPlatformServices(const StartUpOptions& options) {
     toolkitTexts_ = InstallToolkitTranslations();
     programFolder_ = options.programFolder.isEmpty() ? QStringFromUtf8(ProgramFolder().string())
                                                      : options.programFolder;
+    history_ = EditHistory(options.historyByteLimit > 0 ? options.historyByteLimit
+                                                        : EditHistory::DefaultByteLimit());
     sessions_ = std::make_unique<ToolSessions>(
         options.toolSessions
             ? options.toolSessions

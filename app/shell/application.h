@@ -1,6 +1,7 @@
 #pragma once
 // The program: start-up, the event loop, the handlers' shared state, shutdown.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_sessions.h"
 #include "workspace/codecs/load_result.h"
+#include "workspace/document/edit_history.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_view.h"
 
@@ -40,6 +42,8 @@ struct StartUpOptions {
     /// Where the tools run; empty: each in a runner started from runnerProgram. A test
     /// that looks inside a tool gives sessions of its own.
     ToolSessionFactory toolSessions{};
+    /// The most bytes the undo history keeps; 0: EditHistory::DefaultByteLimit().
+    std::int64_t historyByteLimit = 0;
 };
 
 /// The whole program: every service, window and record, created by StartUp on the main
@@ -71,6 +75,7 @@ public:
     [[nodiscard]] PictureSlots& pictures() { return pictures_; }
     [[nodiscard]] const InterfaceFonts& fonts() const { return fonts_; }
     [[nodiscard]] ImageDocument& document() { return document_; }
+    [[nodiscard]] const EditHistory& history() const { return history_; }
     [[nodiscard]] const PreviewView& preview() const { return preview_; }
     [[nodiscard]] MainWindow& mainWindow() { return *mainWindow_; }
     [[nodiscard]] bool hasMainWindow() const { return mainWindow_ != nullptr; }
@@ -79,9 +84,17 @@ public:
     [[nodiscard]] const std::string& buildNumber() const { return buildNumber_; }
 
     /// quitRequested: 0 at start, 1 once ButtonClose or a close request for WindowMain
-    /// was handled.
+    /// was handled and the unsaved work, if any, was saved or given up.
     [[nodiscard]] int quitRequested() const { return quitRequested_; }
     void RequestQuit() { quitRequested_ = 1; }
+    /// ButtonClose, its keys, a window manager's close: asks about unsaved work, then
+    /// ends the program unless the user cancelled.
+    void RequestClose();
+    /// Before the open picture would be replaced or the program end: when the picture is
+    /// modified, asks whether to save it first. True when the action may go on (nothing
+    /// to save, saved, or given up); false when the user cancelled or the save did not
+    /// happen.
+    [[nodiscard]] bool SettleUnsavedWork();
 
     /// The hooks SwitchMainWindowState uses: the busy indicator and the dropping poll.
     [[nodiscard]] WindowStateHooks windowStateHooks();
@@ -110,8 +123,12 @@ public:
     /// focus as the pointer's entering would (the pointer came to be inside without one).
     void FocusPreviewUnderPointer();
     /// Asks for a file name and format and writes the working image there; a failure is
-    /// told to the user in a message.
-    void SaveDocument();
+    /// told to the user in a message. True when the picture was written.
+    bool SaveDocument();
+    /// Takes the working picture one step back or forward in its history and redraws;
+    /// the zoom, the scroll position and the thumbnail stay.
+    void Undo();
+    void Redo();
     void ShowToolInfo(const std::string& label);
     /// Runs the tool under `label` over the open picture with progress, then redraws.
     /// User input aimed at the main window meanwhile has no effect, then or later.
@@ -144,11 +161,14 @@ private:
     void ShowToolProgress(int percent);
     // The window's steps around a run: progress bar, busy indicator, redraw.
     RunHooks runHooks();
-    // The tool in its runner, ButtonStop enabled and heard meanwhile.
-    RunReport RunToolWithStop(const std::string& label);
+    // The tool in its runner, ButtonStop enabled and heard meanwhile; `closeRequested`
+    // tells whether the user asked to close the program during the run.
+    RunReport RunToolWithStop(const std::string& label, bool& closeRequested);
     // The message saying that the tool `label` failed, and how.
     void ShowToolFailure(const std::string& label, const RunnerEnd& end);
     [[nodiscard]] ScrollPosition scrollPosition() const;
+    // The window title's mark of a picture that differs from the one last opened or saved.
+    void ShowModifiedState();
 
     EventQueue events_;
     std::string buildNumber_;
@@ -159,6 +179,7 @@ private:
     PictureSlots pictures_;
     BusyIndicator busy_;
     ImageDocument document_;
+    EditHistory history_;
     PreviewView preview_;
     QString programFolder_;
     std::unique_ptr<QTranslator> toolkitTexts_;

@@ -54,6 +54,8 @@ void Application::OpenNamedFile(const std::string& fileName) {
     // Only now does the open picture go, and the new one take its place.
     const bool wasOpen = document_.isOpen();
     const OpenOutcome outcome = document_.OpenPicture(std::move(*loaded), fileName);
+    history_.Start();
+    ShowModifiedState();
     if (outcome == OpenOutcome::Opened) {
         ShowOpenedDocument();
     } else {
@@ -114,14 +116,14 @@ void Application::ShowOpenedDocument() {
     mainWindow_->scrollBar(ScrollVertical)->setValue(50);
 }
 
-void Application::SaveDocument() {
+bool Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
-    if (!document_.isOpen()) return;
+    if (!document_.isOpen()) return false;
     const RequesterChoice choice =
         ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
                           QStringFromUtf8(texts_.LookupText("requester_save")));
     FocusPreviewUnderPointer();
-    if (choice.path.isEmpty()) return;
+    if (choice.path.isEmpty()) return false;
     BusyScope busy(busy_);
     // The format follows the chosen entry, never the typed extension.
     const auto format = static_cast<PictureFormat>(choice.patternIndex);
@@ -130,7 +132,11 @@ void Application::SaveDocument() {
     busy.End();
     if (!saved) {
         ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);
+        return false;
     }
+    history_.MarkSaved();
+    ShowModifiedState();
+    return true;
 }
 
 void Application::ShowSaveFailure(const QString& path, int error) {

@@ -1,11 +1,14 @@
 // The tools' window side: running the chosen tool with progress, opening its settings.
 
+#include <functional>
+#include <utility>
+
 #include <QMessageBox>
 #include <QProgressBar>
 
-#include "platform/image_button.h"
 #include "platform/text_conversion.h"
 #include "shell/application.h"
+#include "shell/keyboard_shortcuts.h"
 #include "shell/tool_failure_text.h"
 #include "shell/user_input_blocker.h"
 #include "toolhost/open_tool_settings.h"
@@ -25,10 +28,16 @@ void Application::RunTool(const std::string& label) {
     // calling back into the program must not either.
     if (toolRunning_) return;
     toolRunning_ = true;
-    const RunReport report = RunToolWithStop(label);
+    bool closeRequested = false;
+    const RunReport report = RunToolWithStop(label, closeRequested);
     toolRunning_ = false;
+    ShowModifiedState();
     // Stopping was the user's own doing; every other end is explained.
     if (report.end && report.end->cause != EndCause::Stopped) ShowToolFailure(label, *report.end);
+    // The tool has stopped; the close goes on as if asked now, questions included.
+    if (closeRequested) {
+        events_.Post(ProgramEvent{.number = kEventCloseRequest, .window = kWindowMain});
+    }
 }
 
 RunHooks Application::runHooks() {
@@ -36,34 +45,62 @@ RunHooks Application::runHooks() {
         .showProgress = [this](int percent) { ShowToolProgress(percent); },
         .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
         .redrawPreview = [this] { RedrawPreview(false); },
+        .beforeResult = [this] { history_.Record(document_.workingImage()); },
     };
 }
 
-RunReport Application::RunToolWithStop(const std::string& label) {
-    UserInputBlocker blockInput(&mainWindow_->window());
-    ImageButton* stop = mainWindow_->imageButton(ButtonStop);
-    bool stopPressed = false;
-    QMetaObject::Connection heard;
-    if (stop != nullptr) {
-        // ButtonStop is the one control that answers while a tool runs; its click ends
-        // the runner rather than going through the event queue, which drops it meanwhile.
-        blockInput.Allow(stop);
-        heard = QObject::connect(stop, &QAbstractButton::clicked,
-                                 [&stopPressed] { stopPressed = true; });
-        stop->setEnabled(true);
+namespace {
+
+bool isStopRequest(const ProgramEvent& event) {
+    return event.number == kEventControl && event.control == ButtonStop;
+}
+
+bool isCloseRequest(const ProgramEvent& event) {
+    return (event.number == kEventCloseRequest && event.window == kWindowMain) ||
+           (event.number == kEventControl && event.control == ButtonClose);
+}
+
+// Hears the events a long operation drops, for as long as it lives.
+class DropWatch {
+public:
+    DropWatch(EventQueue& events, std::function<void(const ProgramEvent&)> watcher)
+        : events_(events) {
+        events_.SetDropWatcher(std::move(watcher));
     }
+    ~DropWatch() { events_.SetDropWatcher({}); }
+    DropWatch(const DropWatch&) = delete;
+    DropWatch& operator=(const DropWatch&) = delete;
+
+private:
+    EventQueue& events_;
+};
+
+}  // namespace
+
+RunReport Application::RunToolWithStop(const std::string& label, bool& closeRequested) {
+    // ButtonStop and Escape stop the tool; ButtonClose, its keys and a window manager's
+    // close stop it too and close afterwards. Their events are dropped like all input
+    // meanwhile, and heard as they go.
+    UserInputBlocker blockInput(&mainWindow_->window());
+    for (const ControlId id : {ButtonStop, ButtonClose}) blockInput.Allow(mainWindow_->control(id));
+    blockInput.AllowKey(kStopKey);
+    for (const QKeySequence& key : kCloseKeys) blockInput.AllowKey(key);
+    bool stopRequested = false;
+    const DropWatch watch(events_, [&stopRequested, &closeRequested](const ProgramEvent& event) {
+        closeRequested = closeRequested || isCloseRequest(event);
+        stopRequested = stopRequested || closeRequested || isStopRequest(event);
+    });
+    QWidget* stop = mainWindow_->control(ButtonStop);
+    if (stop != nullptr) stop->setEnabled(true);
     const RunnerWait wait{.keepWaiting =
-                              [this, &stopPressed] {
+                              [this, &stopRequested] {
                                   events_.PollOnceAndDrop();
-                                  return !stopPressed;
+                                  return !stopRequested;
                               },
                           .timeout = {}};
     const RunReport report =
         ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait);
-    if (stop != nullptr) {
-        QObject::disconnect(heard);
-        stop->setEnabled(false);
-    }
+    if (stop != nullptr) stop->setEnabled(false);
     return report;
 }
 

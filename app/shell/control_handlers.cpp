@@ -49,7 +49,7 @@ void HandleControlEvent(Application& app, const ProgramEvent& event) {
 }
 
 void OnButtonClose(Application& app, const ProgramEvent&) {
-    app.RequestQuit();
+    app.RequestClose();
 }
 
 void OnButtonMinimize(Application& app, const ProgramEvent&) {
@@ -109,6 +109,8 @@ void OnCanvasThumbnail(Application& app, const ProgramEvent& event) {
 }
 
 void OnButtonOpen(Application& app, const ProgramEvent& event) {
+    // Asked before the requester shows or a dropped file takes the picture's place.
+    if (!app.SettleUnsavedWork()) return;
     if (event.type == kOpenNamedFile) {
         app.OpenNamedFile(event.fileName);  // from the command line or a drop
     } else {
@@ -117,7 +119,7 @@ void OnButtonOpen(Application& app, const ProgramEvent& event) {
 }
 
 void OnButtonSave(Application& app, const ProgramEvent&) {
-    app.SaveDocument();
+    (void)app.SaveDocument();
 }
 
 void OnButtonProcess(Application& app, const ProgramEvent&) {

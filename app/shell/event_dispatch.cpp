@@ -9,8 +9,14 @@ void Application::DispatchEvent(const ProgramEvent& event) {
     case kEventCloseRequest:
         // Only WindowMain's close request ends the program; the others are ignored.
         if (event.window == kWindowMain) {
-            RequestQuit();
+            RequestClose();
         }
+        return;
+    case kEventUndo:
+        Undo();
+        return;
+    case kEventRedo:
+        Redo();
         return;
     case kEventWindowResized:
         if (event.window == kWindowMain) {

@@ -43,16 +43,25 @@ void bindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
     });
 }
 
+void bindEvent(MainWindow& mainWindow, EventQueue& events, int number,
+               std::initializer_list<QKeySequence> keys) {
+    bindKeys(mainWindow, keys, [&events, number] { events.Post(ProgramEvent{.number = number}); });
+}
+
 }  // namespace
 
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
     bindControl(mainWindow, events, ButtonOpen, {QKeySequence(Qt::CTRL | Qt::Key_O)});
     bindControl(mainWindow, events, ButtonSave, {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    bindControl(mainWindow, events, ButtonClose,
-                {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    bindControl(mainWindow, events, ButtonClose, {kCloseKeys[0], kCloseKeys[1]});
     bindControl(mainWindow, events, ButtonProcess,
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     bindControl(mainWindow, events, ButtonCenterView, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    // ButtonStop is enabled only while a tool runs.
+    bindControl(mainWindow, events, ButtonStop, {kStopKey});
+    bindEvent(mainWindow, events, kEventUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    bindEvent(mainWindow, events, kEventRedo,
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     bindWheel(mainWindow, events, kNotch,
               {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
     bindWheel(mainWindow, events, -kNotch,

@@ -1,16 +1,25 @@
 #pragma once
 // The main window's keys: each posts the event of the control it stands for.
 
+#include <QKeySequence>
+
 #include "platform/event_queue.h"
 
 namespace tavrel {
 
 class MainWindow;
 
+/// The keys that still act while a tool runs: Escape stops it, the close keys stop it
+/// and then close.
+inline const QKeySequence kStopKey{Qt::Key_Escape};
+inline const QKeySequence kCloseKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                          QKeySequence(Qt::CTRL | Qt::Key_W)};
+
 /// Ctrl+O open, Ctrl+S save, Ctrl+Q and Ctrl+W close, Ctrl+Return run the chosen tool,
-/// Ctrl+0 centre the view: each posts its control's event, and only while that control is
-/// enabled and shown. + and - (main and keypad keys) post one wheel notch of
-/// CanvasPreview, in and out. The keys belong to the main window and its controls.
+/// Ctrl+0 centre the view, Escape stop a running tool: each posts its control's event, and
+/// only while that control is enabled and shown. + and - (main and keypad keys) post one
+/// wheel notch of CanvasPreview, in and out. Ctrl+Z posts kEventUndo, Ctrl+Shift+Z and
+/// Ctrl+Y kEventRedo. The keys belong to the main window and its controls.
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events);
 
 }  // namespace tavrel

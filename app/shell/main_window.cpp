@@ -47,7 +47,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::Open(const QRect& normalRect, const QString& iconFolder) {
     window_ = std::make_unique<ProgramWindow>(kWindowMain, services_.events,
                                               Qt::Window | Qt::FramelessWindowHint);
-    window_->setWindowTitle(QStringLiteral("Tavrel"));
+    ShowModified(false);
     QIcon icon;
     for (const int size : {16, 32, 48, 128}) {
         icon.addFile(QStringLiteral("%1/tavrel-%2.png").arg(iconFolder).arg(size),
@@ -73,6 +73,10 @@ int MainWindow::previewWidth() const {
 }
 int MainWindow::previewHeight() const {
     return PreviewHeight(windowHeight_);
+}
+
+void MainWindow::ShowModified(bool modified) {
+    window_->setWindowTitle(modified ? QStringLiteral("Tavrel*") : QStringLiteral("Tavrel"));
 }
 
 void MainWindow::BuildControls(const ControlBuildHooks& hooks) {

@@ -89,6 +89,9 @@ public:
     [[nodiscard]] QProgressBar* progressTool() const;
     [[nodiscard]] PictureDisplay* imageBackground() const;
 
+    /// Marks the title of a picture with unsaved changes the usual way, "Tavrel*".
+    void ShowModified(bool modified);
+
     /// Sets a label's text (UTF-8).
     void SetLabelText(ControlId id, std::string_view text);
     /// The text of ComboTools' selected entry (UTF-8); empty when nothing is selected.

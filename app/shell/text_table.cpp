@@ -65,6 +65,13 @@ void LoadMessageTexts(TextTable& table) {
         {"save_failure_other", "Erreur du syst\u00e8me : %1"},
         {"message_open_failed_title", "Ouverture impossible"},
         {"message_open_failed", "Ce fichier n'a pas pu \u00eatre ouvert :"},
+        {"question_unsaved_title", "Modifications non enregistr\u00e9es"},
+        {"question_unsaved",
+         "L'image \u00ab %1 \u00bb a \u00e9t\u00e9 modifi\u00e9e.\n"
+         "Voulez-vous enregistrer les modifications ?"},
+        {"answer_save", "Enregistrer"},
+        {"answer_discard", "Ne pas enregistrer"},
+        {"answer_cancel", "Annuler"},
         {"open_failure_cannot_read",
          "Le fichier ne peut pas \u00eatre lu (droits d'acc\u00e8s, fichier absent ou dossier)."},
         {"open_failure_not_a_picture", "Ce fichier n'est pas une image que Tavrel sait lire."},

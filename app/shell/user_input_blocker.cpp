@@ -1,7 +1,10 @@
 #include "shell/user_input_blocker.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace tavrel {
@@ -47,11 +50,31 @@ bool UserInputBlocker::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != window_) return false;
-    if (allowed_ != nullptr && (widget == allowed_ || allowed_->isAncestorOf(widget))) {
-        return false;
-    }
+    if (isAllowed(widget) || isAllowedKey(event)) return false;
     ++swallowed_;
     return true;
+}
+
+bool UserInputBlocker::isAllowed(const QWidget* widget) const {
+    return std::any_of(
+        allowed_.begin(), allowed_.end(), [widget](const QPointer<QWidget>& control) {
+            return control != nullptr && (control == widget || control->isAncestorOf(widget));
+        });
+}
+
+// The key and its shortcut's override travel as key events; the shortcut then fires on
+// its own object, which is not a widget of the window.
+bool UserInputBlocker::isAllowedKey(const QEvent* event) const {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        break;
+    default:
+        return false;
+    }
+    const QKeySequence key(static_cast<const QKeyEvent*>(event)->keyCombination());
+    return allowedKeys_.contains(key);
 }
 
 }  // namespace tavrel

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps what the user does in one window from reaching its controls for a while.
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -21,9 +23,11 @@ public:
     UserInputBlocker(const UserInputBlocker&) = delete;
     UserInputBlocker& operator=(const UserInputBlocker&) = delete;
 
-    /// Lets input reach `control` (in the window) after all: the one control that answers
+    /// Lets input reach `control` (in the window) after all: the few controls that answer
     /// while the rest of the window waits.
-    void Allow(QWidget* control) { allowed_ = control; }
+    void Allow(QWidget* control) { allowed_.append(control); }
+    /// Lets `key` reach the window's shortcuts after all.
+    void AllowKey(const QKeySequence& key) { allowedKeys_.append(key); }
 
     /// Input events swallowed so far.
     [[nodiscard]] int swallowed() const { return swallowed_; }
@@ -33,7 +37,11 @@ protected:
 
 private:
     QPointer<QWidget> window_;
-    QPointer<QWidget> allowed_;
+    [[nodiscard]] bool isAllowed(const QWidget* widget) const;
+    [[nodiscard]] bool isAllowedKey(const QEvent* event) const;
+
+    QList<QPointer<QWidget>> allowed_;
+    QList<QKeySequence> allowedKeys_;
     int swallowed_ = 0;
 };
 

@@ -70,6 +70,7 @@ RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::str
         show(hooks, 0);
         return {RunOutcome::ToolFailed, end};
     }
+    if (hooks.beforeResult) hooks.beforeResult();
     document.CopyTargetToWorking();
     setBusy(hooks, false);
     show(hooks, 100);

@@ -23,6 +23,9 @@ struct RunHooks {
     std::function<void(bool on)> setBusy;
     /// The preview redraws the working picture, at the very end.
     std::function<void()> redrawPreview;
+    /// The tool has finished and its result is about to replace the working picture: the
+    /// window keeps the picture as it still is, for undo.
+    std::function<void()> beforeResult;
 };
 
 /// How a run ended.
@@ -45,9 +48,9 @@ struct RunReport {
 
 /// Runs the tool registered under exactly `label` over `document` in its session, in this
 /// order: progress 0 (whether or not the tool is found); stop if it is not found or no
-/// picture is open; busy on; initialize with the job; process; copy targetBuffer back
-/// into workingImage; busy off; progress 100; redraw. A missing initialize or process is
-/// skipped and the rest still runs. Runs compound: targetBuffer already holds the last
+/// picture is open; busy on; initialize with the job; process; beforeResult; copy
+/// targetBuffer back into workingImage; busy off; progress 100; redraw. A missing initialize or
+/// process is skipped and the rest still runs. Runs compound: targetBuffer already holds the last
 /// result. When the session ends before the tool has finished (crash, exit, Stop through
 /// `wait.keepWaiting`, time-out), targetBuffer is restored from workingImage, the busy
 /// indicator goes off and progress shows 0; the working picture is not touched and the

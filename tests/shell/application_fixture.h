@@ -28,7 +28,8 @@ protected:
                       .showSplash = false,
                       .showMainWindow = false,
                       .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM,
-                      .toolSessions = toolSessions_});
+                      .toolSessions = toolSessions_,
+                      .historyByteLimit = historyByteLimit_});
     }
 
     void ShowActive() {
@@ -57,6 +58,8 @@ protected:
     /// Where the started program runs its tools: in runners, as the program does, unless a
     /// test that looks inside a tool sets sessions of its own before starting.
     ToolSessionFactory toolSessions_;
+    /// The undo history's bound; 0: the program's own.
+    std::int64_t historyByteLimit_ = 0;
     QTemporaryDir emptyFolder_;
     Application app_;
 };

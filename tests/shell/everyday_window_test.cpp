@@ -107,6 +107,9 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
     ASSERT_EQ(before.zoom, 80);
     ASSERT_EQ(before.horizontal, 30);
 
+    // The changes are given up each time, yet the picture stays until another opens.
+    const QString discard = QStringLiteral("Ne pas enregistrer");
+    test::AnswerNextQuestion(discard);
     CancelOpenRequester();
     EXPECT_TRUE(State() == before) << "a cancel changed the window";
 
@@ -153,6 +156,7 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         test::SeenMessage message;
+        test::AnswerNextQuestion(discard);
         test::AnswerNextMessage(&message);
         OpenThroughRequester(PathInTestFolder(c.file));
         ASSERT_TRUE(message.shown);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -117,6 +118,22 @@ void AnswerNextMessage(SeenMessage* seen) {
             seen->text = box.text();
         }
         QTest::keyClick(&box, Qt::Key_Return);
+    });
+}
+
+void AnswerNextQuestion(const QString& button, SeenMessage* seen) {
+    whenShown<QMessageBox>([button, seen](QMessageBox& box) {
+        if (seen != nullptr) {
+            seen->shown = true;
+            seen->title = box.windowTitle();
+            seen->text = box.text();
+        }
+        for (QAbstractButton* answer : box.buttons()) {
+            if (answer->text() == button) {
+                QTest::mouseClick(answer, Qt::LeftButton);
+                return;
+            }
+        }
     });
 }
 

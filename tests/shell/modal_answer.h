@@ -45,6 +45,10 @@ struct SeenMessage {
 };
 void AnswerNextMessage(SeenMessage* seen);
 
+/// Answers the next QMessageBox by clicking its button labelled `button`; the box is left
+/// up (and rejected a few seconds later) when it has no such button.
+void AnswerNextQuestion(const QString& button, SeenMessage* seen = nullptr);
+
 /// Drops every answer still waiting for its dialog (at the end of a test, so none acts in
 /// the next one with the state of this one).
 void ForgetPendingAnswers();

@@ -4,6 +4,7 @@
 // library that crashes, exits or hangs as it loads is left out of the list.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,65 @@ TEST_F(ToolFailureWindowTest, StopEndsAToolThatNeverReturns) {
     EXPECT_EQ(PreviewSurface(), preview);
     EXPECT_EQ(app_.mainWindow().progressTool()->value(), 0);
     test::ForgetPendingAnswers();
+}
+
+// Escape stops a tool as Stop does; closing the program meanwhile (ButtonClose, its keys,
+// a window manager's close) stops it too, and then asks about the unsaved work.
+TEST_F(ToolFailureWindowTest, EveryWayOfInterruptingARunStopsTheToolAndClosingAsksAfterwards) {
+    ShowActive();
+    ChooseTool("Edge");
+    Run();
+    const Picture kept = app_.document().workingImage();
+    QWidget& window = app_.mainWindow().window();
+    struct Interruption {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    };
+    const std::vector<Interruption> interruptions{
+        {"Stop", [&] { QTest::mouseClick(&Stop(), Qt::LeftButton); }, false},
+        {"Escape", [&] { QTest::keyClick(&window, Qt::Key_Escape); }, false},
+        {"ButtonClose",
+         [&] { QTest::mouseClick(app_.mainWindow().imageButton(ButtonClose), Qt::LeftButton); },
+         true},
+        {"Ctrl+Q", [&] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }, true},
+        {"Ctrl+W", [&] { QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier); }, true},
+        {"window manager", [&] { window.close(); }, true},
+    };
+    ChooseTool("Hostile-endless");
+    for (const Interruption& interruption : interruptions) {
+        SCOPED_TRACE(interruption.name);
+        QTimer press;
+        press.setInterval(50);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!Stop().isEnabled()) return;
+            press.stop();
+            interruption.act();
+        });
+        press.start();
+        test::SeenMessage question;
+        test::AnswerNextQuestion(QStringLiteral("Annuler"), &question);
+        Run();
+        HandlePending();
+        EXPECT_EQ(question.shown, interruption.closes);
+        EXPECT_EQ(app_.quitRequested(), 0);  // the question was cancelled
+        EXPECT_FALSE(Enabled(ButtonStop));
+        EXPECT_TRUE(std::ranges::equal(app_.document().workingImage().bytes(), kept.bytes()));
+        test::ForgetPendingAnswers();
+    }
+    // Answered, the close goes through once the tool has stopped.
+    QTimer close;
+    close.setInterval(50);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (!Stop().isEnabled()) return;
+        close.stop();
+        window.close();
+    });
+    close.start();
+    test::AnswerNextQuestion(QStringLiteral("Ne pas enregistrer"));
+    Run();
+    HandlePending();
+    EXPECT_EQ(app_.quitRequested(), 1);
 }
 
 // The shipped tools beside libraries whose load-time code crashes, exits or never returns:

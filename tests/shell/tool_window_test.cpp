@@ -228,7 +228,8 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
         enabledThroughout = enabledThroughout && window.window().isEnabled();
         if (barValues.size() == 1) {
             // A person clicking around while the tool works.
-            for (const ControlId id : {ButtonOpen, ButtonClose, ButtonRestore, ComboTools,
+            // ButtonClose is left out: it stops a run, then closes.
+            for (const ControlId id : {ButtonOpen, ButtonMinimize, ButtonRestore, ComboTools,
                                        ButtonCenterView, ButtonSave}) {
                 click(window.control(id));
             }
@@ -264,6 +265,7 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
 
     // The same click outside a run does act: the injection is real.
     recordedCall = nullptr;
+    test::AnswerNextQuestion(QStringLiteral("Ne pas enregistrer"));
     click(window.control(ButtonClose));
     QCoreApplication::processEvents();
     HandlePending();

@@ -1,5 +1,6 @@
 #include "image_document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <utility>
@@ -92,6 +93,18 @@ void ImageDocument::CopyTargetToWorking() {
 void ImageDocument::RestoreTargetFromWorking() {
     if (!isOpen()) return;
     (void)CopyPixelsBottomUp(workingImage_, targetBuffer_.bytes());
+}
+
+bool ImageDocument::ExchangeWorking(Picture& other) {
+    if (!isOpen() || other.width() != workingImage_.width() ||
+        other.height() != workingImage_.height()) {
+        return false;
+    }
+    std::swap_ranges(workingImage_.bytes().begin(), workingImage_.bytes().end(),
+                     other.bytes().begin());
+    workingGeneration_ = nextGeneration();
+    RestoreTargetFromWorking();
+    return true;
 }
 
 }  // namespace tavrel

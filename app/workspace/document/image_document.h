@@ -25,7 +25,7 @@ enum class OpenOutcome {
 ///   images have the same size, pitch = 4 × width and both buffers hold byteSize =
 ///   pitch × height bytes with rows BOTTOM-UP, as the plug-in contract requires;
 /// - empty: all four are empty and pitch and byteSize are 0.
-/// Only tool runs change targetBuffer and workingImage, and never their size;
+/// Only tool runs, undo and redo change targetBuffer and workingImage, and never their size;
 /// originalImage and sourceBuffer never change while open. Main thread only.
 class ImageDocument {
 public:
@@ -93,6 +93,11 @@ public:
     /// Copies workingImage back into targetBuffer, undoing whatever a failed run left there.
     /// Does nothing on an empty document.
     void RestoreTargetFromWorking();
+    /// Exchanges the working picture's pixels with `other`'s, which must have its size,
+    /// and makes targetBuffer hold the new working picture: undo and redo. The working
+    /// picture keeps its memory, so its identifier stays. False, changing nothing, when
+    /// the document is empty or the sizes differ.
+    [[nodiscard]] bool ExchangeWorking(Picture& other);
 
 private:
     OpenOutcome adopt(Picture picture);
