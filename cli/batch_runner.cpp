@@ -82,6 +82,8 @@ private:
         progress_.Reading(index, name);
         LoadResult loaded = LoadPictureFile(item.input);
         if (!loaded) return Failure{item.input, LoadProblemText(loaded)};
+        // The photo's EXIF and colour profile go on to the output file.
+        const PictureMetadata metadata = std::move(loaded.metadata);
         ImageDocument document;
         if (document.OpenPicture(std::move(*loaded), item.input) != OpenOutcome::Opened) {
             return Failure{item.input, "not enough memory"};
@@ -90,7 +92,7 @@ private:
             return Failure{item.input, *failed};
         }
         progress_.Writing(index, name, item.output.filename().string());
-        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output);
+        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output, metadata);
         if (!saved) return Failure{item.output.string(), "write failed: " + SaveFailureText(saved)};
         return std::nullopt;
     }

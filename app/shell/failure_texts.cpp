@@ -30,12 +30,26 @@ std::string variantName(TextTable& texts, PictureVariant variant, std::int64_t n
     return n;
 }
 
+std::string cannotReadReason(TextTable& texts, ReadProblem read) {
+    switch (read) {
+    case ReadProblem::Missing:
+        return texts.LookupText("open_failure_missing");
+    case ReadProblem::Folder:
+        return texts.LookupText("open_failure_is_folder");
+    case ReadProblem::NoPermission:
+        return texts.LookupText("open_failure_permission");
+    case ReadProblem::Other:
+        break;
+    }
+    return texts.LookupText("open_failure_cannot_read");
+}
+
 }  // namespace
 
 std::string OpenFailureReason(TextTable& texts, const LoadProblem& problem) {
     switch (problem.failure) {
     case LoadFailure::CannotRead:
-        return texts.LookupText("open_failure_cannot_read");
+        return cannotReadReason(texts, problem.read);
     case LoadFailure::NotAPicture:
         return texts.LookupText("open_failure_not_a_picture");
     case LoadFailure::Unsupported:

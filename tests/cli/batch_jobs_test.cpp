@@ -63,7 +63,7 @@ TEST_F(BatchJobsTest, WithoutATerminalEachFileGetsALineInOrderThenTheSummary) {
     inputs.insert(inputs.begin() + 1, "missing.png");
     Finished run = RunBatchProgram(with({"-j", "4", "-o", "out"}, inputs), folder.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "tavrel-batch: missing.png: cannot read\n");
+    EXPECT_EQ(run.err, "tavrel-batch: missing.png: no such file\n");
     const std::string lines = run.out.substr(0, run.out.rfind("failed, "));
     EXPECT_EQ(lines,
               "1 of 4: a.png -> out/a.png\n"

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "batch_program_runner.h"
+#include "fixture_builders.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/run_tool.h"
 #include "toolhost/tool_runner.h"
 #include "workspace/codecs/picture_codecs.h"
+#include "workspace/codecs/png_codec.h"
 #include "workspace/document/image_document.h"
 
 namespace tavrel {
@@ -97,6 +99,25 @@ TEST_F(BatchProgramTest, RunsSeveralToolsInOrder) {
     EXPECT_TRUE(std::ranges::equal(opened.picture->bytes(), back.picture->bytes()));
 }
 
+TEST_F(BatchProgramTest, TurnsAPhotoUprightAndKeepsItsMetadata) {
+    // A phone photo lying on its side: stored 3 wide and 5 tall, to be turned a quarter
+    // clockwise.
+    const Picture stored = test::PhotoLike(3, 5, false);
+    const PictureMetadata metadata{test::ExifBlock(6), test::IccProfile(400)};
+    ASSERT_TRUE(
+        test::WriteBytes((folder.path() / "phone.png").string(), *EncodePng(stored, 0, metadata)));
+    Finished run = runBatch({"phone.png", "--format", "png", "-o", "out.png"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    LoadResult written = LoadPictureFile(folder.path() / "out.png");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->width(), 5);
+    EXPECT_EQ(written->height(), 3);
+    EXPECT_EQ(test::PixelAt(*written, 0, 0), test::PixelAt(stored, 0, 4));
+    EXPECT_EQ(test::ExifOrientationTag(written.metadata.exif), 1);
+    EXPECT_EQ(test::ExifMakeTag(written.metadata.exif), test::kExifMake);
+    EXPECT_EQ(written.metadata.icc, metadata.icc);
+}
+
 TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {
     writeTestPicture(folder.path() / "first.png", 5, 4);
     writeTestPicture(folder.path() / "last.png", 6, 3);
@@ -107,7 +128,7 @@ TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {
         folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
-              "tavrel-batch: missing.png: cannot read\n"
+              "tavrel-batch: missing.png: no such file\n"
               "tavrel-batch: notes.png: not a picture\n");
     std::vector<std::string> written;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() / "results")) {

@@ -150,8 +150,7 @@ TEST_F(EverydayWindowTest, CancelAndFailedOpensKeepTheWorkAndSayWhy) {
         {"old.tif", "Cette image est d'une variante que Tavrel ne lit pas : TIFF, compression 6."},
         {"cut.jpg", "Le fichier est endommag\u00e9 ou tronqu\u00e9."},
         {"huge.bmp", "L'image est trop grande (70000 x 70000)."},
-        {"missing.png",
-         "Le fichier ne peut pas \u00eatre lu (droits d'acc\u00e8s, fichier absent ou dossier)."},
+        {"missing.png", "Ce fichier n'existe pas."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -45,5 +45,24 @@ TEST(FailureTexts, OpenReasonsFillInTheVariantAndTheSize) {
               "La m\u00e9moire manque pour ouvrir cette image.");
 }
 
+TEST(FailureTexts, AFileThatCannotBeReadSaysWhy) {
+    TextTable texts;
+    LoadMessageTexts(texts);
+    const struct {
+        ReadProblem read;
+        const char* reason;
+    } cases[] = {
+        {ReadProblem::Missing, "Ce fichier n'existe pas."},
+        {ReadProblem::Folder, "C'est un dossier, pas un fichier."},
+        {ReadProblem::NoPermission, "Vous n'avez pas le droit de lire ce fichier."},
+        {ReadProblem::Other,
+         "Le fichier ne peut pas \u00eatre lu (droits d'acc\u00e8s, fichier absent ou dossier)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenFailureReason(texts, LoadProblem::CannotRead(c.read)), c.reason)
+            << static_cast<int>(c.read);
+    }
+}
+
 }  // namespace
 }  // namespace tavrel

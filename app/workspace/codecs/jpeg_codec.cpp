@@ -52,12 +52,20 @@ void installErrorManager(ErrorManager& errors) {
     errors.truncated = false;
 }
 
+// The mark that opens an APP1 segment holding EXIF.
+constexpr std::uint8_t kExifMark[] = {'E', 'x', 'i', 'f', 0, 0};
+// The most bytes a marker segment holds after its length.
+constexpr unsigned kMaxSegmentBytes = 0xFFFF - 2;
+
 struct Decompressor {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
     jpeg_progress_mgr progress;
     bool created = false;
+    JOCTET* icc = nullptr;  // the profile libjpeg put together, malloc'd
+    unsigned int iccSize = 0;
     ~Decompressor() {
+        std::free(icc);
         if (created) jpeg_destroy_decompress(&cinfo);
     }
 };
@@ -81,7 +89,11 @@ bool readHeader(Decompressor* d, std::span<const std::uint8_t> data) {
     d->progress.progress_monitor = onProgress;
     d->cinfo.progress = &d->progress;
     jpeg_mem_src(&d->cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    // EXIF (APP1) and the ICC profile's pieces (APP2) are kept for the metadata.
+    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, kMaxSegmentBytes);
+    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 2, kMaxSegmentBytes);
     if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    if (!jpeg_read_icc_profile(&d->cinfo, &d->icc, &d->iccSize)) d->iccSize = 0;
     bool cmyk = d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK;
     d->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     return true;
@@ -127,12 +139,54 @@ bool readRows(Decompressor* d, Picture* picture) {
     return !d->errors.truncated;
 }
 
+// The first APP1 segment that holds EXIF, and the profile, from a header already read.
+PictureMetadata metadataOf(const Decompressor& d) {
+    PictureMetadata metadata;
+    for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m != nullptr; m = m->next) {
+        const std::size_t mark = sizeof kExifMark;
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > mark &&
+            std::memcmp(m->data, kExifMark, mark) == 0) {
+            metadata.exif.assign(m->data + mark, m->data + m->data_length);
+            break;
+        }
+    }
+    if (d.icc != nullptr) metadata.icc.assign(d.icc, d.icc + d.iccSize);
+    return metadata;
+}
+
 bool plausible(std::uint64_t width, std::uint64_t height, std::size_t fileSize) {
     return width * height <= kMaxPixelsPerByte * fileSize;
 }
 
-bool writeImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
-                unsigned char** outBuffer, unsigned long* outSize) {
+// What a save writes besides the pixels: the APP1 segment with its mark, the profile.
+struct MetadataSegments {
+    std::vector<std::uint8_t> exif;
+    std::span<const std::uint8_t> icc;
+};
+
+MetadataSegments segmentsOf(const PictureMetadata& metadata) {
+    MetadataSegments segments;
+    if (!metadata.exif.empty() && metadata.exif.size() <= kMaxSegmentBytes - sizeof kExifMark) {
+        segments.exif.assign(std::begin(kExifMark), std::end(kExifMark));
+        segments.exif.insert(segments.exif.end(), metadata.exif.begin(), metadata.exif.end());
+    }
+    segments.icc = metadata.icc;
+    return segments;
+}
+
+void writeMetadata(Compressor* c, const MetadataSegments* segments) {
+    if (!segments->exif.empty()) {
+        jpeg_write_marker(&c->cinfo, JPEG_APP0 + 1, segments->exif.data(),
+                          static_cast<unsigned>(segments->exif.size()));
+    }
+    if (!segments->icc.empty()) {
+        jpeg_write_icc_profile(&c->cinfo, segments->icc.data(),
+                               static_cast<unsigned>(segments->icc.size()));
+    }
+}
+
+bool writeImage(Compressor* c, const Picture* picture, const MetadataSegments* segments,
+                std::uint8_t* rowBuffer, unsigned char** outBuffer, unsigned long* outSize) {
     std::memset(&c->cinfo, 0, sizeof c->cinfo);
     c->cinfo.err = &c->errors.base;
     installErrorManager(c->errors);
@@ -153,6 +207,7 @@ bool writeImage(Compressor* c, const Picture* picture, std::uint8_t* rowBuffer,
     }
     c->cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&c->cinfo, TRUE);
+    writeMetadata(c, segments);
     const auto pitch = static_cast<std::size_t>(picture->pitch());
     while (c->cinfo.next_scanline < c->cinfo.image_height) {
         const std::uint8_t* src = picture->row(static_cast<int>(c->cinfo.next_scanline));
@@ -212,17 +267,23 @@ LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
     if (d.cinfo.output_width != width || d.cinfo.output_height != height) return std::nullopt;
     auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return picture;
+    // Before the rows: finishing the decompression frees the saved segments.
+    picture.metadata = metadataOf(d);
     if (!readRows(&d, &*picture)) return std::nullopt;
     return picture;
 }
 
-std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture) {
+std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture,
+                                                    const PictureMetadata& metadata) {
     if (picture.empty()) return std::nullopt;
     Compressor c;
+    const MetadataSegments segments = segmentsOf(metadata);
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.pitch()));
     FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
     unsigned long outSize = 0;
-    if (!writeImage(&c, &picture, rowBuffer.data(), &out.p, &outSize)) return std::nullopt;
+    if (!writeImage(&c, &picture, &segments, rowBuffer.data(), &out.p, &outSize)) {
+        return std::nullopt;
+    }
     return std::vector<std::uint8_t>(out.p, out.p + outSize);
 }
 

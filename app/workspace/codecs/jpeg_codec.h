@@ -12,8 +12,10 @@ namespace tavrel {
 
 /// Decodes an 8-bit JPEG held whole in memory: grey, YCbCr, RGB, CMYK and YCCK (Adobe's
 /// inverted CMYK understood), baseline, progressive or arithmetic-coded. The result is
-/// opaque. A truncated stream gives no picture rather than a partly grey one; a JPEG of
-/// other than 8 bits per sample is refused as a variant.
+/// opaque, as stored (its EXIF Orientation not applied here). A truncated stream gives no
+/// picture rather than a partly grey one; a JPEG of other than 8 bits per sample is
+/// refused as a variant. The metadata: the first APP1 segment that holds EXIF, and the
+/// ICC profile put together from its APP2 segments.
 [[nodiscard]] LoadResult DecodeJpeg(std::span<const std::uint8_t> data);
 
 /// The JPEG quality the writer uses (libjpeg's 1..100 scale).
@@ -22,7 +24,10 @@ inline constexpr int kJpegQuality = 90;
 /// The JPEG file of `picture`: alpha flattened onto white first, each colour byte v with
 /// alpha a becoming (a × (v − 255) + 65025) ÷ 255 in integers; then YCbCr at
 /// kJpegQuality without chroma subsampling (4:4:4) and with optimised Huffman tables.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture);
+/// `metadata` is written as given, after the JFIF segment: the EXIF block in an APP1
+/// segment (left out when larger than one segment holds), the ICC profile in APP2 segments.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(
+    const Picture& picture, const PictureMetadata& metadata = {});
 
 /// One colour byte flattened onto white: the literal formula, the oracle for the row form.
 [[nodiscard]] constexpr std::uint8_t FlattenOntoWhite(std::uint8_t value, std::uint8_t alpha) {

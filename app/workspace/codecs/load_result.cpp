@@ -1,5 +1,7 @@
 #include "workspace/codecs/load_result.h"
 
+#include <cerrno>
+
 namespace tavrel {
 
 std::optional<LoadProblem> SizeProblem(std::int64_t width, std::int64_t height) {
@@ -13,6 +15,21 @@ LoadResult CreateDecodedPicture(int width, int height) {
     auto picture = Picture::Create(width, height);
     if (!picture) return LoadProblem::Of(LoadFailure::OutOfMemory);
     return std::move(*picture);
+}
+
+ReadProblem ReadProblemFromError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ReadProblem::Missing;
+    case EISDIR:
+        return ReadProblem::Folder;
+    case EACCES:
+    case EPERM:
+        return ReadProblem::NoPermission;
+    default:
+        return ReadProblem::Other;
+    }
 }
 
 std::string VariantText(PictureVariant variant, std::int64_t number) {
@@ -39,6 +56,16 @@ std::string VariantText(PictureVariant variant, std::int64_t number) {
 std::string LoadProblemText(const LoadProblem& problem) {
     switch (problem.failure) {
     case LoadFailure::CannotRead:
+        switch (problem.read) {
+        case ReadProblem::Missing:
+            return "no such file";
+        case ReadProblem::Folder:
+            return "is a folder";
+        case ReadProblem::NoPermission:
+            return "permission denied";
+        case ReadProblem::Other:
+            break;
+        }
         return "cannot read";
     case LoadFailure::NotAPicture:
         return "not a picture";

@@ -7,18 +7,31 @@
 #include <utility>
 
 #include "base/picture.h"
+#include "workspace/codecs/picture_metadata.h"
 
 namespace tavrel {
 
 /// Why a file gave no picture.
 enum class LoadFailure {
-    CannotRead,   ///< missing, no permission, a folder or other non-file, a read error
+    CannotRead,   ///< missing, no permission, a folder or other non-file, a read error;
+                  ///< `read` says which
     NotAPicture,  ///< no reader recognises the bytes
     Unsupported,  ///< a picture in a variant no reader handles; `variant` says which
     Damaged,      ///< recognised, but truncated or corrupt
     TooLarge,     ///< more pixels than a picture may have; `width` × `height` as claimed
     OutOfMemory,  ///< the memory for the picture could not be had
 };
+
+/// Why a file could not be read, for a CannotRead failure.
+enum class ReadProblem {
+    Other,         ///< a pipe, a device, a read error, a name too long...
+    Missing,       ///< no such file (or a folder on the way is a file)
+    Folder,        ///< the name is a folder's
+    NoPermission,  ///< the system refuses to open it for reading
+};
+
+/// The read problem a system error number (errno) of an open or read stands for.
+[[nodiscard]] ReadProblem ReadProblemFromError(int error);
 
 /// The variants of known formats that are refused, named in the messages.
 enum class PictureVariant {
@@ -38,7 +51,11 @@ struct LoadProblem {
     std::int64_t number = 0;  ///< the variant's number, see PictureVariant
     std::int64_t width = 0;   ///< TooLarge: the size the file claims
     std::int64_t height = 0;
+    ReadProblem read = ReadProblem::Other;  ///< CannotRead: why
 
+    [[nodiscard]] static LoadProblem CannotRead(ReadProblem read) {
+        return {LoadFailure::CannotRead, PictureVariant::None, 0, 0, 0, read};
+    }
     [[nodiscard]] static LoadProblem Unsupported(PictureVariant variant, std::int64_t number = 0) {
         return {LoadFailure::Unsupported, variant, number, 0, 0};
     }
@@ -53,6 +70,10 @@ struct LoadProblem {
 /// file as damaged, the one case every recognised format shares.
 struct LoadResult : LoadProblem {
     std::optional<Picture> picture;
+    /// With a picture: the EXIF block and ICC profile of its file, where its format has them
+    /// and the reader keeps them (JPEG and PNG: both; TIFF: the profile). Hand them to
+    /// SavePicture to keep them in the saved file.
+    PictureMetadata metadata;
 
     LoadResult() = default;
     LoadResult(LoadProblem problem) : LoadProblem(problem) {}     // NOLINT: a failure is a result
@@ -78,7 +99,8 @@ struct LoadResult : LoadProblem {
 [[nodiscard]] LoadResult CreateDecodedPicture(int width, int height);
 
 /// The reason in a short English phrase for a command-line message about a file, e.g.
-/// "not a picture", "too large (70000 x 70000)", "unsupported variant: 12-bit JPEG".
+/// "not a picture", "too large (70000 x 70000)", "unsupported variant: 12-bit JPEG",
+/// "no such file", "is a folder", "permission denied", "cannot read".
 [[nodiscard]] std::string LoadProblemText(const LoadProblem& problem);
 
 /// The variant's name in English, e.g. "12-bit JPEG", "TIFF compression 6".

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <system_error>
@@ -12,6 +13,8 @@
 #include "base/unique_fd.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "exif_orientation.h"
+#include "exif_tags.h"
 #include "format_sniffer.h"
 #include "j2k_reader.h"
 #include "jpeg_codec.h"
@@ -41,6 +44,34 @@ bool readAll(int fd, std::vector<std::uint8_t>& out) {
     return true;
 }
 
+// A photo turned upright as its EXIF Orientation says.
+LoadResult upright(LoadResult decoded) {
+    if (!decoded || decoded.metadata.exif.empty()) return decoded;
+    const int orientation = ExifOrientation(decoded.metadata.exif);
+    if (orientation == 1) return decoded;
+    std::optional<Picture> turned = UprightPicture(std::move(*decoded.picture), orientation);
+    if (!turned) return LoadProblem::Of(LoadFailure::OutOfMemory);
+    decoded.picture = std::move(turned);
+    return decoded;
+}
+
+// Whether a profile describes RGB pixels, as every file Tavrel writes has: the profile of
+// a CMYK or grey source no longer fits its decoded pixels, and would make them show wrongly.
+bool isRgbProfile(std::span<const std::uint8_t> icc) {
+    constexpr std::size_t kHeaderBytes = 128;
+    constexpr std::size_t kColourSpaceAt = 16;
+    constexpr std::uint8_t kRgb[] = {'R', 'G', 'B', ' '};
+    return icc.size() >= kHeaderBytes &&
+           std::equal(std::begin(kRgb), std::end(kRgb), icc.begin() + kColourSpaceAt);
+}
+
+// The metadata as a file of upright RGB pixels carries it.
+PictureMetadata forUprightPixels(const PictureMetadata& metadata) {
+    PictureMetadata kept{ExifForUprightPixels(metadata.exif), {}};
+    if (isRgbProfile(metadata.icc)) kept.icc = metadata.icc;
+    return kept;
+}
+
 }  // namespace
 
 LoadResult DecodePicture(std::span<const std::uint8_t> data) {
@@ -48,9 +79,9 @@ LoadResult DecodePicture(std::span<const std::uint8_t> data) {
     case SourceFormat::Bmp:
         return DecodeBmp(data);
     case SourceFormat::Png:
-        return DecodePng(data);
+        return upright(DecodePng(data));
     case SourceFormat::Jpeg:
-        return DecodeJpeg(data);
+        return upright(DecodeJpeg(data));
     case SourceFormat::J2k:
         return DecodeJ2k(data);
     case SourceFormat::Tiff:
@@ -66,12 +97,14 @@ LoadResult DecodePicture(std::span<const std::uint8_t> data) {
 }
 
 LoadResult LoadPictureFile(const std::filesystem::path& path) {
-    const LoadResult result = LoadProblem::Of(LoadFailure::CannotRead);
-    if (path.empty()) return result;
+    if (path.empty()) return LoadProblem::CannotRead(ReadProblem::Missing);
     // Non-blocking, so that a named pipe cannot hold the open; only regular files are read.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) return LoadProblem::CannotRead(ReadProblemFromError(errno));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return result;
+    if (::fstat(fd.get(), &info) != 0) return LoadProblem::CannotRead(ReadProblemFromError(errno));
+    if (S_ISDIR(info.st_mode)) return LoadProblem::CannotRead(ReadProblem::Folder);
+    if (!S_ISREG(info.st_mode)) return LoadProblem::CannotRead(ReadProblem::Other);
     if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
         return LoadProblem::Of(LoadFailure::NotAPicture);
     }
@@ -81,26 +114,26 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
     } catch (const std::bad_alloc&) {
         return LoadProblem::Of(LoadFailure::OutOfMemory);
     }
-    if (!readAll(fd.get(), bytes)) return result;
+    if (!readAll(fd.get(), bytes)) return LoadProblem::CannotRead(ReadProblemFromError(errno));
     return DecodePicture(bytes);
 }
 
-std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
-                                                       PictureFormat format) {
+std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format,
+                                                       const PictureMetadata& metadata) {
     switch (format) {
     case PictureFormat::Bmp:
         return EncodeBmp(picture);
     case PictureFormat::Png:
-        return EncodePng(picture);
+        return EncodePng(picture, 0, forUprightPixels(metadata));
     case PictureFormat::Jpeg:
-        return EncodeJpeg(picture);
+        return EncodeJpeg(picture, forUprightPixels(metadata));
     }
     return std::nullopt;
 }
 
 SaveResult SavePicture(const Picture& picture, PictureFormat format,
-                       const std::filesystem::path& path) {
-    auto bytes = EncodePicture(picture, format);
+                       const std::filesystem::path& path, const PictureMetadata& metadata) {
+    auto bytes = EncodePicture(picture, format, metadata);
     if (!bytes) return {};
     const int error = WriteFileAtomically(path, *bytes);
     return {error == 0, error};

@@ -22,15 +22,27 @@ enum class PictureFormat { Bmp = 0, Png = 1, Jpeg = 2 };
 /// program's 32-bit format: sources with an alpha channel keep it, others get alpha 255.
 /// Truncated, corrupt, hostile or oversized input gives no picture and says why: bytes no
 /// reader recognises are NotAPicture, a JP2 container is an Unsupported variant.
+/// Photos come out upright: the EXIF Orientation of a JPEG (APP1) or PNG (eXIf), and a
+/// TIFF's own Orientation tag, are applied, all eight values; a turned picture swaps width
+/// and height. The result's `metadata` holds the file's EXIF block and ICC profile where
+/// the format has them (see LoadResult); the EXIF block is kept as the file had it.
 [[nodiscard]] LoadResult DecodePicture(std::span<const std::uint8_t> data);
 
 /// Reads the whole file and decodes it. On failure says why: a file that cannot be opened
-/// or read (missing, no permission, a folder) is CannotRead.
+/// or read is CannotRead, its `read` telling a missing file (an empty name too), a folder,
+/// no permission or anything else (a pipe, a device, a read error) apart.
 [[nodiscard]] LoadResult LoadPictureFile(const std::filesystem::path& path);
 
 /// The file bytes of `picture` in `format`, or nothing when the encoder fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture,
-                                                                     PictureFormat format);
+/// JPEG and PNG files carry `metadata` (from LoadResult::metadata): the ICC profile as it
+/// is, and the EXIF block with its Orientation set to 1, since the picture is upright.
+/// An EXIF block libexif cannot read, or larger than a JPEG segment holds, is left out, so
+/// that no file claims an orientation its pixels do not have; so is a profile of other
+/// than RGB data (from a CMYK or grey source), which the RGB pixels written no longer
+/// fit. BMP files carry none.
+/// Without metadata the bytes are those of the plain encoders.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(
+    const Picture& picture, PictureFormat format, const PictureMetadata& metadata = {});
 
 /// The path a save really writes: `chosen` with the format's suffix (".bmp", ".png",
 /// ".jpg") appended unless the lower-cased extension of its last component already is
@@ -48,9 +60,12 @@ struct SaveResult {
 
 /// Encodes and writes `picture` to exactly `path` (no suffix rule applied here). Writes a
 /// temporary file beside it and renames it over `path` only when everything succeeded, so
-/// a failure leaves any existing file untouched and no partial file behind.
+/// a failure leaves any existing file untouched and no partial file behind. `metadata` is
+/// written as EncodePicture says: pass the metadata the picture was opened with
+/// (LoadResult::metadata) to keep a photo's EXIF and ICC profile.
 [[nodiscard]] SaveResult SavePicture(const Picture& picture, PictureFormat format,
-                                     const std::filesystem::path& path);
+                                     const std::filesystem::path& path,
+                                     const PictureMetadata& metadata = {});
 
 /// The reason a save failed in a short English phrase: the system's text for `error`
 /// ("Permission denied", "No space left on device"...), or "cannot encode the picture".

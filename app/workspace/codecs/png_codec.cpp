@@ -90,6 +90,25 @@ bool readRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// The eXIf and iCCP chunks ahead of the image data, as libpng read and checked them.
+PictureMetadata metadataOf(png_structp png, png_infop info) {
+    PictureMetadata metadata;
+    png_uint_32 exifSize = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png, info, &exifSize, &exif) != 0 && exif != nullptr) {
+        metadata.exif.assign(exif, exif + exifSize);
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileSize = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileSize) != 0 &&
+        profile != nullptr) {
+        metadata.icc.assign(profile, profile + profileSize);
+    }
+    return metadata;
+}
+
 bool plausible(const PngHeader& header, std::size_t fileSize) {
     // At least one byte of filtered data per row plus one per pixel for 1-bit grey.
     std::uint64_t rawBytes = std::uint64_t{header.height} * (1 + (header.width + 7) / 8);
@@ -114,6 +133,7 @@ LoadResult DecodePng(std::span<const std::uint8_t> data) {
     std::vector<png_bytep> rows(header.height);
     for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = picture->row(static_cast<int>(y));
     if (!readRows(handles.png, handles.info, rows.data())) return std::nullopt;
+    picture.metadata = metadataOf(handles.png, handles.info);
     return picture;
 }
 

@@ -13,14 +13,18 @@ namespace tavrel {
 /// Decodes a PNG held whole in memory: every colour type and depth, tRNS and Adam7
 /// interlacing. 16-bit samples keep their high byte. Pictures with an alpha channel or a
 /// tRNS chunk keep their alpha; others come out opaque. Gamma and colour-profile chunks
-/// are ignored, as the bytes stand. A file that cannot be read gives no picture and says why.
+/// are not applied, as the bytes stand, nor is the EXIF Orientation. A file that cannot be
+/// read gives no picture and says why. The metadata: the eXIf and iCCP chunks ahead of the
+/// image data.
 [[nodiscard]] LoadResult DecodePng(std::span<const std::uint8_t> data);
 
 /// The PNG file of `picture`: 8-bit RGBA (colour type 6), no interlacing, filter None on
 /// every row, zlib level 9. The image data is deflated on `threads` threads (0: every
 /// core) as one zlib stream; the file is the same byte for byte whatever the thread
-/// count. Nothing for an empty picture or when zlib or memory fails.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture,
-                                                                 int threads = 0);
+/// count. `metadata` is written as given, ahead of the image data: the ICC profile in an
+/// iCCP chunk, the EXIF block in an eXIf chunk; without metadata there are no chunks but
+/// IHDR, IDAT and IEND. Nothing for an empty picture or when zlib or memory fails.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePng(
+    const Picture& picture, int threads = 0, const PictureMetadata& metadata = {});
 
 }  // namespace tavrel

@@ -94,9 +94,38 @@ std::vector<std::uint8_t> headerChunkData(const Picture& picture) {
     return data;
 }
 
+// The iCCP payload: a profile name, its terminating zero, compression method 0 (zlib),
+// then the deflated profile. Nothing when zlib fails.
+std::optional<std::vector<std::uint8_t>> profileChunkData(std::span<const std::uint8_t> icc) {
+    constexpr char kName[] = "ICC profile";
+    std::vector<std::uint8_t> data(std::begin(kName), std::end(kName));  // with its zero
+    data.push_back(0);
+    const std::size_t start = data.size();
+    uLongf size = compressBound(static_cast<uLong>(icc.size()));
+    data.resize(start + size);
+    if (compress2(data.data() + start, &size, icc.data(), static_cast<uLong>(icc.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        return std::nullopt;
+    }
+    data.resize(start + size);
+    return data;
+}
+
+// iCCP and eXIf, both of which must come before the image data.
+bool appendMetadataChunks(const PictureMetadata& metadata, std::vector<std::uint8_t>& out) {
+    if (!metadata.icc.empty()) {
+        std::optional<std::vector<std::uint8_t>> profile = profileChunkData(metadata.icc);
+        if (!profile) return false;
+        appendChunk("iCCP", *profile, out);
+    }
+    if (!metadata.exif.empty()) appendChunk("eXIf", metadata.exif, out);
+    return true;
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int threads) {
+std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int threads,
+                                                   const PictureMetadata& metadata) {
     if (picture.empty()) return std::nullopt;
     const FilteredRows rows(picture);
     ParallelDeflateSettings settings;
@@ -111,6 +140,7 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int t
         out.reserve(image->size() + image->size() / kIdatBytes * 12 + 64);
         out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
         appendChunk("IHDR", headerChunkData(picture), out);
+        if (!appendMetadataChunks(metadata, out)) return std::nullopt;
         const std::span<const std::uint8_t> stream(*image);
         for (std::size_t at = 0; at < stream.size(); at += kIdatBytes) {
             appendChunk("IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)), out);

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "workspace/codecs/exif_orientation.h"
 
 namespace tavrel {
 namespace {
@@ -127,19 +130,17 @@ void rasterToBgra(std::span<std::uint8_t> bytes, bool hasAlpha) {
     for (std::size_t i = 0; i < count; ++i) unpremultiply(p + 4 * i);
 }
 
-// Rows per band when a top-left page is read band by band: whole strips or tiles, enough
-// of them to be worth a call, few enough for the band to stay in cache while converted.
-// 0 when the page is best read in one go.
+// Rows per band when a page is read band by band: whole strips or tiles, enough of them
+// to be worth a call, few enough for the band to stay in cache while converted. 0 when the
+// page is best read in one go.
 std::uint32_t bandRows(TIFF* tiff, std::uint32_t height) {
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     std::uint32_t unit = 0;
     if (TIFFIsTiled(tiff)) {
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
     } else {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
     }
-    if (orientation != ORIENTATION_TOPLEFT || unit == 0 || unit >= height) return 0;
+    if (unit == 0 || unit >= height) return 0;
     constexpr std::uint32_t kTargetRows = 32;
     return unit >= kTargetRows ? unit : unit * (kTargetRows / unit);
 }
@@ -168,6 +169,17 @@ bool readRaster(TIFF* tiff, TIFFRGBAImage& image, Picture& picture) {
     return true;
 }
 
+PictureMetadata metadataOf(TIFF* tiff) {
+    PictureMetadata metadata;
+    std::uint32_t size = 0;
+    const void* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) != 0 && profile != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(profile);
+        metadata.icc.assign(bytes, bytes + size);
+    }
+    return metadata;
+}
+
 }  // namespace
 
 LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
@@ -186,7 +198,10 @@ LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     RgbaImage rgba;
     rgba.begun = TIFFRGBAImageBegin(&rgba.image, tiff.get(), 1, message) != 0;
     if (!rgba.begun) return std::nullopt;
-    rgba.image.req_orientation = ORIENTATION_TOPLEFT;
+    // libtiff's own flips cover only the first four orientations: it hands the rows as
+    // stored, and the page is turned upright afterwards like any photo.
+    const int orientation = rgba.image.orientation;
+    rgba.image.req_orientation = rgba.image.orientation;
     std::uint64_t width = rgba.image.width;
     std::uint64_t height = rgba.image.height;
     if (auto tooLarge =
@@ -197,7 +212,11 @@ LoadResult DecodeTiff(std::span<const std::uint8_t> data) {
     auto picture = CreateDecodedPicture(static_cast<int>(width), static_cast<int>(height));
     if (!picture) return picture;
     if (!readRaster(tiff.get(), rgba.image, *picture)) return std::nullopt;
-    return picture;
+    std::optional<Picture> upright = UprightPicture(std::move(*picture.picture), orientation);
+    if (!upright) return LoadProblem::Of(LoadFailure::OutOfMemory);
+    LoadResult result(std::move(*upright));
+    result.metadata = metadataOf(tiff.get());
+    return result;
 }
 
 }  // namespace tavrel

@@ -251,6 +251,30 @@ TEST(Corpus, Photos) {
     runFolder("photos", [](const IndexEntry&) { return Expect::Opens; });
 }
 
+// The same photo stored in each of the other seven orientations, each saved anew as JPEG:
+// opened, every one must look like the upright original, within JPEG's losses.
+TEST(Corpus, JpegOrientationsOpenUpright) {
+    const fs::path folder = corpusFolder("jpeg") / "pillow";
+    if (!fs::exists(folder / "hopper.jpg"))
+        GTEST_SKIP() << "no picture test suites at " << TAVREL_CORPUS_DIR;
+    const LoadResult original = LoadPictureFile(folder / "hopper.jpg");
+    ASSERT_TRUE(original);
+    for (int orientation = 2; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const std::string name = "hopper_orientation_" + std::to_string(orientation) + ".jpg";
+        const LoadResult opened = LoadPictureFile(folder / name);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->width(), original->width());
+        ASSERT_EQ(opened->height(), original->height());
+        std::uint64_t difference = 0;
+        auto a = opened->bytes();
+        auto b = original->bytes();
+        for (std::size_t i = 0; i < a.size(); ++i) difference += std::abs(a[i] - b[i]);
+        // Upright it differs by about 3 on average, turned wrongly by about 55.
+        EXPECT_LT(difference / a.size(), 12u);
+    }
+}
+
 // Decodes made by other programs: our colours and row order must match them exactly.
 void expectSameColours(const fs::path& file, const fs::path& reference) {
     SCOPED_TRACE(file.string() + " against " + reference.string());

@@ -1,6 +1,7 @@
 #include "fixture_builders.h"
 
 #include <jpeglib.h>
+#include <libexif/exif-data.h>
 #include <openjpeg.h>
 #include <png.h>
 #include <tiffio.h>
@@ -11,6 +12,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "workspace/codecs/byte_order.h"
 
@@ -196,11 +198,20 @@ void pngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void pngFlush(png_structp) {}
 
-bool writePng(png_structp png, png_infop info, const PngFixtureFields* fields, png_bytepp rows) {
+bool writePng(png_structp png, png_infop info, const PngFixtureFields* fields,
+              const PictureMetadata* metadata, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, fields->width, fields->height, fields->bitDepth, fields->colourType,
                  fields->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!metadata->icc.empty()) {
+        png_set_iCCP(png, info, "test profile", PNG_COMPRESSION_TYPE_BASE, metadata->icc.data(),
+                     static_cast<png_uint_32>(metadata->icc.size()));
+    }
+    if (!metadata->exif.empty()) {
+        png_set_eXIf_1(png, info, static_cast<png_uint_32>(metadata->exif.size()),
+                       const_cast<png_bytep>(metadata->exif.data()));
+    }
     if (!fields->palette.empty()) {
         png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(fields->palette.data()),
                      static_cast<int>(fields->palette.size() / 3));
@@ -230,7 +241,7 @@ bool writePng(png_structp png, png_infop info, const PngFixtureFields* fields, p
 
 }  // namespace
 
-Bytes PngBytes(const PngFixtureFields& fields) {
+Bytes PngBytes(const PngFixtureFields& fields, const PictureMetadata& metadata) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -239,14 +250,14 @@ Bytes PngBytes(const PngFixtureFields& fields) {
     std::vector<png_bytep> rows(fields.height);
     for (int y = 0; y < fields.height; ++y)
         rows[y] = const_cast<png_bytep>(fields.rows.data() + stride * y);
-    bool ok = writePng(png, info, &fields, rows.data());
+    bool ok = writePng(png, info, &fields, &metadata, rows.data());
     png_destroy_write_struct(&png, &info);
     return ok ? out : Bytes{};
 }
 
 // --- JPEG -----------------------------------------------------------------------------
 
-Bytes JpegBytes(const JpegFixtureFields& fields) {
+Bytes JpegBytes(const JpegFixtureFields& fields, const PictureMetadata& metadata) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -264,6 +275,16 @@ Bytes JpegBytes(const JpegFixtureFields& fields) {
     jpeg_set_quality(&cinfo, fields.quality, TRUE);
     if (fields.progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
+    if (!metadata.exif.empty()) {
+        Bytes segment = {'E', 'x', 'i', 'f', 0, 0};
+        append(segment, metadata.exif);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, segment.data(),
+                          static_cast<unsigned>(segment.size()));
+    }
+    if (!metadata.icc.empty()) {
+        jpeg_write_icc_profile(&cinfo, metadata.icc.data(),
+                               static_cast<unsigned>(metadata.icc.size()));
+    }
     std::size_t stride = static_cast<std::size_t>(fields.width) * fields.components;
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(fields.samples.data() + stride * cinfo.next_scanline);
@@ -389,7 +410,7 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
-Bytes TiffBytes(const TiffFixtureFields& fields) {
+Bytes TiffBytes(const TiffFixtureFields& fields, int orientation, const Bytes& icc) {
     GrowingStream sink;
     TIFF* tiff = TIFFClientOpen("memory", "w", &sink, tiffRead, tiffWrite, tiffSeek, tiffClose,
                                 tiffSize, tiffMap, tiffUnmap);
@@ -403,6 +424,10 @@ Bytes TiffBytes(const TiffFixtureFields& fields) {
                  fields.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, fields.compression);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+    if (!icc.empty()) {
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
+    }
     if (fields.samples == 4) {
         std::uint16_t kind =
             fields.associatedAlpha ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
@@ -429,6 +454,89 @@ Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code) {
         }
     }
     return tiff;
+}
+
+// --- Metadata -------------------------------------------------------------------------
+namespace {
+
+struct ExifDataDeleter {
+    void operator()(ExifData* data) const { exif_data_unref(data); }
+};
+using ExifHandle = std::unique_ptr<ExifData, ExifDataDeleter>;
+
+ExifHandle loadExif(const Bytes& exif) {
+    Bytes marked = {'E', 'x', 'i', 'f', 0, 0};
+    append(marked, exif);
+    ExifHandle data(exif_data_new());
+    // Read as it stands, without the tags the specification asks for added.
+    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data.get(), marked.data(), static_cast<unsigned>(marked.size()));
+    return data;
+}
+
+}  // namespace
+
+Bytes ExifBlock(int orientation) {
+    ExifHandle data(exif_data_new());
+    exif_data_set_byte_order(data.get(), EXIF_BYTE_ORDER_INTEL);
+    ExifMem* memory = exif_mem_new_default();
+    if (orientation != 0) {
+        ExifEntry* entry = exif_entry_new();
+        exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+        exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+        exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, static_cast<ExifShort>(orientation));
+        exif_entry_unref(entry);
+    }
+    ExifEntry* make = exif_entry_new_mem(memory);
+    const std::size_t length = sizeof kExifMake;  // with its terminating zero
+    make->data = static_cast<unsigned char*>(exif_mem_alloc(memory, length));
+    std::memcpy(make->data, kExifMake, length);
+    make->size = static_cast<unsigned>(length);
+    make->components = length;
+    make->format = EXIF_FORMAT_ASCII;
+    make->tag = EXIF_TAG_MAKE;
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], make);
+    exif_entry_unref(make);
+    exif_mem_unref(memory);
+    unsigned char* saved = nullptr;
+    unsigned int size = 0;
+    exif_data_save_data(data.get(), &saved, &size);
+    Bytes out(saved + 6, saved + size);  // after the "Exif\0\0" mark
+    std::free(saved);
+    return out;
+}
+
+int ExifOrientationTag(const Bytes& exif) {
+    ExifHandle data = loadExif(exif);
+    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (entry == nullptr) return 0;
+    return exif_get_short(entry->data, exif_data_get_byte_order(data.get()));
+}
+
+std::string ExifMakeTag(const Bytes& exif) {
+    ExifHandle data = loadExif(exif);
+    ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_MAKE);
+    if (entry == nullptr || entry->data == nullptr) return {};
+    return std::string(reinterpret_cast<const char*>(entry->data),
+                       strnlen(reinterpret_cast<const char*>(entry->data), entry->size));
+}
+
+Bytes IccProfile(std::size_t size) {
+    Bytes profile(size);
+    for (std::size_t i = 132; i < size; ++i) profile[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    auto put = [&](std::size_t at, std::uint32_t value) { StoreBe32(&profile[at], value); };
+    auto tag = [&](std::size_t at, const char(&text)[5]) { std::memcpy(&profile[at], text, 4); };
+    put(0, static_cast<std::uint32_t>(size));
+    put(8, 0x02100000);  // version 2.1
+    tag(12, "mntr");
+    tag(16, "RGB ");
+    tag(20, "XYZ ");
+    tag(36, "acsp");
+    put(68, 0x0000F6D6);  // the D50 illuminant
+    put(72, 0x00010000);
+    put(76, 0x0000D32D);
+    put(128, 0);  // no tags
+    return profile;
 }
 
 bool WriteBytes(const std::string& path, const Bytes& bytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/picture.h"
+#include "workspace/codecs/picture_metadata.h"
 
 namespace tavrel::test {
 
@@ -79,7 +80,8 @@ struct PngFixtureFields {
     Bytes palette;       // R, G, B triples
     Bytes transparency;  // tRNS payload
 };
-Bytes PngBytes(const PngFixtureFields& fields);
+/// With the metadata's EXIF block in an eXIf chunk and its profile in an iCCP chunk.
+Bytes PngBytes(const PngFixtureFields& fields, const PictureMetadata& metadata = {});
 
 // --- JPEG -----------------------------------------------------------------------------
 struct JpegFixtureFields {
@@ -90,7 +92,8 @@ struct JpegFixtureFields {
     int quality = 95;
     Bytes samples;  // width × height × components, top-down
 };
-Bytes JpegBytes(const JpegFixtureFields& fields);
+/// With the metadata's EXIF block in an APP1 segment and its profile in APP2 segments.
+Bytes JpegBytes(const JpegFixtureFields& fields, const PictureMetadata& metadata = {});
 
 // --- JPEG 2000 ------------------------------------------------------------------------
 struct J2kFixtureFields {
@@ -111,12 +114,26 @@ struct TiffFixtureFields {
     int samples = 3;      // 1 grey, 3 RGB, 4 RGB + alpha
     int compression = 1;  // libtiff's COMPRESSION_*
     bool associatedAlpha = false;
-    Bytes pixels;  // interleaved 8-bit samples, top-down
+    Bytes pixels;  // interleaved 8-bit samples, in stored order (top-down unless turned)
 };
-Bytes TiffBytes(const TiffFixtureFields& fields);
+/// With the Orientation tag `orientation` and, when given, the ICC profile tag.
+Bytes TiffBytes(const TiffFixtureFields& fields, int orientation = 1, const Bytes& icc = {});
 /// The same file with the value of its compression tag replaced (for codes libtiff cannot
 /// write, such as old-style JPEG).
 Bytes WithTiffCompressionTag(Bytes tiff, std::uint16_t code);
+
+// --- Metadata -------------------------------------------------------------------------
+/// The maker named in the EXIF blocks ExifBlock makes.
+inline constexpr char kExifMake[] = "Tavrel test camera";
+/// An EXIF block (TIFF header on) made by libexif, little-endian: the camera's make
+/// kExifMake and, unless `orientation` is 0, the Orientation `orientation`.
+Bytes ExifBlock(int orientation);
+/// Read back with libexif: the Orientation (0 when there is none), the make ("" when none).
+int ExifOrientationTag(const Bytes& exif);
+std::string ExifMakeTag(const Bytes& exif);
+/// A well-formed RGB display ICC profile of `size` bytes (a multiple of 4, at least 132)
+/// with no tags, its spare bytes a pattern: large enough it spans several JPEG segments.
+Bytes IccProfile(std::size_t size);
 
 /// Writes bytes to a file; false on failure.
 bool WriteBytes(const std::string& path, const Bytes& bytes);

@@ -2,7 +2,10 @@
 // variant or the size it names.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -100,16 +103,51 @@ TEST(LoadProblem, EachFailureNamesItsCase) {
     }
 }
 
-TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPictures) {
+TEST(LoadProblem, FilesThatCannotBeReadAreNotCalledPicturesAndSayWhy) {
     const test::TemporaryFolder temporary;
     const std::filesystem::path& folder = temporary.path();
     std::filesystem::create_directories(folder / "a folder.png");
     ASSERT_TRUE(test::WriteBytes((folder / "locked.png").string(), {'x'}));
+    ASSERT_TRUE(test::WriteBytes((folder / "file").string(), {'x'}));
     std::filesystem::permissions(folder / "locked.png", std::filesystem::perms::none);
-    for (const char* name : {"missing.png", "a folder.png", "locked.png"}) {
-        if (std::string(name) == "locked.png" && ::geteuid() == 0) continue;  // root reads all
-        EXPECT_EQ(LoadPictureFile(folder / name).failure, LoadFailure::CannotRead) << name;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        ReadProblem read;
+        const char* text;
+    } cases[] = {
+        {folder / "missing.png", ReadProblem::Missing, "no such file"},
+        {folder / "file" / "below a file.png", ReadProblem::Missing, "no such file"},
+        {"", ReadProblem::Missing, "no such file"},
+        {folder / "a folder.png", ReadProblem::Folder, "is a folder"},
+        {folder / "locked.png", ReadProblem::NoPermission, "permission denied"},
+        {folder / "pipe", ReadProblem::Other, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.read == ReadProblem::NoPermission && ::geteuid() == 0) continue;  // root reads all
+        const LoadResult result = LoadPictureFile(c.path);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.failure, LoadFailure::CannotRead);
+        EXPECT_EQ(result.read, c.read);
+        EXPECT_EQ(LoadProblemText(result), c.text);
     }
+}
+
+// Root opens every file, so the refused permission is shown on the mapping itself.
+TEST(LoadProblem, SystemErrorsOfAReadNameTheirProblem) {
+    const struct {
+        int error;
+        ReadProblem read;
+    } cases[] = {
+        {ENOENT, ReadProblem::Missing},     {ENOTDIR, ReadProblem::Missing},
+        {EISDIR, ReadProblem::Folder},      {EACCES, ReadProblem::NoPermission},
+        {EPERM, ReadProblem::NoPermission}, {EIO, ReadProblem::Other},
+        {ENAMETOOLONG, ReadProblem::Other}, {ELOOP, ReadProblem::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadProblemFromError(c.error), c.read) << c.error;
+    EXPECT_EQ(LoadProblemText(LoadProblem::CannotRead(ReadProblem::NoPermission)),
+              "permission denied");
 }
 
 }  // namespace
