@@ -82,17 +82,18 @@ private:
         progress_.Reading(index, name);
         LoadResult loaded = LoadPictureFile(item.input);
         if (!loaded) return Failure{item.input, LoadProblemText(loaded)};
-        // The photo's EXIF and colour profile go on to the output file.
-        const PictureMetadata metadata = std::move(loaded.metadata);
         ImageDocument document;
-        if (document.OpenPicture(std::move(*loaded), item.input) != OpenOutcome::Opened) {
+        if (document.OpenPicture(std::move(*loaded), item.input, std::move(loaded.metadata)) !=
+            OpenOutcome::Opened) {
             return Failure{item.input, "not enough memory"};
         }
         if (std::optional<std::string> failed = runTools(index, name, document)) {
             return Failure{item.input, *failed};
         }
         progress_.Writing(index, name, item.output.filename().string());
-        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output, metadata);
+        // The photo's EXIF and colour profile go on to the output file.
+        SaveResult saved =
+            SavePicture(document.workingImage(), item.format, item.output, document.metadata());
         if (!saved) return Failure{item.output.string(), "write failed: " + SaveFailureText(saved)};
         return std::nullopt;
     }

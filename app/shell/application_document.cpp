@@ -53,7 +53,8 @@ void Application::OpenNamedFile(const std::string& fileName) {
     }
     // Only now does the open picture go, and the new one take its place.
     const bool wasOpen = document_.isOpen();
-    const OpenOutcome outcome = document_.OpenPicture(std::move(*loaded), fileName);
+    const OpenOutcome outcome =
+        document_.OpenPicture(std::move(*loaded), fileName, std::move(loaded.metadata));
     history_.Start();
     ShowModifiedState();
     if (outcome == OpenOutcome::Opened) {
@@ -128,7 +129,8 @@ bool Application::SaveDocument() {
     // The format follows the chosen entry, never the typed extension.
     const auto format = static_cast<PictureFormat>(choice.patternIndex);
     const std::filesystem::path path = SavePathFor(nativePath(choice.path), format);
-    const SaveResult saved = SavePicture(document_.workingImage(), format, path);
+    const SaveResult saved =
+        SavePicture(document_.workingImage(), format, path, document_.metadata());
     busy.End();
     if (!saved) {
         ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);

@@ -44,6 +44,7 @@ void ImageDocument::Release() {
     targetBuffer_ = SharedPixels();
     pitch_ = 0;
     byteSize_ = 0;
+    metadata_ = PictureMetadata();
 }
 
 OpenOutcome ImageDocument::Open(const std::string& fileName) {
@@ -52,14 +53,19 @@ OpenOutcome ImageDocument::Open(const std::string& fileName) {
     if (fileName.empty()) return OpenOutcome::CannotRead;
     LoadResult loaded = LoadPictureFile(pathFromUtf8(fileName));
     if (!loaded.picture) return outcomeOf(loaded.failure);
-    return adopt(std::move(*loaded.picture));
+    const OpenOutcome outcome = adopt(std::move(*loaded.picture));
+    if (outcome == OpenOutcome::Opened) metadata_ = std::move(loaded.metadata);
+    return outcome;
 }
 
-OpenOutcome ImageDocument::OpenPicture(Picture picture, const std::string& fileName) {
+OpenOutcome ImageDocument::OpenPicture(Picture picture, const std::string& fileName,
+                                       PictureMetadata metadata) {
     Release();
     fileName_ = fileName;
     if (picture.empty()) return OpenOutcome::NotAPicture;
-    return adopt(std::move(picture));
+    const OpenOutcome outcome = adopt(std::move(picture));
+    if (outcome == OpenOutcome::Opened) metadata_ = std::move(metadata);
+    return outcome;
 }
 
 OpenOutcome ImageDocument::adopt(Picture picture) {

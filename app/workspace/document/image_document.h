@@ -9,6 +9,7 @@
 #include "base/picture.h"
 #include "base/pixel_memory.h"
 #include "base/shared_pixels.h"
+#include "workspace/codecs/picture_metadata.h"
 
 namespace tavrel {
 
@@ -42,8 +43,10 @@ public:
     /// the outcome; on any failure the document ends empty.
     [[nodiscard]] OpenOutcome Open(const std::string& fileName);
 
-    /// As Open, with a picture already decoded (and converted to the program's format).
-    [[nodiscard]] OpenOutcome OpenPicture(Picture picture, const std::string& fileName);
+    /// As Open, with a picture already decoded (and converted to the program's format) and
+    /// the metadata its file carried.
+    [[nodiscard]] OpenOutcome OpenPicture(Picture picture, const std::string& fileName,
+                                          PictureMetadata metadata = {});
 
     [[nodiscard]] bool isOpen() const { return !originalImage_.empty(); }
 
@@ -86,6 +89,9 @@ public:
     [[nodiscard]] std::int32_t byteSize() const { return byteSize_; }
     /// The name the last open was asked for (UTF-8), as given.
     [[nodiscard]] const std::string& fileName() const { return fileName_; }
+    /// The EXIF and colour profile of the opened file, for the file the picture is saved
+    /// in; empty when the document is.
+    [[nodiscard]] const PictureMetadata& metadata() const { return metadata_; }
 
     /// Copies targetBuffer into workingImage, flipping the rows back to top-down. Does
     /// nothing on an empty document.
@@ -109,6 +115,7 @@ private:
     std::int32_t pitch_ = 0;
     std::int32_t byteSize_ = 0;
     std::string fileName_;
+    PictureMetadata metadata_;
     std::uint64_t originalGeneration_ = 0;
     std::uint64_t workingGeneration_ = 0;
 };
