@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollBar>
 
@@ -33,9 +34,14 @@ std::filesystem::path nativePath(const QString& path) {
 void Application::OpenDocument() {
     // The open picture stays as it is until a new one has been decoded: a cancel changes
     // nothing.
-    const RequesterChoice choice =
-        ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
-                          QStringFromUtf8(texts_.LookupText("requester_open")));
+    // The requester starts in the last folder used; before any, in the open picture's
+    // (named on the command line or dropped).
+    QWidget* window = &mainWindow_->window();
+    RequesterStart start{.folder = LastRequesterFolder(window)};
+    if (start.folder.isEmpty() && document_.isOpen()) {
+        start.folder = QFileInfo(QFile::decodeName(document_.fileName().c_str())).absolutePath();
+    }
+    const RequesterChoice choice = ShowFileRequester(window, RequesterKind::Open, texts_, start);
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
         OpenNamedFile(nativePath(choice.path).string());
@@ -117,16 +123,16 @@ void Application::ShowOpenedDocument() {
 void Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
     if (!document_.isOpen()) return;
-    const RequesterChoice choice =
-        ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
-                          QStringFromUtf8(texts_.LookupText("requester_save")));
+    // Proposed: the open picture's name, in its folder, with the selected format's extension.
+    const QFileInfo opened(QFile::decodeName(document_.fileName().c_str()));
+    const RequesterChoice choice = ShowFileRequester(
+        &mainWindow_->window(), RequesterKind::Save, texts_,
+        {.folder = opened.absolutePath(), .proposedName = opened.completeBaseName()});
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return;
     BusyScope busy(busy_);
-    // The format follows the chosen entry, never the typed extension.
-    const auto format = static_cast<PictureFormat>(choice.patternIndex);
-    const std::filesystem::path path = SavePathFor(nativePath(choice.path), format);
-    const SaveResult saved = SavePicture(document_.workingImage(), format, path);
+    const std::filesystem::path path = nativePath(choice.path);
+    const SaveResult saved = SavePicture(document_.workingImage(), choice.format, path);
     busy.End();
     if (!saved) {
         ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);
