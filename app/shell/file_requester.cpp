@@ -1,9 +1,12 @@
 #include "shell/file_requester.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -88,7 +91,37 @@ public:
         return SaveTargetFor(nativePath(typedPath()), entryFormat());
     }
 
+    // In save mode the toolkit swaps whatever extension the name has for the chosen
+    // entry's first one: "holiday.2024" would become "holiday.png", and "photo.jpeg"
+    // "photo.jpg" with JPEG chosen again. Only an extension that names another format
+    // written follows the entry; the name is taken as it was before the choice.
+    void KeepExtensionsThatNameNoOtherFormat() {
+        QComboBox* list = patternList(*this);
+        if (list == nullptr || nameField() == nullptr) return;
+        list->installEventFilter(this);
+        connect(list, &QComboBox::activated, this, [this] {
+            if (!nameBeforeChoice_) return;
+            QString name = *std::exchange(nameBeforeChoice_, std::nullopt);
+            const PictureFormat format = entryFormat();
+            if (SaveTargetFor(nativePath(name), format).format != format) {
+                name = name.left(name.lastIndexOf(u'.') + 1) + extensionOf(format);
+            }
+            if (nameField()->text() != name) nameField()->setText(name);
+        });
+    }
+
 protected:
+    // Every choice in the list follows a press, a key or the wheel on it, and the name
+    // cannot change between the two but by the toolkit's swap.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == patternList(*this) && (type == QEvent::MouseButtonPress ||
+                                              type == QEvent::KeyPress || type == QEvent::Wheel)) {
+            nameBeforeChoice_ = nameField()->text();
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
     void accept() override {
         if (acceptMode() != AcceptSave) {
             QFileDialog::accept();
@@ -128,9 +161,11 @@ private:
         return static_cast<PictureFormat>(kPreselectedPattern);
     }
 
+    QLineEdit* nameField() { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
     // The name field's text as a path, from the folder shown; "~/" is the home folder.
     QString typedPath() {
-        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QLineEdit* name = nameField();
         QString text = name != nullptr ? name->text() : QString();
         if (text.isEmpty()) return {};
         if (text == u'~' || text.startsWith(QStringLiteral("~/"))) {
@@ -156,6 +191,7 @@ private:
     }
 
     TextTable& texts_;
+    std::optional<QString> nameBeforeChoice_;
 };
 
 }  // namespace
@@ -184,9 +220,9 @@ RequesterChoice ShowFileRequester(QWidget* parent, RequesterKind kind, TextTable
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.at(saving ? kPreselectedPattern : 0));
     showEntryLabels(dialog, entries);
+    if (saving) dialog.KeepExtensionsThatNameNoOtherFormat();
     if (saving && !start.proposedName.isEmpty()) {
-        // In save mode the toolkit swaps the extension of the name for the first one of
-        // each entry chosen.
+        // The extension follows the entry chosen.
         dialog.selectFile(start.proposedName + u'.' +
                           extensionOf(static_cast<PictureFormat>(kPreselectedPattern)));
     }

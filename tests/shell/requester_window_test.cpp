@@ -222,20 +222,27 @@ TEST_F(RequesterWindowTest, SaveProposesTheOpenedNameInItsFolderWithTheEntrysExt
             QTest::keyClick(list, key);
             record();
         }
+        // An extension that names no other format stays as typed.
+        for (const auto& [typed, key] :
+             {std::pair{"holiday.2024", Qt::Key_Home}, std::pair{"photo.jpeg", Qt::Key_End},
+              std::pair{"photo.jpeg", Qt::Key_Up}}) {
+            name->setText(QString::fromUtf8(typed));
+            QTest::keyClick(list, key);
+            record();
+        }
     };
     test::AnswerNextRequester({}, nullptr, look);
     Post(ButtonSave);
     HandlePending();
-    ASSERT_EQ(shown.size(), 4U);
+    ASSERT_EQ(shown.size(), 7U);
     const Shown expected[] = {
-        {album, "cat.photo.png", 1},
-        {album, "cat.photo.jpg", 2},
-        {album, "cat.photo.bmp", 0},
-        {album, "cat.photo.jpg", 2},
+        {album, "cat.photo.png", 1}, {album, "cat.photo.jpg", 2}, {album, "cat.photo.bmp", 0},
+        {album, "cat.photo.jpg", 2}, {album, "holiday.2024", 0},  {album, "photo.jpeg", 2},
+        {album, "photo.png", 1},
     };
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(shown[i].folder, expected[i].folder) << i;
-        EXPECT_EQ(shown[i].name, expected[i].name) << i;
+        EXPECT_EQ(shown[i].folder.toStdString(), expected[i].folder.toStdString()) << i;
+        EXPECT_EQ(shown[i].name.toStdString(), expected[i].name.toStdString()) << i;
         EXPECT_EQ(shown[i].entry, expected[i].entry) << i;
     }
 
@@ -279,8 +286,8 @@ TEST_F(RequesterWindowTest, OpenListsEveryReadablePictureFirstAndTheFormatsAfter
     const QStringList pictures = {"a.bmp", "b.PNG", "c.jpg", "d.jpeg", "e.tif", "f.TIFF",
                                   "g.tga", "h.j2k", "i.j2c", "j.jpc",  "k.JPG"};
     for (const QString& name : pictures) Write(folder + u'/' + name, "x");
-    for (const QString& name : {"notes.txt", "archive.png.gz", "jp2.jp2"}) {
-        Write(folder + u'/' + name, "x");
+    for (const char* name : {"notes.txt", "archive.png.gz", "jp2.jp2"}) {
+        Write(folder + u'/' + QString::fromUtf8(name), "x");
     }
     WriteRampPicture("mixed/start.png", 8, 8);
     app_.OpenNamedFile(QFile::encodeName(folder + "/start.png").toStdString());
@@ -296,7 +303,7 @@ TEST_F(RequesterWindowTest, OpenListsEveryReadablePictureFirstAndTheFormatsAfter
         selected = list->currentIndex();
         // The folder is read in the background; wait until it is all there.
         const auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
-        QTest::qWaitFor([&] { return rows() == pictures.size() + 1; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == pictures.size() + 1; }, 10000));
         for (int row = 0; row < rows(); ++row) {
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         }
