@@ -1,7 +1,8 @@
 // The save-name rule on arbitrary text: it never throws, and the path it gives is either
 // the chosen path itself (when its last component already carries the format's extension,
 // in any letter case) or the chosen path with the format's suffix appended, so the folder
-// part and everything the user typed stay as they were.
+// part and everything the user typed stay as they were. The save target keeps a name whose
+// extension names a written format, in that format, and otherwise follows the same rule.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -54,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = keeps ? chosen : chosen + "." + extension;
     if (result != expected) std::abort();
     if (LowerExtensionOfLastComponent(result) != extension) std::abort();
+
+    const std::string typed = LowerExtensionOfLastComponent(chosen);
+    const tavrel::SaveTarget target = tavrel::SaveTargetFor(chosen, format);
+    const bool namesAFormat = typed == "bmp" || typed == "png" || typed == "jpg" || typed == "jpeg";
+    if (namesAFormat) {
+        const bool jpegSpelling = typed == "jpeg" && target.format == tavrel::PictureFormat::Jpeg;
+        if (target.path.native() != chosen) std::abort();
+        if (typed != ExtensionOf(target.format) && !jpegSpelling) std::abort();
+    } else if (target.path.native() != expected || target.format != format) {
+        std::abort();
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/double_click.h"
+
 namespace tavrel {
 
 QImage GreyedPicture(const QImage& picture) {
@@ -25,6 +27,7 @@ ImageButton::ImageButton(int controlNumber, EventQueue& queue, QWidget* parent)
     : QAbstractButton(parent), controlNumber_(controlNumber) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    CountDoubleClickAsOne(*this);
     connect(this, &QAbstractButton::clicked, this, [this, &queue] {
         queue.Post(ProgramEvent{
             .number = kEventControl, .control = controlNumber_, .type = kControlActivated});

@@ -10,7 +10,8 @@ namespace tavrel {
 
 /// An image button: shows its picture centred, drawn with the picture's own
 /// transparency, greyed while the button is disabled. A null picture shows nothing; the
-/// button still works. A click queues kEventControl with its control number.
+/// button still works. A click queues kEventControl with its control number; a
+/// double-click is one click.
 class ImageButton : public QAbstractButton {
 public:
     ImageButton(int controlNumber, EventQueue& queue, QWidget* parent);

@@ -182,6 +182,8 @@ private:
     EditHistory history_;
     PreviewView preview_;
     QString programFolder_;
+    // Where the open requester starts: the folder of the last picture opened or saved.
+    QString lastFolder_;
     std::unique_ptr<QTranslator> toolkitTexts_;
     std::unique_ptr<MainWindow> mainWindow_;
     int quitRequested_ = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollBar>
 
@@ -32,10 +33,9 @@ std::filesystem::path nativePath(const QString& path) {
 
 void Application::OpenDocument() {
     // The open picture stays as it is until a new one has been decoded: a cancel changes
-    // nothing.
-    const RequesterChoice choice =
-        ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
-                          QStringFromUtf8(texts_.LookupText("requester_open")));
+    // nothing. The requester starts in the folder last opened from or saved in.
+    const RequesterChoice choice = ShowFileRequester(&mainWindow_->window(), RequesterKind::Open,
+                                                     texts_, {.folder = lastFolder_});
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
         OpenNamedFile(nativePath(choice.path).string());
@@ -58,6 +58,7 @@ void Application::OpenNamedFile(const std::string& fileName) {
     history_.Start();
     ShowModifiedState();
     if (outcome == OpenOutcome::Opened) {
+        lastFolder_ = QFileInfo(QFile::decodeName(fileName.c_str())).absolutePath();
         ShowOpenedDocument();
     } else {
         ShowEmptyDocument();
@@ -120,17 +121,17 @@ void Application::ShowOpenedDocument() {
 bool Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
     if (!document_.isOpen()) return false;
-    const RequesterChoice choice =
-        ShowFileRequester(&mainWindow_->window(), RequesterKind::Save,
-                          QStringFromUtf8(texts_.LookupText("requester_save")));
+    // Proposed: the open picture's name, in its folder, with the selected format's extension.
+    const QFileInfo opened(QFile::decodeName(document_.fileName().c_str()));
+    const RequesterChoice choice = ShowFileRequester(
+        &mainWindow_->window(), RequesterKind::Save, texts_,
+        {.folder = opened.absolutePath(), .proposedName = opened.completeBaseName()});
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return false;
     BusyScope busy(busy_);
-    // The format follows the chosen entry, never the typed extension.
-    const auto format = static_cast<PictureFormat>(choice.patternIndex);
-    const std::filesystem::path path = SavePathFor(nativePath(choice.path), format);
+    const std::filesystem::path path = nativePath(choice.path);
     const SaveResult saved =
-        SavePicture(document_.workingImage(), format, path, document_.metadata());
+        SavePicture(document_.workingImage(), choice.format, path, document_.metadata());
     busy.End();
     if (!saved) {
         ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);
@@ -138,6 +139,7 @@ bool Application::SaveDocument() {
     }
     history_.MarkSaved();
     ShowModifiedState();
+    lastFolder_ = QFileInfo(QFile::decodeName(path.c_str())).absolutePath();
     return true;
 }
 

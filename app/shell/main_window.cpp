@@ -9,6 +9,7 @@
 
 #include "base/interface_colours.h"
 #include "platform/canvas.h"
+#include "platform/double_click.h"
 #include "platform/image_button.h"
 #include "platform/picture_conversion.h"
 #include "platform/picture_display.h"
@@ -139,6 +140,7 @@ QWidget* MainWindow::CreateCentreButton(ControlId id, std::string_view tipKey) {
     button->setFont(services_.fonts.font(1));
     button->setToolTip(QStringFromUtf8(services_.texts.LookupText(tipKey)));
     button->setFocusPolicy(Qt::StrongFocus);
+    CountDoubleClickAsOne(*button);
     postActivationOn(button, &QPushButton::clicked, services_.events, id);
     return button;
 }

@@ -104,6 +104,12 @@ void LoadMessageTexts(TextTable& table) {
         {"tool_failure_cannot_start", "L'outil n'a pas pu \u00eatre lanc\u00e9."},
         {"tool_failure_broken_reply", "L'outil a r\u00e9pondu de fa\u00e7on incoh\u00e9rente."},
         {"tool_failure_stopped", "L'outil a \u00e9t\u00e9 arr\u00eat\u00e9."},
+        {"requester_all_pictures", "Toutes les images"},
+        {"replace_question",
+         "Le fichier \u00ab\u00a0%1\u00a0\u00bb existe d\u00e9j\u00e0.\nVoulez-vous le "
+         "remplacer\u00a0?"},
+        {"replace_button", "Remplacer"},
+        {"replace_cancel", "Annuler"},
     };
     for (const auto& [key, text] : kMessages) {
         table.Store(key, text);

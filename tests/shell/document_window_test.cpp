@@ -50,17 +50,18 @@ TEST_F(DocumentWindowTest, RequestersShowTheirTitlesAndPatternListAndLeaveTheFol
     OpenThroughRequester(WriteUniformPicture("a.png", 40, 30, kColour), &open);
     ASSERT_TRUE(open.shown);
     EXPECT_EQ(open.title, "Ouvrir une image");
-    EXPECT_EQ(open.entries, QStringList({"Bitmap (*.bmp)", "PNG (*.png)", "JPEG (*.jpg, *.jpeg)"}));
-    EXPECT_EQ(open.selectedEntry, 1);
+    EXPECT_EQ(open.entries, QStringList({"Toutes les images", "Bitmap (*.bmp)", "PNG (*.png)",
+                                         "JPEG (*.jpg, *.jpeg)"}));
+    EXPECT_EQ(open.selectedEntry, 0);
     EXPECT_FALSE(open.nativeDialog);
 
     test::SeenRequester save;
     SaveThroughRequester(PathInTestFolder("b"), -1, &save);
     ASSERT_TRUE(save.shown);
     EXPECT_EQ(save.title, QString::fromUtf8("Enregistrer l'image"));
-    EXPECT_EQ(save.entries, open.entries);
+    EXPECT_EQ(save.entries, open.entries.mid(1));
     EXPECT_EQ(save.selectedEntry, 1);
-    EXPECT_FALSE(save.confirmsOverwrite);
+    EXPECT_FALSE(save.confirmsOverwrite);  // the requester asks itself, about the final name
     EXPECT_EQ(save.workingDirectory, before);
     EXPECT_EQ(QDir::currentPath(), before);
     EXPECT_TRUE(QFile::exists(PathInTestFolder("b.png")));  // the preselected PNG entry
@@ -151,7 +152,7 @@ TEST_F(DocumentWindowTest, LabelsAreShortenedTo24Characters) {
     }
 }
 
-TEST_F(DocumentWindowTest, SavingFollowsTheChosenEntryAndTheSuffixRule) {
+TEST_F(DocumentWindowTest, SavingFollowsATypedExtensionElseTheChosenEntryAndTheSuffixRule) {
     const QString source = WriteRampPicture("ramp.png", 37, 23);
     OpenThroughRequester(source);
     ASSERT_TRUE(app_.document().isOpen());
@@ -162,9 +163,12 @@ TEST_F(DocumentWindowTest, SavingFollowsTheChosenEntryAndTheSuffixRule) {
         PictureFormat format;
     };
     const Case cases[] = {
-        {"photo.jpeg", 2, "photo.jpeg.jpg", PictureFormat::Jpeg},
+        {"photo.jpeg", 2, "photo.jpeg", PictureFormat::Jpeg},
         {"photo.PNG", 1, "photo.PNG", PictureFormat::Png},
-        {"photo.png", 0, "photo.png.bmp", PictureFormat::Bmp},
+        {"photo.png", 0, "photo.png", PictureFormat::Png},
+        {"result.jpg", 1, "result.jpg", PictureFormat::Jpeg},
+        {"scan.Bmp", 2, "scan.Bmp", PictureFormat::Bmp},
+        {"photo.tif", 2, "photo.tif.jpg", PictureFormat::Jpeg},
         {"photo", 0, "photo.bmp", PictureFormat::Bmp},
         {"photo.", 1, "photo..png", PictureFormat::Png},
         {"my.pictures/photo", 1, "my.pictures/photo.png", PictureFormat::Png},
@@ -190,9 +194,6 @@ TEST_F(DocumentWindowTest, SavingFollowsTheChosenEntryAndTheSuffixRule) {
                 << c.written;
         }
     }
-    // An existing file is overwritten without a question.
-    SaveThroughRequester(PathInTestFolder("photo"), 0);
-    EXPECT_TRUE(QFile::exists(PathInTestFolder("photo.bmp")));
     // A cancelled save writes nothing and shows no busy window.
     const auto entries = QDir(PathInTestFolder({})).entryList(QDir::Files).size();
     test::AnswerNextRequester({});

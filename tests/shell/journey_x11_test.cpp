@@ -91,7 +91,7 @@ protected:
     }
     // Opens the pattern list with a click (it sits centred just above the dialog's bottom
     // edge, the name field above it), picks the entry by its first letter, then clicks into
-    // the name field, types the name and presses Return.
+    // the name field, selects the proposed name, types the name over it and presses Return.
     bool SaveThroughRequester(const fs::path& typed, char entryLetter) {
         const std::string title = "Enregistrer l'image";
         const std::optional<Window> dialog = ClickForWindow(kSaveX, kSaveY, title);
@@ -102,7 +102,7 @@ protected:
         return ClickForPopup(x + width / 2, y + height - 23) &&
                Xdo(std::string("type ") + entryLetter) && Xdo("key Return") &&
                WaitForPopupsGone() && ClickAt(x + width / 2, y + height - 54) &&
-               TypeIntoWindow(title, typed.string()) && Xdo("key Return");
+               Xdo("key ctrl+a") && TypeIntoWindow(title, typed.string()) && Xdo("key Return");
     }
     // Waits until the list a Return closes is gone, so that the next click reaches the
     // dialog under it and not the list on its way out.

@@ -50,6 +50,19 @@ enum class PictureFormat { Bmp = 0, Png = 1, Jpeg = 2 };
 [[nodiscard]] std::filesystem::path SavePathFor(const std::filesystem::path& chosen,
                                                 PictureFormat format);
 
+/// Where a save goes and in which format.
+struct SaveTarget {
+    std::filesystem::path path;
+    PictureFormat format = PictureFormat::Png;
+};
+
+/// The save of a name chosen with `entryFormat` selected: an extension that names a
+/// format the program writes (".bmp", ".png", ".jpg", ".jpeg", in any letter case)
+/// chooses that format and the name stays as it is; any other name is saved in
+/// `entryFormat` at SavePathFor(chosen, entryFormat).
+[[nodiscard]] SaveTarget SaveTargetFor(const std::filesystem::path& chosen,
+                                       PictureFormat entryFormat);
+
 /// How a save ended: true when written; otherwise `error` holds the system's error number
 /// (errno) of the step that failed, or 0 when the picture could not be encoded.
 struct SaveResult {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "workspace/codecs/picture_codecs.h"
@@ -30,6 +31,13 @@ std::string lowerExtension(const std::filesystem::path& path) {
     return extension;
 }
 
+std::optional<PictureFormat> formatNamedBy(std::string_view extension) {
+    if (extension == "bmp") return PictureFormat::Bmp;
+    if (extension == "png") return PictureFormat::Png;
+    if (extension == "jpg" || extension == "jpeg") return PictureFormat::Jpeg;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path SavePathFor(const std::filesystem::path& chosen, PictureFormat format) {
@@ -39,6 +47,15 @@ std::filesystem::path SavePathFor(const std::filesystem::path& chosen, PictureFo
     result += ".";
     result += std::string(extension);
     return result;
+}
+
+SaveTarget SaveTargetFor(const std::filesystem::path& chosen, PictureFormat entryFormat) {
+    // The name the user typed is what they expect to find on disk: "photo.jpeg" stays
+    // "photo.jpeg" and is a JPEG, whatever entry was left selected.
+    if (const std::optional<PictureFormat> named = formatNamedBy(lowerExtension(chosen))) {
+        return {chosen, *named};
+    }
+    return {SavePathFor(chosen, entryFormat), entryFormat};
 }
 
 }  // namespace tavrel
