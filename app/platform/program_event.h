@@ -20,6 +20,8 @@ inline constexpr int kEventControl = 13100;
 /// Undo and redo of the last change to the working picture (keys only); carry nothing.
 inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
+/// A zoom by key (keys only); carries one of the kZoom types.
+inline constexpr int kEventZoom = 13110;
 
 /// Event types of the two canvases.
 inline constexpr int kCanvasPointerEnter = 65537;
@@ -30,6 +32,13 @@ inline constexpr int kControlActivated = 0;
 /// Event type of ButtonOpen for a file named from outside (the command line, a drop):
 /// opens `fileName` as if it had been chosen in the open requester.
 inline constexpr int kOpenNamedFile = 1;
+
+/// Event types of kEventZoom: the whole picture in the view, 100 %, and one step in or out
+/// along the close-up levels (up to 3200 %).
+inline constexpr int kZoomFit = 0;
+inline constexpr int kZoomActualSize = 1;
+inline constexpr int kZoomCloseUpIn = 2;
+inline constexpr int kZoomCloseUpOut = 3;
 
 /// Window numbers.
 inline constexpr int kWindowMain = 0;

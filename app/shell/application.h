@@ -24,6 +24,7 @@
 #include "workspace/document/edit_history.h"
 #include "workspace/document/image_document.h"
 #include "workspace/preview/preview_view.h"
+#include "workspace/preview/preview_zoom.h"
 
 namespace tavrel {
 
@@ -111,6 +112,9 @@ public:
     void RedrawThumbnail();
     /// Zooms by `delta` wheel notches (positive: in) and re-evaluates the scroll bars.
     void ZoomPreview(int delta);
+    /// The zoom keys' kEventZoom of type `type`: the fit, 100 %, a close-up step in or out;
+    /// the view's centre stays where it is. Nothing without a picture.
+    void ZoomByKey(int type);
     /// Asks for a picture and opens it. A cancel changes nothing; so does a picture that
     /// fails to open, apart from the message saying why.
     void OpenDocument();
@@ -167,6 +171,8 @@ private:
     // The message saying that the tool `label` failed, and how.
     void ShowToolFailure(const std::string& label, const RunnerEnd& end);
     [[nodiscard]] ScrollPosition scrollPosition() const;
+    // Shows the zoom and the scroll bars' state, then redraws.
+    void ApplyZoom(const ZoomOutcome& zoom);
     // The window title's mark of a picture that differs from the one last opened or saved.
     void ShowModifiedState();
 

@@ -51,9 +51,37 @@ void Application::RedrawThumbnail() {
 
 void Application::ZoomPreview(int delta) {
     const Picture& working = document_.workingImage();
-    const ZoomOutcome zoom =
-        ::tavrel::ZoomPreview(preview_.zoomPercent(), delta, working.width(), working.height(),
-                              mainWindow_->previewWidth(), mainWindow_->previewHeight());
+    ApplyZoom(::tavrel::ZoomPreview(preview_.zoomPercent(), delta, working.width(),
+                                    working.height(), mainWindow_->previewWidth(),
+                                    mainWindow_->previewHeight()));
+}
+
+void Application::ZoomByKey(int type) {
+    const Picture& working = document_.workingImage();
+    if (working.empty()) return;
+    const int pw = mainWindow_->previewWidth();
+    const int ph = mainWindow_->previewHeight();
+    int zoom = preview_.zoomPercent();
+    switch (type) {
+    case kZoomFit:
+        zoom = FitZoomPercent(working.width(), working.height(), pw, ph);
+        break;
+    case kZoomActualSize:
+        zoom = 100;
+        break;
+    case kZoomCloseUpIn:
+        zoom = CloseUpZoomPercent(zoom, 1);
+        break;
+    case kZoomCloseUpOut:
+        zoom = CloseUpZoomPercent(zoom, -1);
+        break;
+    default:
+        return;
+    }
+    ApplyZoom(ZoomOutcomeAt(zoom, working.width(), working.height(), pw, ph));
+}
+
+void Application::ApplyZoom(const ZoomOutcome& zoom) {
     preview_.SetZoomPercent(zoom.zoomPercent);
     mainWindow_->SetLabelText(TextZoom,
                               ZoomLabel(texts_.LookupText("info_app_zoom"), zoom.zoomPercent));

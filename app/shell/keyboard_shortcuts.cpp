@@ -48,6 +48,12 @@ void bindEvent(MainWindow& mainWindow, EventQueue& events, int number,
     bindKeys(mainWindow, keys, [&events, number] { events.Post(ProgramEvent{.number = number}); });
 }
 
+void bindZoom(MainWindow& mainWindow, EventQueue& events, int type,
+              std::initializer_list<QKeySequence> keys) {
+    bindKeys(mainWindow, keys,
+             [&events, type] { events.Post(ProgramEvent{.number = kEventZoom, .type = type}); });
+}
+
 }  // namespace
 
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
@@ -56,7 +62,16 @@ void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
     bindControl(mainWindow, events, ButtonClose, {kCloseKeys[0], kCloseKeys[1]});
     bindControl(mainWindow, events, ButtonProcess,
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    bindControl(mainWindow, events, ButtonCenterView, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    bindControl(mainWindow, events, ButtonCenterView,
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0)});
+    bindZoom(mainWindow, events, kZoomFit, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    bindZoom(mainWindow, events, kZoomActualSize, {QKeySequence(Qt::CTRL | Qt::Key_1)});
+    bindZoom(mainWindow, events, kZoomCloseUpIn,
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    bindZoom(mainWindow, events, kZoomCloseUpOut,
+             {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
     // ButtonStop is enabled only while a tool runs.
     bindControl(mainWindow, events, ButtonStop, {kStopKey});
     bindEvent(mainWindow, events, kEventUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});

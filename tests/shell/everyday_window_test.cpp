@@ -212,7 +212,8 @@ TEST_F(EverydayWindowTest, EachKeyPostsItsControlsEventOnlyWhileTheControlIsEnab
         {Qt::Key_Return, Qt::ControlModifier, ButtonProcess, kControlActivated, 0, false},
         {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, ButtonProcess, kControlActivated,
          0, false},
-        {Qt::Key_0, Qt::ControlModifier, ButtonCenterView, kControlActivated, 0, false},
+        {Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier, ButtonCenterView, kControlActivated, 0,
+         false},
         {Qt::Key_Plus, Qt::NoModifier, CanvasPreview, kCanvasWheel, 120, true},
         {Qt::Key_Plus, Qt::KeypadModifier, CanvasPreview, kCanvasWheel, 120, true},
         {Qt::Key_Minus, Qt::NoModifier, CanvasPreview, kCanvasWheel, -120, true},
@@ -250,7 +251,7 @@ TEST_F(EverydayWindowTest, EachKeyPostsItsControlsEventOnlyWhileTheControlIsEnab
     ASSERT_TRUE(Enabled(ButtonCenterView));
     app_.mainWindow().scrollBar(ScrollHorizontal)->setValue(20);
     HandlePending();
-    QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
     HandlePending();
     EXPECT_EQ(app_.mainWindow().scrollBar(ScrollHorizontal)->value(), 50);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);

@@ -13,5 +13,8 @@ inline constexpr Rgb kPreviewOutlineColour{48, 48, 48};
 /// The faint halo around the picture: white at this alpha.
 inline constexpr Rgb kHaloColour{255, 255, 255};
 inline constexpr int kHaloAlpha = 32;
+/// The faint grid between the squares of a picture's pixels seen up close.
+inline constexpr Rgb kPixelGridColour{32, 32, 32};
+inline constexpr int kPixelGridAlpha = 48;
 
 }  // namespace tavrel

@@ -4,9 +4,11 @@
 
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
+#include "workspace/preview/pixel_squares.h"
 #include "workspace/preview/preview_background.h"
 #include "workspace/preview/preview_colours.h"
 #include "workspace/preview/preview_geometry.h"
+#include "workspace/preview/preview_zoom.h"
 
 namespace tavrel {
 namespace {
@@ -56,6 +58,11 @@ void PreviewRenderer::DrawZoomedPicture(const Surface& canvas, const PreviewScen
                                         std::int64_t x, std::int64_t y, std::int64_t width,
                                         std::int64_t height) {
     const Picture& picture = *scene.picture;
+    if (scene.zoomPercent > kMaxSmoothZoomPercent) {
+        DrawPixelSquares(canvas, picture, x, y, width, height,
+                         scene.zoomPercent >= kPixelGridZoomPercent);
+        return;
+    }
     // A zero size: the resize gives no picture and nothing is drawn. A size beyond int
     // cannot come from a zoom of at most 300 % of an allowed picture.
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return;

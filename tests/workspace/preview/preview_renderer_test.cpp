@@ -7,6 +7,7 @@
 #include "literal_preview.h"
 #include "test_canvas.h"
 #include "workspace/preview/preview_background.h"
+#include "workspace/preview/preview_geometry.h"
 
 namespace tavrel {
 namespace {
@@ -239,6 +240,72 @@ TEST(PreviewRenderer, KeepsItsTilesWithinTheBudgetAndDrawsTheSame) {
         }
     }
     EXPECT_GT(roomy.tileCache().tileCount(), small.tileCache().tileCount());
+}
+
+// Past 300 % every picture pixel is a sharp square; from 800 % on a faint grid lies along
+// the squares' edges.
+TEST(PreviewRenderer, DrawsPixelsAsSquaresUpCloseWithAGridFromEightHundredPercent) {
+    const Rgb colours[2][2] = {{{250, 0, 0}, {0, 250, 0}}, {{0, 0, 250}, {240, 240, 10}}};
+    Picture picture = *Picture::Create(2, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            std::uint8_t* p = picture.row(y) + 4 * x;
+            p[0] = colours[y][x].blue;
+            p[1] = colours[y][x].green;
+            p[2] = colours[y][x].red;
+            p[3] = 255;
+        }
+    }
+    const auto gridOver = [](Rgb c) {
+        const auto blend = [](int d) {
+            return static_cast<std::uint8_t>((d * (255 - 48) + 32 * 48) / 255);
+        };
+        return Rgb{blend(c.red), blend(c.green), blend(c.blue)};
+    };
+    for (const int zoom : {400, 800, 3200}) {
+        SCOPED_TRACE(zoom);
+        const int side = 2 * zoom / 100;  // of each square: zoom ÷ 100 pixels
+        const int square = side / 2;
+        PreviewRenderer renderer;
+        Canvas canvas(kPw - 4, kPh - 4);
+        renderer.Redraw(canvas.surface(), sceneOf(&picture, zoom));
+        const PreviewGeometry g = ComputePreviewGeometry(kPw, kPh, 2, 2, zoom, 50, 50);
+        ASSERT_EQ(g.picture.width, side);
+        const bool grid = zoom >= 800;
+        // Inside the outline, away from the squares' edges: the pixel's own colour.
+        for (int v = 1; v < side - 1; ++v) {
+            for (int u = 1; u < side - 1; ++u) {
+                const Rgb own = colours[v / square][u / square];
+                // Where two lines cross, both are drawn.
+                const int lines = grid ? int{u == square} + int{v == square} : 0;
+                const Rgb expected = lines == 0   ? own
+                                     : lines == 1 ? gridOver(own)
+                                                  : gridOver(gridOver(own));
+                ASSERT_EQ(
+                    canvas.at(static_cast<int>(g.picture.x) + u, static_cast<int>(g.picture.y) + v),
+                    expected)
+                    << u << ',' << v;
+            }
+        }
+    }
+}
+
+TEST(PreviewRenderer, DrawsOnlyWhatFallsOnTheCanvasAtTheHighestZoom) {
+    // 3200 % of 4000 × 3000 is 128000 × 96000 pixels: far more than could be resized.
+    const Picture picture = SolidPicture(4000, 3000, kPictureColour);
+    PreviewRenderer renderer;
+    for (const int hs : {30, 70}) {
+        Canvas canvas(kPw - 4, kPh - 4);
+        renderer.Redraw(canvas.surface(), sceneOf(&picture, 3200, hs, 30));
+        EXPECT_EQ(renderer.tileCache().tileCount(), 0u);
+        // The whole canvas is picture: its colour, but for one grid line in 32.
+        int ownColour = 0;
+        for (int y = 0; y < kPh - 4; ++y) {
+            for (int x = 0; x < kPw - 4; ++x) ownColour += canvas.at(x, y) == kPictureColour;
+        }
+        const int lines = ((kPw - 4) + 31) / 32 * (kPh - 4) + ((kPh - 4) + 31) / 32 * (kPw - 4);
+        EXPECT_GE(ownColour, (kPw - 4) * (kPh - 4) - lines) << hs;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// The zoom keys in the running program on the offscreen platform: the whole picture, 100 %,
+// and close-ups past the wheel's levels where every pixel is a square.
+
+#include <QScrollBar>
+
+#include "document_window_fixture.h"
+
+namespace tavrel {
+namespace {
+
+class ViewerWindowTest : public DocumentWindowFixture {
+protected:
+    void SetUp() override {
+        StartSized();
+        ShowActive();
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(&app_.mainWindow().window(), key, modifiers);
+        HandlePending();
+    }
+
+    int Zoom() const { return app_.preview().zoomPercent(); }
+};
+
+TEST_F(ViewerWindowTest, ZoomKeysFitShowActualSizeAndStepIntoCloseUps) {
+    // 4000 × 1000 opens at 10 % by its first-view rule; the whole of it fits at 23 %.
+    OpenThroughRequester(WriteRampPicture("wide.png", 4000, 1000));
+    ASSERT_EQ(Zoom(), 10);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int zoom;
+        bool horizontal;  // the picture at least as wide as the view (920 at the fit)
+    };
+    const Step steps[] = {
+        {Qt::Key_0, Qt::ControlModifier, 23, true},
+        {Qt::Key_1, Qt::ControlModifier, 100, true},
+        {Qt::Key_Plus, Qt::ControlModifier, 110, true},
+        {Qt::Key_0, Qt::ControlModifier, 23, true},
+        {Qt::Key_Minus, Qt::ControlModifier, 20, false},
+        {Qt::Key_Equal, Qt::ControlModifier, 30, true},
+    };
+    for (const Step& step : steps) {
+        Key(step.key, step.modifiers);
+        EXPECT_EQ(Zoom(), step.zoom) << step.key;
+        EXPECT_EQ(LabelText(TextZoom), "Zoom : " + std::to_string(step.zoom) + "%");
+        EXPECT_EQ(Enabled(ScrollHorizontal), step.horizontal) << step.key;
+    }
+}
+
+TEST_F(ViewerWindowTest, CloseUpsGoPastTheWheelsLevelsAndTheWheelFollowsThem) {
+    OpenThroughRequester(WriteRampPicture("small.png", 40, 30));
+    ASSERT_EQ(Zoom(), 300);
+    for (const int expected : {400, 600, 800, 1200, 1600, 2400, 3200, 3200}) {
+        Key(Qt::Key_Plus);
+        EXPECT_EQ(Zoom(), expected);
+    }
+    // Each picture pixel is now a 32-pixel square: a 4 × 4 block in its middle is one colour.
+    const QImage& preview = PreviewSurface();
+    const QPoint centre(preview.width() / 2, preview.height() / 2);
+    int uniformBlocks = 0;
+    for (int dx = -40; dx <= 40; dx += 8) {
+        const QRgb first = preview.pixel(centre.x() + dx, centre.y() + 5);
+        bool same = true;
+        for (int i = 1; i < 4; ++i)
+            same = same && preview.pixel(centre.x() + dx + i, centre.y() + 5) == first;
+        uniformBlocks += same;
+    }
+    EXPECT_GE(uniformBlocks, 8);
+    // A wheel notch out from a close-up steps down the same ladder.
+    Post(CanvasPreview, kCanvasWheel, -120);
+    HandlePending();
+    EXPECT_EQ(Zoom(), 2400);
+}
+
+}  // namespace
+}  // namespace tavrel
