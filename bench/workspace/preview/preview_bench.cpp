@@ -64,7 +64,7 @@ PreviewScene SceneFor(const benchmark::State& state) {
 void Arguments(benchmark::internal::Benchmark* b) {
     b->ArgNames({"Mpx", "zoom", "scrolled"});
     for (const int megapixels : {1, 12, 24}) {
-        for (const int zoom : {10, 60, 100, 300}) {
+        for (const int zoom : {10, 60, 100, 300, 1600, 3200}) {
             for (const int scrolled : {0, 1}) b->Args({megapixels, zoom, scrolled});
         }
     }
