@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "platform/program_event.h"
 
@@ -28,11 +29,14 @@ public:
     /// program events this produced. Events queued before the call stay queued.
     void PollOnceAndDrop();
 
+    using DropWatcher = std::function<void(const ProgramEvent&)>;
+
     /// Shows every event PollOnceAndDrop drops to `watcher` first, until the watcher is
-    /// set again (an empty one: none). A long operation hears the few requests that
-    /// concern it (Stop, closing the program) while nothing acts on them.
-    void SetDropWatcher(std::function<void(const ProgramEvent&)> watcher) {
-        dropWatcher_ = std::move(watcher);
+    /// set again (an empty one: none); returns the watcher it replaces. A long operation
+    /// hears the few requests that concern it (Stop, closing the program, the view's
+    /// input) while nothing acts on them. See DroppedEventWatch.
+    DropWatcher SetDropWatcher(DropWatcher watcher) {
+        return std::exchange(dropWatcher_, std::move(watcher));
     }
 
     /// The event taken by the last PollEvent (all fields kNoNumber/0 after a poll that
@@ -45,7 +49,22 @@ public:
 private:
     std::deque<ProgramEvent> pending_;
     ProgramEvent current_;
-    std::function<void(const ProgramEvent&)> dropWatcher_;
+    DropWatcher dropWatcher_;
+};
+
+/// Hears the events `events` drops for as long as it lives, then gives the watch back to
+/// whoever had it, so that watches nest.
+class [[nodiscard]] DroppedEventWatch {
+public:
+    DroppedEventWatch(EventQueue& events, EventQueue::DropWatcher watcher)
+        : events_(events), previous_(events.SetDropWatcher(std::move(watcher))) {}
+    ~DroppedEventWatch() { events_.SetDropWatcher(std::move(previous_)); }
+    DroppedEventWatch(const DroppedEventWatch&) = delete;
+    DroppedEventWatch& operator=(const DroppedEventWatch&) = delete;
+
+private:
+    EventQueue& events_;
+    EventQueue::DropWatcher previous_;
 };
 
 }  // namespace tavrel

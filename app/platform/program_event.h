@@ -56,6 +56,8 @@ struct ProgramEvent {
     /// For kCanvasWheel: the signed wheel rotation in eighths of a degree, 120 per notch,
     /// positive when the wheel turns away from the user.
     int wheelRotation = 0;
+    /// For kEventZoom's close-up steps: how many steps, the keys pressed during one redraw.
+    int count = 1;
     /// For kOpenNamedFile: the file's path as the file system spells it.
     std::string fileName{};
 };

@@ -112,9 +112,9 @@ public:
     void RedrawThumbnail();
     /// Zooms by `delta` wheel notches (positive: in) and re-evaluates the scroll bars.
     void ZoomPreview(int delta);
-    /// The zoom keys' kEventZoom of type `type`: the fit, 100 %, a close-up step in or out;
-    /// the view's centre stays where it is. Nothing without a picture.
-    void ZoomByKey(int type);
+    /// The zoom keys' kEventZoom of type `type`: the fit, 100 %, `count` close-up steps in
+    /// or out; the view's centre stays where it is. Nothing without a picture.
+    void ZoomByKey(int type, int count = 1);
     /// Asks for a picture and opens it. A cancel changes nothing; so does a picture that
     /// fails to open, apart from the message saying why.
     void OpenDocument();

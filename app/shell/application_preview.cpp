@@ -1,5 +1,7 @@
 // The preview and the thumbnail canvases: redrawing, zooming with the wheel.
 
+#include <optional>
+
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include "platform/picture_conversion.h"
 #include "shell/application.h"
 #include "shell/busy/busy_scope.h"
+#include "shell/view_input_gatherer.h"
 #include "workspace/document/info_labels.h"
 #include "workspace/preview/preview_zoom.h"
 #include "workspace/preview/thumbnail_drawing.h"
@@ -33,12 +36,19 @@ ScrollPosition Application::scrollPosition() const {
 }
 
 void Application::RedrawPreview(bool showOriginal) {
-    const BusyScope busy(busy_);
     Canvas* canvas = mainWindow_->canvas(CanvasPreview);
     if (canvas == nullptr) return;
-    preview_.Redraw(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
-                    mainWindow_->previewHeight(), document_, showOriginal, scrollPosition());
-    canvas->ShowSurface();
+    // Notches, zoom keys and scroll steps that come meanwhile act once the view is drawn;
+    // during a tool run all input stays dropped.
+    std::optional<ViewInputGatherer> gathered;
+    if (!toolRunning_) gathered.emplace(events_);
+    {
+        const BusyScope busy(busy_);
+        preview_.Redraw(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
+                        mainWindow_->previewHeight(), document_, showOriginal, scrollPosition());
+        canvas->ShowSurface();
+    }
+    if (gathered) gathered->Post();
 }
 
 void Application::RedrawThumbnail() {
@@ -56,7 +66,7 @@ void Application::ZoomPreview(int delta) {
                                     mainWindow_->previewHeight()));
 }
 
-void Application::ZoomByKey(int type) {
+void Application::ZoomByKey(int type, int count) {
     const Picture& working = document_.workingImage();
     if (working.empty()) return;
     const int pw = mainWindow_->previewWidth();
@@ -70,10 +80,10 @@ void Application::ZoomByKey(int type) {
         zoom = 100;
         break;
     case kZoomCloseUpIn:
-        zoom = CloseUpZoomPercent(zoom, 1);
+        zoom = CloseUpZoomPercent(zoom, count);
         break;
     case kZoomCloseUpOut:
-        zoom = CloseUpZoomPercent(zoom, -1);
+        zoom = CloseUpZoomPercent(zoom, -count);
         break;
     default:
         return;

@@ -1,8 +1,5 @@
 // The tools' window side: running the chosen tool with progress, opening its settings.
 
-#include <functional>
-#include <utility>
-
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -60,21 +57,6 @@ bool isCloseRequest(const ProgramEvent& event) {
            (event.number == kEventControl && event.control == ButtonClose);
 }
 
-// Hears the events a long operation drops, for as long as it lives.
-class DropWatch {
-public:
-    DropWatch(EventQueue& events, std::function<void(const ProgramEvent&)> watcher)
-        : events_(events) {
-        events_.SetDropWatcher(std::move(watcher));
-    }
-    ~DropWatch() { events_.SetDropWatcher({}); }
-    DropWatch(const DropWatch&) = delete;
-    DropWatch& operator=(const DropWatch&) = delete;
-
-private:
-    EventQueue& events_;
-};
-
 }  // namespace
 
 RunReport Application::RunToolWithStop(const std::string& label, bool& closeRequested) {
@@ -86,10 +68,11 @@ RunReport Application::RunToolWithStop(const std::string& label, bool& closeRequ
     blockInput.AllowKey(kStopKey);
     for (const QKeySequence& key : kCloseKeys) blockInput.AllowKey(key);
     bool stopRequested = false;
-    const DropWatch watch(events_, [&stopRequested, &closeRequested](const ProgramEvent& event) {
-        closeRequested = closeRequested || isCloseRequest(event);
-        stopRequested = stopRequested || closeRequested || isStopRequest(event);
-    });
+    const DroppedEventWatch watch(
+        events_, [&stopRequested, &closeRequested](const ProgramEvent& event) {
+            closeRequested = closeRequested || isCloseRequest(event);
+            stopRequested = stopRequested || closeRequested || isStopRequest(event);
+        });
     QWidget* stop = mainWindow_->control(ButtonStop);
     if (stop != nullptr) stop->setEnabled(true);
     const RunnerWait wait{.keepWaiting =

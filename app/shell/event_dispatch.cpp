@@ -19,7 +19,7 @@ void Application::DispatchEvent(const ProgramEvent& event) {
         Redo();
         return;
     case kEventZoom:
-        ZoomByKey(event.type);
+        ZoomByKey(event.type, event.count);
         return;
     case kEventWindowResized:
         if (event.window == kWindowMain) {

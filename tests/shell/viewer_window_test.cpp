@@ -1,9 +1,13 @@
 // The zoom keys in the running program on the offscreen platform: the whole picture, 100 %,
 // and close-ups past the wheel's levels where every pixel is a square.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "document_window_fixture.h"
+#include "platform/canvas.h"
 
 namespace tavrel {
 namespace {
@@ -72,6 +76,40 @@ TEST_F(ViewerWindowTest, CloseUpsGoPastTheWheelsLevelsAndTheWheelFollowsThem) {
     Post(CanvasPreview, kCanvasWheel, -120);
     HandlePending();
     EXPECT_EQ(Zoom(), 2400);
+}
+
+// Ten notches that reach the window while one redraw runs (the busy indicator lets the
+// window system through, and its input is dropped) are all applied by the next redraw.
+TEST_F(ViewerWindowTest, NotchesAndZoomKeysDuringARedrawAreCountedNotDropped) {
+    OpenThroughRequester(WriteRampPicture("large.png", 2000, 1500));
+    ASSERT_EQ(Zoom(), 30);
+    Canvas* preview = app_.mainWindow().canvas(CanvasPreview);
+    preview->setFocus(Qt::OtherFocusReason);  // as the pointer's entering gives it
+    const auto queueNotches = [preview](int notches) {
+        const QPointF at(100, 100);
+        for (int i = 0; i < notches; ++i) {
+            QCoreApplication::postEvent(
+                preview, new QWheelEvent(at, preview->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        }
+    };
+    // One notch starts a redraw; the ten arrive during it.
+    Post(CanvasPreview, kCanvasWheel, 120);
+    queueNotches(10);
+    HandlePending();
+    EXPECT_EQ(Zoom(), 140);
+
+    // Close-up keys alike: one starts the redraw, four more arrive during it.
+    Key(Qt::Key_1);
+    ASSERT_EQ(Zoom(), 100);
+    app_.events().Post(ProgramEvent{.number = kEventZoom, .type = kZoomCloseUpIn});
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::postEvent(&app_.mainWindow().window(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus,
+                                                  Qt::ControlModifier, QStringLiteral("+")));
+    }
+    HandlePending();
+    EXPECT_EQ(Zoom(), 150);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "shell/view_input_gatherer.h"
+
+#include "platform/control_id.h"
+
+namespace tavrel {
+
+ViewInputGatherer::ViewInputGatherer(EventQueue& events) : events_(events) {
+    watch_.emplace(events_, [this](const ProgramEvent& event) { Gather(event); });
+}
+
+void ViewInputGatherer::Gather(const ProgramEvent& event) {
+    if (event.number == kEventZoom) {
+        if (event.type == kZoomCloseUpIn) closeUpSteps_ += event.count;
+        if (event.type == kZoomCloseUpOut) closeUpSteps_ -= event.count;
+        if (event.type == kZoomFit || event.type == kZoomActualSize) {
+            absoluteZoom_ = event.type;
+            closeUpSteps_ = 0;  // steps before a fit or 100 % no longer count
+            wheelRotation_ = 0;
+        }
+        return;
+    }
+    if (event.number != kEventControl) return;
+    if (event.control == CanvasPreview && event.type == kCanvasWheel) {
+        wheelRotation_ += event.wheelRotation;
+        wheeled_ = true;
+    } else if (event.control == ScrollHorizontal) {
+        horizontalScrolled_ = true;
+    } else if (event.control == ScrollVertical) {
+        verticalScrolled_ = true;
+    }
+}
+
+void ViewInputGatherer::Post() {
+    watch_.reset();
+    if (absoluteZoom_) events_.Post(ProgramEvent{.number = kEventZoom, .type = *absoluteZoom_});
+    if (closeUpSteps_ != 0) {
+        events_.Post(ProgramEvent{.number = kEventZoom,
+                                  .type = closeUpSteps_ > 0 ? kZoomCloseUpIn : kZoomCloseUpOut,
+                                  .count = closeUpSteps_ > 0 ? closeUpSteps_ : -closeUpSteps_});
+    }
+    if (wheeled_ && wheelRotation_ != 0) {
+        events_.Post(ProgramEvent{.number = kEventControl,
+                                  .control = CanvasPreview,
+                                  .type = kCanvasWheel,
+                                  .wheelRotation = wheelRotation_});
+    }
+    // The bar has moved already; its one event redraws the view where it now is.
+    for (const auto& [scrolled, bar] : {std::pair{horizontalScrolled_, ScrollHorizontal},
+                                        std::pair{verticalScrolled_, ScrollVertical}}) {
+        if (scrolled) events_.Post(ProgramEvent{.number = kEventControl, .control = bar});
+    }
+}
+
+}  // namespace tavrel
