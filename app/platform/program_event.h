@@ -22,6 +22,8 @@ inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
 /// A zoom by key (keys only); carries one of the kZoom types.
 inline constexpr int kEventZoom = 13110;
+/// The split view's key (keys only); carries one of the kCompare types.
+inline constexpr int kEventCompare = 13111;
 
 /// Event types of the two canvases.
 inline constexpr int kCanvasPointerEnter = 65537;
@@ -39,6 +41,11 @@ inline constexpr int kZoomFit = 0;
 inline constexpr int kZoomActualSize = 1;
 inline constexpr int kZoomCloseUpIn = 2;
 inline constexpr int kZoomCloseUpOut = 3;
+
+/// Event types of kEventCompare: the split view with the opened picture, or with the
+/// previous step of the history.
+inline constexpr int kCompareWithOpened = 0;
+inline constexpr int kCompareWithPreviousStep = 1;
 
 /// Window numbers.
 inline constexpr int kWindowMain = 0;

@@ -133,6 +133,9 @@ void Application::BuildControls() {
         .afterComboTools = [this] { DiscoverToolsIntoList(); },
     });
     InstallShortcuts(*mainWindow_, events_);
+    if (QWidget* thumbnail = mainWindow_->control(CanvasThumbnail)) {
+        thumbnail->setToolTip(QStringFromUtf8(texts_.LookupText("tip_thumbnail")));
+    }
 }
 
 void Application::ShowFirstToolInfo() {

@@ -115,6 +115,13 @@ public:
     /// The zoom keys' kEventZoom of type `type`: the fit, 100 %, `count` close-up steps in
     /// or out; the view's centre stays where it is. Nothing without a picture.
     void ZoomByKey(int type, int count = 1);
+    /// C and Shift+C: shows the split view, the opened picture (kCompareWithOpened) or the
+    /// previous step of the history (kCompareWithPreviousStep) left of the line and the
+    /// working picture right of it; the same key again ends it. Nothing without a picture.
+    void ToggleSplitView(int compareWith);
+    /// What the split view compares the working picture with; kNoSplitView when off.
+    static constexpr int kNoSplitView = -1;
+    [[nodiscard]] int splitView() const { return splitView_; }
     /// Asks for a picture and opens it. A cancel changes nothing; so does a picture that
     /// fails to open, apart from the message saying why.
     void OpenDocument();
@@ -171,6 +178,8 @@ private:
     // The message saying that the tool `label` failed, and how.
     void ShowToolFailure(const std::string& label, const RunnerEnd& end);
     [[nodiscard]] ScrollPosition scrollPosition() const;
+    // The split view's left side, for the current history.
+    [[nodiscard]] SplitCompare splitCompare(int canvasWidth) const;
     // Shows the zoom and the scroll bars' state, then redraws.
     void ApplyZoom(const ZoomOutcome& zoom);
     // The window title's mark of a picture that differs from the one last opened or saved.
@@ -190,6 +199,7 @@ private:
     QString programFolder_;
     // Where the open requester starts: the folder of the last picture opened or saved.
     QString lastFolder_;
+    int splitView_ = kNoSplitView;
     std::unique_ptr<QTranslator> toolkitTexts_;
     std::unique_ptr<MainWindow> mainWindow_;
     int quitRequested_ = 0;

@@ -44,8 +44,14 @@ void Application::RedrawPreview(bool showOriginal) {
     if (!toolRunning_) gathered.emplace(events_);
     {
         const BusyScope busy(busy_);
-        preview_.Redraw(SurfaceOf(canvas->surface()), mainWindow_->previewWidth(),
-                        mainWindow_->previewHeight(), document_, showOriginal, scrollPosition());
+        const Surface surface = SurfaceOf(canvas->surface());
+        if (splitView_ != kNoSplitView && !showOriginal) {
+            preview_.RedrawSplit(surface, mainWindow_->previewWidth(), mainWindow_->previewHeight(),
+                                 document_, splitCompare(surface.width), scrollPosition());
+        } else {
+            preview_.Redraw(surface, mainWindow_->previewWidth(), mainWindow_->previewHeight(),
+                            document_, showOriginal, scrollPosition());
+        }
         canvas->ShowSurface();
     }
     if (gathered) gathered->Post();
@@ -89,6 +95,21 @@ void Application::ZoomByKey(int type, int count) {
         return;
     }
     ApplyZoom(ZoomOutcomeAt(zoom, working.width(), working.height(), pw, ph));
+}
+
+void Application::ToggleSplitView(int compareWith) {
+    if (!document_.isOpen()) return;
+    splitView_ = splitView_ == compareWith ? kNoSplitView : compareWith;
+    RedrawPreview(false);
+}
+
+SplitCompare Application::splitCompare(int canvasWidth) const {
+    const int middle = canvasWidth / 2;
+    if (splitView_ == kCompareWithPreviousStep && history_.previousPicture() != nullptr) {
+        return {history_.previousPicture(), history_.previousVersion(), false, middle};
+    }
+    // Without a step back, the opened picture is the one before.
+    return {&document_.originalImage(), document_.originalGeneration(), true, middle};
 }
 
 void Application::ApplyZoom(const ZoomOutcome& zoom) {

@@ -21,6 +21,9 @@ void Application::DispatchEvent(const ProgramEvent& event) {
     case kEventZoom:
         ZoomByKey(event.type, event.count);
         return;
+    case kEventCompare:
+        ToggleSplitView(event.type);
+        return;
     case kEventWindowResized:
         if (event.window == kWindowMain) {
             RelayoutIfResized();

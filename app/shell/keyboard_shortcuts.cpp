@@ -54,6 +54,11 @@ void bindZoom(MainWindow& mainWindow, EventQueue& events, int type,
              [&events, type] { events.Post(ProgramEvent{.number = kEventZoom, .type = type}); });
 }
 
+void bindCompare(MainWindow& mainWindow, EventQueue& events, int type, const QKeySequence& key) {
+    bindKeys(mainWindow, {key},
+             [&events, type] { events.Post(ProgramEvent{.number = kEventCompare, .type = type}); });
+}
+
 }  // namespace
 
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
@@ -74,6 +79,8 @@ void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
     // ButtonStop is enabled only while a tool runs.
     bindControl(mainWindow, events, ButtonStop, {kStopKey});
+    bindCompare(mainWindow, events, kCompareWithOpened, QKeySequence(Qt::Key_C));
+    bindCompare(mainWindow, events, kCompareWithPreviousStep, QKeySequence(Qt::SHIFT | Qt::Key_C));
     bindEvent(mainWindow, events, kEventUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     bindEvent(mainWindow, events, kEventRedo,
               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});

@@ -19,7 +19,8 @@ inline const QKeySequence kCloseKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Q),
 /// Ctrl+Shift+0 centre the view, Escape stop a running tool: each posts its control's
 /// event, and only while that control is enabled and shown. + and - (main and keypad keys)
 /// post one wheel notch of CanvasPreview, in and out. Ctrl+0 posts kEventZoom for the fit,
-/// Ctrl+1 for 100 %, Ctrl++ (or Ctrl+=) and Ctrl+- for a close-up step. Ctrl+Z posts
+/// Ctrl+1 for 100 %, Ctrl++ (or Ctrl+=) and Ctrl+- for a close-up step. C posts
+/// kEventCompare with the opened picture, Shift+C with the previous step. Ctrl+Z posts
 /// kEventUndo, Ctrl+Shift+Z and Ctrl+Y kEventRedo. The keys belong to the main window and
 /// its controls.
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events);

@@ -72,6 +72,9 @@ void LoadMessageTexts(TextTable& table) {
         {"answer_save", "Enregistrer"},
         {"answer_discard", "Ne pas enregistrer"},
         {"answer_cancel", "Annuler"},
+        {"tip_thumbnail",
+         "Survoler : l'image d'origine\nC : comparer c\u00f4te \u00e0 c\u00f4te\n"
+         "Maj+C : comparer avec l'\u00e9tape pr\u00e9c\u00e9dente"},
         {"open_failure_cannot_read",
          "Le fichier ne peut pas \u00eatre lu (droits d'acc\u00e8s, fichier absent ou dossier)."},
         {"open_failure_missing", "Ce fichier n'existe pas."},

@@ -112,5 +112,38 @@ TEST_F(ViewerWindowTest, NotchesAndZoomKeysDuringARedrawAreCountedNotDropped) {
     EXPECT_EQ(Zoom(), 150);
 }
 
+// C splits the view: the opened picture left of the line, the working one right; Shift+C
+// compares with the previous step instead; the same key again ends the split.
+TEST_F(ViewerWindowTest, TheSplitViewComparesWithTheOpenedPictureOrThePreviousStep) {
+    OpenThroughRequester(WriteRampPicture("ramp.png", 400, 300));
+    const QImage opened = PreviewSurface().copy();
+    ChooseTool(QStringLiteral("Invert"));
+    Run();
+    const QImage inverted = PreviewSurface().copy();
+    ChooseTool(QStringLiteral("Grey"));
+    Run();
+    const QImage working = PreviewSurface().copy();
+    const int line = PreviewSurface().width() / 2;
+    // Left of the line like `left`, right of it like the working picture.
+    const auto splitShows = [&](const QImage& left) {
+        const QImage& shown = PreviewSurface();
+        const QRect leftPart(0, 0, line - 1, shown.height());
+        const QRect rightPart(line + 2, 0, shown.width() - line - 2, shown.height());
+        return shown.copy(leftPart) == left.copy(leftPart) &&
+               shown.copy(rightPart) == working.copy(rightPart);
+    };
+
+    EXPECT_TRUE(app_.mainWindow().control(CanvasThumbnail)->toolTip().contains(u'C'));
+    Key(Qt::Key_C, Qt::NoModifier);
+    EXPECT_EQ(app_.splitView(), kCompareWithOpened);
+    EXPECT_TRUE(splitShows(opened));
+    Key(Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(app_.splitView(), kCompareWithPreviousStep);
+    EXPECT_TRUE(splitShows(inverted));
+    Key(Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(app_.splitView(), Application::kNoSplitView);
+    EXPECT_EQ(PreviewSurface(), working);
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -42,10 +42,22 @@ public:
     [[nodiscard]] bool modified() const { return currentState_ != savedState_; }
     [[nodiscard]] std::size_t undoSteps() const { return undo_.size(); }
     [[nodiscard]] std::size_t redoSteps() const { return redo_.size(); }
+    /// The working picture as it was one step back, or null when there is none: what a
+    /// comparison with the previous step shows. Valid until the history changes.
+    [[nodiscard]] const Picture* previousPicture() const {
+        return undo_.empty() ? nullptr : &undo_.back().picture;
+    }
+    /// A name for previousPicture's pixels, never one of a document's generations.
+    [[nodiscard]] std::uint64_t previousVersion() const {
+        return undo_.empty() ? 0 : (undo_.back().state | kStepVersionMark);
+    }
     /// The bytes the kept steps take.
     [[nodiscard]] std::int64_t byteSize() const { return byteSize_; }
 
 private:
+    // Set in the names of steps' pixels, so that they stay apart from generations.
+    static constexpr std::uint64_t kStepVersionMark = std::uint64_t{1} << 63;
+
     struct Step {
         Picture picture;
         std::uint64_t state = 0;

@@ -16,5 +16,8 @@ inline constexpr int kHaloAlpha = 32;
 /// The faint grid between the squares of a picture's pixels seen up close.
 inline constexpr Rgb kPixelGridColour{32, 32, 32};
 inline constexpr int kPixelGridAlpha = 48;
+/// The line of a split view, and the dark columns on both sides of it.
+inline constexpr Rgb kSplitLineColour{255, 255, 255};
+inline constexpr Rgb kSplitShadeColour{32, 32, 32};
 
 }  // namespace tavrel

@@ -1,5 +1,9 @@
 #include "workspace/preview/preview_view.h"
 
+#include <algorithm>
+
+#include "workspace/preview/split_line.h"
+
 namespace tavrel {
 
 void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHeight,
@@ -26,6 +30,27 @@ void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHei
                                  .horizontalPosition = position.horizontal,
                                  .verticalPosition = position.vertical,
                              });
+}
+
+void PreviewView::RedrawSplit(const Surface& canvas, int previewWidth, int previewHeight,
+                              const ImageDocument& document, const SplitCompare& left,
+                              ScrollPosition position) {
+    Redraw(canvas, previewWidth, previewHeight, document, false, position);
+    if (!document.isOpen() || left.picture == nullptr || left.picture->empty()) return;
+    const int lineX = std::clamp(left.lineX, 0, canvas.width - 1);
+    // The same scene left of the line: the narrower surface clips it there.
+    const Surface leftPart{canvas.pixels, lineX, canvas.height, canvas.pitch};
+    renderer_.Redraw(leftPart, PreviewScene{
+                                   .previewWidth = previewWidth,
+                                   .previewHeight = previewHeight,
+                                   .picture = left.picture,
+                                   .pictureVersion = left.version,
+                                   .showOriginal = left.isOriginal,
+                                   .zoomPercent = zoomPercent_,
+                                   .horizontalPosition = position.horizontal,
+                                   .verticalPosition = position.vertical,
+                               });
+    DrawSplitLine(canvas, lineX);
 }
 
 }  // namespace tavrel

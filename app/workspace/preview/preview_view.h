@@ -16,6 +16,15 @@ struct ScrollPosition {
     int vertical = 50;
 };
 
+/// The left side of a split view: another picture of the document's size, at the same
+/// zoom and position as the working picture on the right.
+struct SplitCompare {
+    const Picture* picture = nullptr;  ///< the opened picture or a step of the history
+    std::uint64_t version = 0;         ///< names its pixels, as the renderer's keys need
+    bool isOriginal = false;           ///< it is the document's original image
+    int lineX = 0;                     ///< the dividing line's column on the canvas
+};
+
 /// PreviewView: zoomPercent and what a redraw needs beyond the document and the controls.
 /// Main thread only.
 class PreviewView {
@@ -32,6 +41,12 @@ public:
     /// every kept piece at once.
     void Redraw(const Surface& canvas, int previewWidth, int previewHeight,
                 const ImageDocument& document, bool showOriginal, ScrollPosition position);
+
+    /// As Redraw of the working image, with `left.picture` drawn left of a vertical line at
+    /// column left.lineX (clamped to the canvas) instead.
+    void RedrawSplit(const Surface& canvas, int previewWidth, int previewHeight,
+                     const ImageDocument& document, const SplitCompare& left,
+                     ScrollPosition position);
 
     [[nodiscard]] const PreviewRenderer& renderer() const { return renderer_; }
 

@@ -73,5 +73,38 @@ TEST(PreviewViewTest, ANewPictureLetsGoOfTheTilesOfTheOldOne) {
     EXPECT_EQ(view.renderer().tileCache().tileCount(), bothPictures / 2);
 }
 
+// Left of the line the other picture, right of it the working one, each exactly as a
+// whole view of it would show there; the line itself white between two dark columns.
+TEST(PreviewViewTest, ASplitViewShowsEachPictureOnItsSideOfTheLine) {
+    ImageDocument document;
+    ASSERT_EQ(document.OpenPicture(SolidPicture(400, 300, kRed), "red.png"), OpenOutcome::Opened);
+    runSolidTool(document, kBlue);
+    PreviewView view;
+    view.SetZoomPercent(150);
+    const ScrollPosition position{.horizontal = 40, .vertical = 55};
+    Canvas working(kPw - 4, kPh - 4);
+    view.Redraw(working.surface(), kPw, kPh, document, false, position);
+    Canvas opened(kPw - 4, kPh - 4);
+    view.Redraw(opened.surface(), kPw, kPh, document, true, position);
+
+    constexpr int kLine = 300;
+    Canvas split(kPw - 4, kPh - 4);
+    view.RedrawSplit(split.surface(), kPw, kPh, document,
+                     {&document.originalImage(), document.originalGeneration(), true, kLine},
+                     position);
+    for (int y = 0; y < kPh - 4; y += 7) {
+        for (int x = 0; x < kPw - 4; ++x) {
+            if (x < kLine - 1) {
+                ASSERT_EQ(split.at(x, y), opened.at(x, y)) << x << ',' << y;
+            } else if (x > kLine + 1) {
+                ASSERT_EQ(split.at(x, y), working.at(x, y)) << x << ',' << y;
+            }
+        }
+        EXPECT_EQ(split.at(kLine, y), (Rgb{255, 255, 255}));
+        EXPECT_EQ(split.at(kLine - 1, y), (Rgb{32, 32, 32}));
+        EXPECT_EQ(split.at(kLine + 1, y), (Rgb{32, 32, 32}));
+    }
+}
+
 }  // namespace
 }  // namespace tavrel
