@@ -20,6 +20,8 @@ inline constexpr int kEventControl = 13100;
 /// Undo and redo of the last change to the working picture (keys only); carry nothing.
 inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
+/// Opening another picture of the open picture's folder (keys only); the type says which.
+inline constexpr int kEventBrowse = 13103;
 
 /// Event types of the two canvases.
 inline constexpr int kCanvasPointerEnter = 65537;
@@ -30,6 +32,12 @@ inline constexpr int kControlActivated = 0;
 /// Event type of ButtonOpen for a file named from outside (the command line, a drop):
 /// opens `fileName` as if it had been chosen in the open requester.
 inline constexpr int kOpenNamedFile = 1;
+/// Event types of kEventBrowse: the next or previous picture in file-name order, the first
+/// or the last.
+inline constexpr int kBrowseNext = 0;
+inline constexpr int kBrowsePrevious = 1;
+inline constexpr int kBrowseFirst = 2;
+inline constexpr int kBrowseLast = 3;
 
 /// Window numbers.
 inline constexpr int kWindowMain = 0;

@@ -18,6 +18,9 @@ void Application::DispatchEvent(const ProgramEvent& event) {
     case kEventRedo:
         Redo();
         return;
+    case kEventBrowse:
+        Browse(event.type);
+        return;
     case kEventWindowResized:
         if (event.window == kWindowMain) {
             RelayoutIfResized();

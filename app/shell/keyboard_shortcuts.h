@@ -19,7 +19,9 @@ inline const QKeySequence kCloseKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Q),
 /// Ctrl+0 centre the view, Escape stop a running tool: each posts its control's event, and
 /// only while that control is enabled and shown. + and - (main and keypad keys) post one
 /// wheel notch of CanvasPreview, in and out. Ctrl+Z posts kEventUndo, Ctrl+Shift+Z and
-/// Ctrl+Y kEventRedo. The keys belong to the main window and its controls.
+/// Ctrl+Y kEventRedo. Page Down, Page Up, Home and End (main and keypad keys) post
+/// kEventBrowse: next, previous, first and last picture of the folder. The keys belong to
+/// the main window and its controls.
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events);
 
 }  // namespace tavrel
