@@ -37,7 +37,8 @@ enum class BrowseStep { Next, Previous, First, Last };
 /// previous file in natural order that starts like a picture, or the first or the last
 /// one. Next and Previous are placed by from's name, so they work when `from` is not
 /// (any longer) in the folder. Nothing when there is no such picture: the steps do not
-/// wrap around at either end. The result is from's folder joined with the name.
+/// wrap around at either end. The result is from's folder joined with the name. Only the
+/// files passed over on the way are read, each for its first bytes.
 [[nodiscard]] std::optional<std::filesystem::path> BrowseTarget(const std::filesystem::path& from,
                                                                 BrowseStep step);
 
