@@ -20,6 +20,8 @@ inline constexpr int kEventControl = 13100;
 /// Undo and redo of the last change to the working picture (keys only); carry nothing.
 inline constexpr int kEventUndo = 13101;
 inline constexpr int kEventRedo = 13102;
+/// Opening another picture of the open picture's folder (keys only); the type says which.
+inline constexpr int kEventBrowse = 13103;
 /// A zoom by key (keys only); carries one of the kZoom types.
 inline constexpr int kEventZoom = 13110;
 /// The split view's key (keys only); carries one of the kCompare types.
@@ -34,6 +36,12 @@ inline constexpr int kControlActivated = 0;
 /// Event type of ButtonOpen for a file named from outside (the command line, a drop):
 /// opens `fileName` as if it had been chosen in the open requester.
 inline constexpr int kOpenNamedFile = 1;
+/// Event types of kEventBrowse: the next or previous picture in file-name order, the first
+/// or the last.
+inline constexpr int kBrowseNext = 0;
+inline constexpr int kBrowsePrevious = 1;
+inline constexpr int kBrowseFirst = 2;
+inline constexpr int kBrowseLast = 3;
 
 /// Event types of kEventZoom: the whole picture in the view, 100 %, and one step in or out
 /// along the close-up levels (up to 3200 %).

@@ -129,6 +129,12 @@ public:
     /// the open requester: the open document is replaced only once the new picture has
     /// been decoded; a failure is told in a message and changes nothing else.
     void OpenNamedFile(const std::string& fileName);
+    /// Opens the picture of the open picture's folder that the kEventBrowse type
+    /// `browseType` names, as OpenNamedFile would, after asking about unsaved work; see
+    /// BrowseTarget for the order. Nothing while no picture is open, at either end of the
+    /// folder, or for a type it does not know. After a picture that failed to open, the
+    /// next step goes on from that picture, so that the user gets past it.
+    void Browse(int browseType);
     /// After a requester or a message closed, or the window was shown: makes the main
     /// window active again and, when the pointer rests over CanvasPreview, gives it the
     /// focus as the pointer's entering would (the pointer came to be inside without one).
@@ -202,6 +208,13 @@ private:
     int splitView_ = kNoSplitView;
     std::unique_ptr<QTranslator> toolkitTexts_;
     std::unique_ptr<MainWindow> mainWindow_;
+    // The last picture a browsing key tried to open, and the opened picture's generation
+    // then: while the same picture is open, the next step starts from the one tried.
+    struct BrowsePosition {
+        std::string tried;
+        std::uint64_t generation = 0;
+    };
+    BrowsePosition browsed_;
     int quitRequested_ = 0;
     bool shutDown_ = false;
     bool toolRunning_ = false;

@@ -24,6 +24,9 @@ void Application::DispatchEvent(const ProgramEvent& event) {
     case kEventCompare:
         ToggleSplitView(event.type);
         return;
+    case kEventBrowse:
+        Browse(event.type);
+        return;
     case kEventWindowResized:
         if (event.window == kWindowMain) {
             RelayoutIfResized();

@@ -43,20 +43,15 @@ void bindWheel(MainWindow& mainWindow, EventQueue& events, int rotation,
     });
 }
 
-void bindEvent(MainWindow& mainWindow, EventQueue& events, int number,
+void bindEvent(MainWindow& mainWindow, EventQueue& events, const ProgramEvent& event,
                std::initializer_list<QKeySequence> keys) {
-    bindKeys(mainWindow, keys, [&events, number] { events.Post(ProgramEvent{.number = number}); });
+    bindKeys(mainWindow, keys, [&events, event] { events.Post(event); });
 }
 
-void bindZoom(MainWindow& mainWindow, EventQueue& events, int type,
-              std::initializer_list<QKeySequence> keys) {
-    bindKeys(mainWindow, keys,
-             [&events, type] { events.Post(ProgramEvent{.number = kEventZoom, .type = type}); });
-}
-
-void bindCompare(MainWindow& mainWindow, EventQueue& events, int type, const QKeySequence& key) {
-    bindKeys(mainWindow, {key},
-             [&events, type] { events.Post(ProgramEvent{.number = kEventCompare, .type = type}); });
+// The key and the keypad's key of the same name (with Num Lock off).
+void bindBrowse(MainWindow& mainWindow, EventQueue& events, int type, Qt::Key key) {
+    bindEvent(mainWindow, events, {.number = kEventBrowse, .type = type},
+              {QKeySequence(key), QKeySequence(Qt::KeypadModifier | key)});
 }
 
 }  // namespace
@@ -69,25 +64,35 @@ void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     bindControl(mainWindow, events, ButtonCenterView,
                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0)});
-    bindZoom(mainWindow, events, kZoomFit, {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    bindZoom(mainWindow, events, kZoomActualSize, {QKeySequence(Qt::CTRL | Qt::Key_1)});
-    bindZoom(mainWindow, events, kZoomCloseUpIn,
-             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
-    bindZoom(mainWindow, events, kZoomCloseUpOut,
-             {QKeySequence(Qt::CTRL | Qt::Key_Minus),
-              QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
+    bindEvent(mainWindow, events, {.number = kEventZoom, .type = kZoomFit},
+              {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    bindEvent(mainWindow, events, {.number = kEventZoom, .type = kZoomActualSize},
+              {QKeySequence(Qt::CTRL | Qt::Key_1)});
+    bindEvent(mainWindow, events, {.number = kEventZoom, .type = kZoomCloseUpIn},
+              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)});
+    bindEvent(mainWindow, events, {.number = kEventZoom, .type = kZoomCloseUpOut},
+              {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+               QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Minus)});
     // ButtonStop is enabled only while a tool runs.
     bindControl(mainWindow, events, ButtonStop, {kStopKey});
-    bindCompare(mainWindow, events, kCompareWithOpened, QKeySequence(Qt::Key_C));
-    bindCompare(mainWindow, events, kCompareWithPreviousStep, QKeySequence(Qt::SHIFT | Qt::Key_C));
-    bindEvent(mainWindow, events, kEventUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    bindEvent(mainWindow, events, kEventRedo,
+    bindEvent(mainWindow, events, {.number = kEventCompare, .type = kCompareWithOpened},
+              {QKeySequence(Qt::Key_C)});
+    bindEvent(mainWindow, events, {.number = kEventCompare, .type = kCompareWithPreviousStep},
+              {QKeySequence(Qt::SHIFT | Qt::Key_C)});
+    bindEvent(mainWindow, events, {.number = kEventUndo}, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    bindEvent(mainWindow, events, {.number = kEventRedo},
               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     bindWheel(mainWindow, events, kNotch,
               {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)});
     bindWheel(mainWindow, events, -kNotch,
               {QKeySequence(Qt::Key_Minus), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
+    // The window's keys come before its controls': the tool list, when it has the focus,
+    // does not take these for choosing another tool.
+    bindBrowse(mainWindow, events, kBrowseNext, Qt::Key_PageDown);
+    bindBrowse(mainWindow, events, kBrowsePrevious, Qt::Key_PageUp);
+    bindBrowse(mainWindow, events, kBrowseFirst, Qt::Key_Home);
+    bindBrowse(mainWindow, events, kBrowseLast, Qt::Key_End);
 }
 
 }  // namespace tavrel

@@ -21,8 +21,9 @@ inline const QKeySequence kCloseKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Q),
 /// post one wheel notch of CanvasPreview, in and out. Ctrl+0 posts kEventZoom for the fit,
 /// Ctrl+1 for 100 %, Ctrl++ (or Ctrl+=) and Ctrl+- for a close-up step. C posts
 /// kEventCompare with the opened picture, Shift+C with the previous step. Ctrl+Z posts
-/// kEventUndo, Ctrl+Shift+Z and Ctrl+Y kEventRedo. The keys belong to the main window and
-/// its controls.
+/// kEventUndo, Ctrl+Shift+Z and Ctrl+Y kEventRedo. Page Down, Page Up, Home and End (main
+/// and keypad keys) post kEventBrowse: next, previous, first and last picture of the
+/// folder. The keys belong to the main window and its controls.
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events);
 
 }  // namespace tavrel

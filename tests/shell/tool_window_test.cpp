@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "document_window_fixture.h"
@@ -203,6 +204,8 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     ShowActive();
     OpenThroughRequester(WriteRampPicture("ramp.png", 64, 48));
     ASSERT_TRUE(app_.document().isOpen());
+    const std::string opened = app_.document().fileName();
+    WriteRampPicture("second.png", 32, 24);  // what Page Down or End would open
     ChooseTool(kSlow);
     ListenTo("slow_progress.so");
     MainWindow& window = app_.mainWindow();
@@ -236,6 +239,12 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
             click(&window.window());
             QCoreApplication::postEvent(
                 window.comboTools(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+            // Keys arrive as the run's polls let the window system speak.
+            QTimer::singleShot(0, &window.window(), [&window] {
+                for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_End}) {
+                    QTest::keyClick(&window.window(), key);
+                }
+            });
             Canvas* preview = window.canvas(CanvasPreview);
             const QPointF at(10, 10);
             QCoreApplication::postEvent(
@@ -261,6 +270,7 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     EXPECT_TRUE(window.window().windowState() == Qt::WindowNoState);
     EXPECT_EQ(app_.preview().zoomPercent(), zoom);
     EXPECT_TRUE(app_.document().isOpen());
+    EXPECT_EQ(app_.document().fileName(), opened);
     EXPECT_EQ(LabelText(TextToolName), "Nom : Slow progress");
 
     // The same click outside a run does act: the injection is real.
