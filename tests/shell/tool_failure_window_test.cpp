@@ -71,6 +71,21 @@ protected:
     }
 
     ImageButton& Stop() { return *app_.mainWindow().imageButton(ButtonStop); }
+
+    // Runs the chosen tool; once the run has enabled Stop, `act` is done, as a person
+    // would do it while the tool works.
+    void RunAndMeanwhile(const std::function<void()>& act) {
+        QTimer press;
+        press.setInterval(50);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!Stop().isEnabled()) return;
+            press.stop();
+            act();
+        });
+        press.start();
+        Run();
+        HandlePending();
+    }
 };
 
 struct FailingTool {
@@ -175,18 +190,9 @@ TEST_F(ToolFailureWindowTest, EveryWayOfInterruptingARunStopsTheToolAndClosingAs
     ChooseTool("Hostile-endless");
     for (const Interruption& interruption : interruptions) {
         SCOPED_TRACE(interruption.name);
-        QTimer press;
-        press.setInterval(50);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            if (!Stop().isEnabled()) return;
-            press.stop();
-            interruption.act();
-        });
-        press.start();
         test::SeenMessage question;
         test::AnswerNextQuestion(QStringLiteral("Annuler"), &question);
-        Run();
-        HandlePending();
+        RunAndMeanwhile(interruption.act);
         EXPECT_EQ(question.shown, interruption.closes);
         EXPECT_EQ(app_.quitRequested(), 0);  // the question was cancelled
         EXPECT_FALSE(Enabled(ButtonStop));
@@ -194,17 +200,8 @@ TEST_F(ToolFailureWindowTest, EveryWayOfInterruptingARunStopsTheToolAndClosingAs
         test::ForgetPendingAnswers();
     }
     // Answered, the close goes through once the tool has stopped.
-    QTimer close;
-    close.setInterval(50);
-    QObject::connect(&close, &QTimer::timeout, [&] {
-        if (!Stop().isEnabled()) return;
-        close.stop();
-        window.close();
-    });
-    close.start();
     test::AnswerNextQuestion(QStringLiteral("Ne pas enregistrer"));
-    Run();
-    HandlePending();
+    RunAndMeanwhile([&] { window.close(); });
     EXPECT_EQ(app_.quitRequested(), 1);
 }
 
