@@ -58,6 +58,7 @@ Application::~Application() {
 }
 
 void Application::StartUp(const StartUpOptions& options) {
+    if (!options.openAtStart.empty()) StartReadingAhead(options.openAtStart);
     StartPlatformServices(options);
     // The text table and the tool registry exist, empty; the interface colours are
     // constants; the picture readers and writers need no registration.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -35,7 +36,8 @@ struct StartUpOptions {
     bool showSplash = true;      ///< ShowSplashScreen (about five seconds)
     bool showMainWindow = true;  ///< show and activate WindowMain
     /// A picture file to open once the main window is shown, as if chosen in the open
-    /// requester (file-system bytes); empty: none.
+    /// requester (file-system bytes); empty: none. It is read and decoded meanwhile, so it
+    /// shows with the window.
     std::string openAtStart{};
     /// The runner program (tavrel-toolrun) that runs each tool in a process of its own, so
     /// a failing tool cannot end the program; empty: the one beside the program file.
@@ -83,6 +85,9 @@ public:
     /// Window 2's switch, shown around every long operation.
     [[nodiscard]] BusyIndicator& busyIndicator() { return busy_; }
     [[nodiscard]] const std::string& buildNumber() const { return buildNumber_; }
+    /// Whether the picture named at start is being (or has been) read ahead and not yet
+    /// taken by its open.
+    [[nodiscard]] bool readingAhead() const { return readAhead_.valid(); }
 
     /// quitRequested: 0 at start, 1 once ButtonClose or a close request for WindowMain
     /// was handled and the unsaved work, if any, was saved or given up.
@@ -162,6 +167,11 @@ private:
     void BuildControls();
     void ShowFirstToolInfo();
     void PostOpenAtStart(const std::string& fileName);
+    // Reads and decodes the picture to open at start on a thread of its own, while the
+    // start-up and the splash go on.
+    void StartReadingAhead(const std::string& fileName);
+    // The picture file decoded: taken from the reading ahead when it was for this file.
+    [[nodiscard]] LoadResult ReadPicture(const std::string& fileName);
     // The steps of Shutdown after unloading the tools.
     void CloseWindows();
     void ReleasePicturesAndEvents();
@@ -206,6 +216,8 @@ private:
     // Where the open requester starts: the folder of the last picture opened or saved.
     QString lastFolder_;
     int splitView_ = kNoSplitView;
+    std::future<LoadResult> readAhead_;
+    std::string readAheadName_;
     std::unique_ptr<QTranslator> toolkitTexts_;
     std::unique_ptr<MainWindow> mainWindow_;
     // The last picture a browsing key tried to open, and the opened picture's generation

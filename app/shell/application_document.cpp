@@ -2,6 +2,7 @@
 // an open or an empty document.
 
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <QFile>
@@ -42,9 +43,29 @@ void Application::OpenDocument() {
     }
 }
 
+void Application::StartReadingAhead(const std::string& fileName) {
+    // The decoders are GUI-free and share nothing between calls.
+    readAheadName_ = fileName;
+    try {
+        readAhead_ =
+            std::async(std::launch::async, [fileName] { return LoadPictureFile(fileName); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is read when it is opened, as any other.
+    }
+}
+
+LoadResult Application::ReadPicture(const std::string& fileName) {
+    if (readAhead_.valid()) {
+        // Taken once; a later open of the same name reads the file as it is then.
+        LoadResult ahead = readAhead_.get();
+        if (readAheadName_ == fileName) return ahead;
+    }
+    return LoadPictureFile(fileName);
+}
+
 void Application::OpenNamedFile(const std::string& fileName) {
     BusyScope busy(busy_);
-    LoadResult loaded = LoadPictureFile(fileName);
+    LoadResult loaded = ReadPicture(fileName);
     if (!loaded) {
         // A picture that fails to open changes nothing; the user is told why.
         busy.End();

@@ -1,13 +1,18 @@
 // The zoom keys in the running program on the offscreen platform: the whole picture, 100 %,
 // and close-ups past the wheel's levels where every pixel is a square.
 
+#include <fstream>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 
 #include "document_window_fixture.h"
 #include "platform/canvas.h"
+#include "workspace/codecs/picture_codecs.h"
 
 namespace tavrel {
 namespace {
@@ -143,6 +148,36 @@ TEST_F(ViewerWindowTest, TheSplitViewComparesWithTheOpenedPictureOrThePreviousSt
     Key(Qt::Key_C, Qt::ShiftModifier);
     EXPECT_EQ(app_.splitView(), Application::kNoSplitView);
     EXPECT_EQ(PreviewSurface(), working);
+}
+
+// The picture named on the command line is read while the program starts; its open takes
+// that reading once, and a later open of the same name reads the file as it is then.
+TEST(ReadAheadTest, APictureNamedAtStartIsReadDuringStartUpAndTakenOnce) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = QFile::encodeName(folder.filePath("start.png")).toStdString();
+    const auto write = [&path](int width) {
+        const auto bytes = EncodePicture(*Picture::Create(width, 10), PictureFormat::Png);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()),
+                   static_cast<std::streamsize>(bytes->size()));
+    };
+    write(20);
+    Application app;
+    app.StartUp({.programFolder = QStringLiteral(TAVREL_TEST_PROGRAM_FOLDER),
+                 .showSplash = false,
+                 .showMainWindow = false,
+                 .openAtStart = path,
+                 .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM});
+    EXPECT_TRUE(app.readingAhead());
+    while (app.events().PollEvent() != kEventNone) app.DispatchEvent(app.events().current());
+    EXPECT_FALSE(app.readingAhead());
+    ASSERT_TRUE(app.document().isOpen());
+    EXPECT_EQ(app.document().workingImage().width(), 20);
+
+    write(30);
+    app.OpenNamedFile(path);
+    EXPECT_EQ(app.document().workingImage().width(), 30);
 }
 
 }  // namespace
