@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kPollMilliseconds = 10;
 constexpr int kGiveUpMilliseconds = 10000;
+constexpr int kEmptyFolderMilliseconds = 1500;
 
 // Parent of the timers waiting for a dialog, so that they can be dropped at once.
 QObject& pendingAnswers() {
@@ -37,6 +40,27 @@ Dialog* visibleTopLevel() {
     return nullptr;
 }
 
+// A message box is ready as soon as it shows. A file requester lists its folder from a
+// thread of the toolkit's, and the list arriving selects the proposed file, which rewrites
+// the name field: a name typed before that would be lost, as a person's would. It counts
+// as settled once its folder is listed (or after a while, for an empty folder).
+bool settled(QMessageBox&) {
+    return true;
+}
+
+bool settled(QFileDialog& dialog) {
+    const auto* model = dialog.findChild<QFileSystemModel*>();
+    if (model == nullptr) return true;
+    QVariant seen = dialog.property("tavrelTestFirstSeen");
+    if (!seen.isValid()) {
+        seen = QDateTime::currentMSecsSinceEpoch();
+        dialog.setProperty("tavrelTestFirstSeen", seen);
+    }
+    const QModelIndex folder = model->index(dialog.directory().absolutePath());
+    return model->rowCount(folder) > 0 ||
+           QDateTime::currentMSecsSinceEpoch() - seen.toLongLong() > kEmptyFolderMilliseconds;
+}
+
 // Polls from the event loop until a visible `Dialog` exists, then hands it to `act`; gives
 // up after a while. Afterwards, rejects the dialog if it is still up.
 template <typename Dialog>
@@ -50,7 +74,7 @@ void whenShown(std::function<void(Dialog&)> act) {
             return;
         }
         Dialog* dialog = visibleTopLevel<Dialog>();
-        if (dialog == nullptr) return;
+        if (dialog == nullptr || !settled(*dialog)) return;
         timer->stop();
         timer->deleteLater();
         QPointer<Dialog> guard(dialog);
