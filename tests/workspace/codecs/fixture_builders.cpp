@@ -468,7 +468,7 @@ ExifHandle loadExif(const Bytes& exif) {
     Bytes marked = {'E', 'x', 'i', 'f', 0, 0};
     append(marked, exif);
     ExifHandle data(exif_data_new());
-    // Read as it stands, without the tags the specification asks for added.
+    // Read as it stands, without the tags the EXIF standard requires added.
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data.get(), marked.data(), static_cast<unsigned>(marked.size()));
     return data;
