@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -25,9 +24,9 @@
 namespace tavrel {
 namespace {
 
-// The path as the file system spells it (bytes on Linux, whatever they are).
-std::filesystem::path nativePath(const QString& path) {
-    return {QFile::encodeName(path).toStdString()};
+// The folder a file is in, for the requesters.
+QString folderOf(const std::filesystem::path& file) {
+    return QFileInfo(QStringFromNativePath(file)).absolutePath();
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ void Application::OpenDocument() {
                                                      texts_, {.folder = lastFolder_});
     FocusPreviewUnderPointer();
     if (!choice.path.isEmpty()) {
-        OpenNamedFile(nativePath(choice.path).string());
+        OpenNamedFile(NativePath(choice.path).string());
     }
 }
 
@@ -69,7 +68,7 @@ void Application::OpenNamedFile(const std::string& fileName) {
     if (!loaded) {
         // A picture that fails to open changes nothing; the user is told why.
         busy.End();
-        ShowOpenFailure(QFile::decodeName(fileName.c_str()), loaded);
+        ShowOpenFailure(QStringFromNativePath(fileName), loaded);
         return;
     }
     // Only now does the open picture go, and the new one take its place.
@@ -79,7 +78,7 @@ void Application::OpenNamedFile(const std::string& fileName) {
     history_.Start();
     ShowModifiedState();
     if (outcome == OpenOutcome::Opened) {
-        lastFolder_ = QFileInfo(QFile::decodeName(fileName.c_str())).absolutePath();
+        lastFolder_ = folderOf(fileName);
         ShowOpenedDocument();
     } else {
         ShowEmptyDocument();
@@ -90,8 +89,7 @@ void Application::OpenNamedFile(const std::string& fileName) {
     }
     busy.End();
     if (outcome == OpenOutcome::OutOfMemory) {
-        ShowOpenFailure(QFile::decodeName(fileName.c_str()),
-                        LoadProblem::Of(LoadFailure::OutOfMemory));
+        ShowOpenFailure(QStringFromNativePath(fileName), LoadProblem::Of(LoadFailure::OutOfMemory));
     }
 }
 
@@ -143,24 +141,24 @@ bool Application::SaveDocument() {
     // ButtonSave is enabled only while a picture is open.
     if (!document_.isOpen()) return false;
     // Proposed: the open picture's name, in its folder, with the selected format's extension.
-    const QFileInfo opened(QFile::decodeName(document_.fileName().c_str()));
+    const QFileInfo opened(QStringFromNativePath(document_.fileName()));
     const RequesterChoice choice = ShowFileRequester(
         &mainWindow_->window(), RequesterKind::Save, texts_,
         {.folder = opened.absolutePath(), .proposedName = opened.completeBaseName()});
     FocusPreviewUnderPointer();
     if (choice.path.isEmpty()) return false;
     BusyScope busy(busy_);
-    const std::filesystem::path path = nativePath(choice.path);
+    const std::filesystem::path path = NativePath(choice.path);
     const SaveResult saved =
         SavePicture(document_.workingImage(), choice.format, path, document_.metadata());
     busy.End();
     if (!saved) {
-        ShowSaveFailure(QFile::decodeName(path.c_str()), saved.error);
+        ShowSaveFailure(QStringFromNativePath(path), saved.error);
         return false;
     }
     history_.MarkSaved();
     ShowModifiedState();
-    lastFolder_ = QFileInfo(QFile::decodeName(path.c_str())).absolutePath();
+    lastFolder_ = folderOf(path);
     return true;
 }
 

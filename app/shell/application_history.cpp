@@ -1,8 +1,7 @@
 // The picture's history on the window side: undo and redo, the title's mark of unsaved
 // changes, and the question asked before they would be lost.
 
-#include <QFile>
-
+#include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/unsaved_work_question.h"
 
@@ -29,7 +28,7 @@ void Application::ShowModifiedState() {
 bool Application::SettleUnsavedWork() {
     if (!document_.isOpen() || !history_.modified()) return true;
     const UnsavedWorkAnswer answer = AskAboutUnsavedWork(
-        &mainWindow_->window(), texts_, QFile::decodeName(document_.fileName().c_str()));
+        &mainWindow_->window(), texts_, QStringFromNativePath(document_.fileName()));
     FocusPreviewUnderPointer();
     switch (answer) {
     case UnsavedWorkAnswer::Save:

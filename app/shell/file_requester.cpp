@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -65,10 +64,6 @@ void showEntryLabels(QFileDialog& dialog, const std::vector<ListEntry>& entries)
     }
 }
 
-std::filesystem::path nativePath(const QString& path) {
-    return {QFile::encodeName(path).toStdString()};
-}
-
 // "png" for PNG: the extension the suffix rule gives the format.
 QString extensionOf(PictureFormat format) {
     return QString::fromStdString(SavePathFor("x", format).extension().string()).mid(1);
@@ -85,7 +80,7 @@ public:
 
     // The save the choice stands for: the name in the name field, the entry in force.
     [[nodiscard]] SaveTarget target() {
-        return SaveTargetFor(nativePath(typedPath()), entryFormat());
+        return SaveTargetFor(NativePath(typedPath()), entryFormat());
     }
 
     // In save mode the toolkit swaps whatever extension the name has for the chosen
@@ -100,7 +95,7 @@ public:
             if (!nameBeforeChoice_) return;
             QString name = *std::exchange(nameBeforeChoice_, std::nullopt);
             const PictureFormat format = entryFormat();
-            if (SaveTargetFor(nativePath(name), format).format != format) {
+            if (SaveTargetFor(NativePath(name), format).format != format) {
                 name = name.left(name.lastIndexOf(u'.') + 1) + extensionOf(format);
             }
             if (nameField()->text() != name) nameField()->setText(name);
@@ -133,7 +128,7 @@ protected:
             setDirectory(typed);
             return;
         }
-        const QFileInfo written(QFile::decodeName(target().path.c_str()));
+        const QFileInfo written(QStringFromNativePath(target().path));
         // A link is replaced too, even one that leads nowhere; a folder is never replaced,
         // and the save says so.
         const bool replaces = (written.exists() || written.isSymLink()) && !written.isDir();
@@ -228,7 +223,7 @@ RequesterChoice ShowFileRequester(QWidget* parent, RequesterKind kind, TextTable
     if (dialog.exec() != QDialog::Accepted) return choice;
     if (saving) {
         const SaveTarget target = dialog.target();
-        choice = {QFile::decodeName(target.path.c_str()), target.format};
+        choice = {QStringFromNativePath(target.path), target.format};
     } else if (!dialog.selectedFiles().isEmpty()) {
         choice.path = dialog.selectedFiles().constFirst();
     }
