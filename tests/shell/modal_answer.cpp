@@ -40,15 +40,23 @@ Dialog* visibleTopLevel() {
     return nullptr;
 }
 
-// A message box is ready as soon as it shows. A file requester lists its folder from a
-// thread of the toolkit's, and the list arriving selects the proposed file, which rewrites
-// the name field: a name typed before that would be lost, as a person's would. It counts
-// as settled once its folder is listed (or after a while, for an empty folder).
+// A message box is ready as soon as it shows. A file requester is ready once a person
+// could type into it:
+// - its window is active, so that its name field really has the focus: without it, the
+//   dialog takes a typed name for one more file to select beside the proposed one, and
+//   writes both, quoted, into the field;
+// - its folder is listed (or a while has passed, for an empty folder): the listing, from a
+//   thread of the toolkit's, selects the proposed file and rewrites the name field, which
+//   would lose a name typed before it.
 bool settled(QMessageBox&) {
     return true;
 }
 
 bool settled(QFileDialog& dialog) {
+    if (!dialog.isActiveWindow()) {
+        dialog.activateWindow();
+        return false;
+    }
     const auto* model = dialog.findChild<QFileSystemModel*>();
     if (model == nullptr) return true;
     QVariant seen = dialog.property("tavrelTestFirstSeen");
