@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -15,11 +16,39 @@ Canvas::Canvas(int controlNumber, int borderWidth, EventQueue& queue, QWidget* p
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Canvas::Post(int type, int wheelRotation) {
+void Canvas::Post(int type, int wheelRotation, QPoint at) {
     queue_.Post(ProgramEvent{.number = kEventControl,
                              .control = controlNumber_,
                              .type = type,
-                             .wheelRotation = wheelRotation});
+                             .wheelRotation = wheelRotation,
+                             .x = at.x(),
+                             .y = at.y()});
+}
+
+QPoint Canvas::onSurface(QPointF position) const {
+    return position.toPoint() - QPoint(borderWidth_, borderWidth_);
+}
+
+void Canvas::SetGrabbable(bool grabbable) {
+    grabbable_ = grabbable;
+    ShowPointerFor(onSurface(mapFromGlobal(QCursor::pos())), false);
+}
+
+void Canvas::SetGripColumn(int column) {
+    gripColumn_ = column;
+    // The pointer's shape follows it near the grip even with no button held.
+    setMouseTracking(column >= 0);
+    ShowPointerFor(onSurface(mapFromGlobal(QCursor::pos())), false);
+}
+
+void Canvas::ShowPointerFor(QPoint onSurface, bool dragging) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (gripColumn_ >= 0 && std::abs(onSurface.x() - gripColumn_) <= kGripReach) {
+        shape = Qt::SplitHCursor;
+    } else if (grabbable_) {
+        shape = dragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+    }
+    if (cursor().shape() != shape) setCursor(shape);
 }
 
 void Canvas::ShowSurface() {
@@ -106,16 +135,30 @@ void Canvas::wheelEvent(QWheelEvent* event) {
         return;
     }
     const QPoint angle = event->angleDelta();
-    Post(kCanvasWheel, angle.y() != 0 ? angle.y() : angle.x());
+    const int rotation = angle.y() != 0 ? angle.y() : angle.x();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ControlModifier) {
+        Post(kCanvasZoomWheel, rotation, onSurface(event->position()));
+    } else if (modifiers & Qt::ShiftModifier) {
+        Post(kCanvasSideWheel, rotation, onSurface(event->position()));
+    } else {
+        Post(kCanvasWheel, rotation);
+    }
     event->accept();
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = onSurface(event->position());
+        ShowPointerFor(at, true);
+        Post(kCanvasDragStart, 0, at);
+    }
     event->accept();
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
+        ShowPointerFor(onSurface(event->position()), false);
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -124,6 +167,17 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
     const QPoint kept(std::clamp(p.x(), 0, width() - 1), std::clamp(p.y(), 0, height() - 1));
     if (kept != p) {
         QCursor::setPos(mapToGlobal(kept));
+    }
+    if (event->buttons() & Qt::LeftButton)
+        Post(kCanvasDrag, 0, kept - QPoint(borderWidth_, borderWidth_));
+    event->accept();
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = onSurface(event->position());
+        ShowPointerFor(at, false);
+        Post(kCanvasDragEnd, 0, at);
     }
     event->accept();
 }

@@ -26,11 +26,23 @@ inline constexpr int kEventBrowse = 13103;
 inline constexpr int kEventZoom = 13110;
 /// The split view's key (keys only); carries one of the kCompare types.
 inline constexpr int kEventCompare = 13111;
+/// Moving the view over the picture (the arrow keys, the scroll bars' steps, Shift+wheel);
+/// carries in x and y how far, in tenths of the view (positive: right and down).
+inline constexpr int kEventPan = 13112;
 
 /// Event types of the two canvases.
 inline constexpr int kCanvasPointerEnter = 65537;
 inline constexpr int kCanvasPointerLeave = 65538;
 inline constexpr int kCanvasWheel = 65546;
+/// The wheel with Ctrl held (a zoom around the pointer) and with Shift held (sideways);
+/// carry the rotation as kCanvasWheel does, and the pointer's position.
+inline constexpr int kCanvasZoomWheel = 65547;
+inline constexpr int kCanvasSideWheel = 65548;
+/// The left button pressed over a canvas, the pointer moved while it is held, and its
+/// release; carry the pointer's position.
+inline constexpr int kCanvasDragStart = 65549;
+inline constexpr int kCanvasDrag = 65550;
+inline constexpr int kCanvasDragEnd = 65551;
 /// Event type of buttons, scroll bars and the tool list: there is only one kind each.
 inline constexpr int kControlActivated = 0;
 /// Event type of ButtonOpen for a file named from outside (the command line, a drop):
@@ -73,6 +85,10 @@ struct ProgramEvent {
     int wheelRotation = 0;
     /// For kEventZoom's close-up steps: how many steps, the keys pressed during one redraw.
     int count = 1;
+    /// For the canvases' pointer events: the pointer's position on the drawing surface.
+    /// For kEventPan: how far the view moves.
+    int x = 0;
+    int y = 0;
     /// For kOpenNamedFile: the file's path as the file system spells it.
     std::string fileName{};
 };

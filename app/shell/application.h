@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QRect>
@@ -127,6 +128,27 @@ public:
     /// What the split view compares the working picture with; kNoSplitView when off.
     static constexpr int kNoSplitView = -1;
     [[nodiscard]] int splitView() const { return splitView_; }
+    /// The split line's column on the preview's surface of `canvasWidth` columns: the
+    /// middle until the line is dragged.
+    [[nodiscard]] int splitLineColumn(int canvasWidth) const;
+    /// Moves the view `tenthsX` and `tenthsY` tenths of it over the picture (positive:
+    /// right and down), in each direction only while its scroll bar is usable.
+    void PanView(int tenthsX, int tenthsY);
+    /// Ctrl+wheel: zooms by `delta` notches as the plain wheel does, keeping the picture
+    /// point under (x, y) of the preview's surface where it is.
+    void ZoomAroundPoint(int delta, int x, int y);
+    /// The left button on the preview: pressed near the split line it takes the line,
+    /// elsewhere the picture; the moves then drag it; the release lets go.
+    void StartDrag(int x, int y);
+    void DragTo(int x, int y);
+    void EndDrag();
+    /// Puts the view and both scroll bars in the middle; no redraw.
+    void CentreView();
+    /// Takes the scroll bar `bar`'s value as the view's position: the user put it there.
+    void TakeScrollBarPosition(ControlId bar);
+    /// Where the view stands: the scroll bars' values, or the position between them that
+    /// panning left while the bars show it rounded.
+    [[nodiscard]] ScrollPosition scrollPosition() const;
     /// Asks for a picture and opens it. A cancel changes nothing; so does a picture that
     /// fails to open, apart from the message saying why.
     void OpenDocument();
@@ -193,11 +215,15 @@ private:
     RunReport RunToolWithStop(const std::string& label, bool& closeRequested);
     // The message saying that the tool `label` failed, and how.
     void ShowToolFailure(const std::string& label, const RunnerEnd& end);
-    [[nodiscard]] ScrollPosition scrollPosition() const;
     // The split view's left side, for the current history.
     [[nodiscard]] SplitCompare splitCompare(int canvasWidth) const;
     // Shows the zoom and the scroll bars' state, then redraws.
     void ApplyZoom(const ZoomOutcome& zoom);
+    // Puts the view at `position`, and the scroll bars at it, rounded; no redraw.
+    void SetViewPosition(ScrollPosition position);
+    // The preview's pointer: a hand where the picture can be dragged, an arrow across the
+    // split line.
+    void ShowPreviewPointer();
     // The window title's mark of a picture that differs from the one last opened or saved.
     void ShowModifiedState();
 
@@ -216,6 +242,18 @@ private:
     // Where the open requester starts: the folder of the last picture opened or saved.
     QString lastFolder_;
     int splitView_ = kNoSplitView;
+    // The split line's column once dragged; until then it stands in the middle.
+    std::optional<int> splitLine_;
+    // The view's position as panning left it; the scroll bars show it rounded.
+    ScrollPosition viewPosition_;
+    // A drag of the preview under way: of the split line or of the picture, and the
+    // pointer's last position.
+    struct PreviewDrag {
+        bool splitLine = false;
+        int x = 0;
+        int y = 0;
+    };
+    std::optional<PreviewDrag> drag_;
     std::future<LoadResult> readAhead_;
     std::string readAheadName_;
     std::unique_ptr<QTranslator> toolkitTexts_;

@@ -133,8 +133,7 @@ void Application::ShowOpenedDocument() {
     for (const ControlId id : {ScrollHorizontal, ScrollVertical, ButtonCenterView, ButtonProcess}) {
         mainWindow_->control(id)->setEnabled(true);
     }
-    mainWindow_->scrollBar(ScrollHorizontal)->setValue(50);
-    mainWindow_->scrollBar(ScrollVertical)->setValue(50);
+    CentreView();
 }
 
 bool Application::SaveDocument() {

@@ -28,13 +28,6 @@ void applyScrollBarRule(QScrollBar* bar, bool usable) {
 
 }  // namespace
 
-ScrollPosition Application::scrollPosition() const {
-    const QScrollBar* horizontal = mainWindow_->scrollBar(ScrollHorizontal);
-    const QScrollBar* vertical = mainWindow_->scrollBar(ScrollVertical);
-    return {.horizontal = horizontal != nullptr ? horizontal->value() : 50,
-            .vertical = vertical != nullptr ? vertical->value() : 50};
-}
-
 void Application::RedrawPreview(bool showOriginal) {
     Canvas* canvas = mainWindow_->canvas(CanvasPreview);
     if (canvas == nullptr) return;
@@ -54,6 +47,7 @@ void Application::RedrawPreview(bool showOriginal) {
         }
         canvas->ShowSurface();
     }
+    ShowPreviewPointer();
     if (gathered) gathered->Post();
 }
 
@@ -100,16 +94,17 @@ void Application::ZoomByKey(int type, int count) {
 void Application::ToggleSplitView(int compareWith) {
     if (!document_.isOpen()) return;
     splitView_ = splitView_ == compareWith ? kNoSplitView : compareWith;
+    splitLine_.reset();  // each split view starts with its line in the middle
     RedrawPreview(false);
 }
 
 SplitCompare Application::splitCompare(int canvasWidth) const {
-    const int middle = canvasWidth / 2;
+    const int line = splitLineColumn(canvasWidth);
     if (splitView_ == kCompareWithPreviousStep && history_.previousPicture() != nullptr) {
-        return {history_.previousPicture(), history_.previousVersion(), false, middle};
+        return {history_.previousPicture(), history_.previousVersion(), false, line};
     }
     // Without a step back, the opened picture is the one before.
-    return {&document_.originalImage(), document_.originalGeneration(), true, middle};
+    return {&document_.originalImage(), document_.originalGeneration(), true, line};
 }
 
 void Application::ApplyZoom(const ZoomOutcome& zoom) {

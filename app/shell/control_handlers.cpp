@@ -80,20 +80,38 @@ void OnCanvasPreview(Application& app, const ProgramEvent& event) {
             app.ZoomPreview(WheelDelta(event.wheelRotation));
         }
         return;
+    case kCanvasZoomWheel:
+        app.ZoomAroundPoint(WheelDelta(event.wheelRotation), event.x, event.y);
+        return;
+    case kCanvasSideWheel:
+        // Turned away from the user, the wheel shows what lies left, as it shows what lies
+        // above without Shift.
+        app.PanView(-WheelDelta(event.wheelRotation), 0);
+        return;
+    case kCanvasDragStart:
+        app.StartDrag(event.x, event.y);
+        return;
+    case kCanvasDrag:
+        app.DragTo(event.x, event.y);
+        return;
+    case kCanvasDragEnd:
+        app.DragTo(event.x, event.y);
+        app.EndDrag();
+        return;
     default:
         return;
     }
 }
 
-void OnScrollBar(Application& app, const ProgramEvent&) {
+void OnScrollBar(Application& app, const ProgramEvent& event) {
+    app.TakeScrollBarPosition(static_cast<ControlId>(event.control));
     if (!app.document().workingImage().empty()) {
         app.RedrawPreview(false);
     }
 }
 
 void OnButtonCenterView(Application& app, const ProgramEvent&) {
-    app.mainWindow().scrollBar(ScrollVertical)->setValue(50);
-    app.mainWindow().scrollBar(ScrollHorizontal)->setValue(50);
+    app.CentreView();
     app.RedrawPreview(false);
 }
 

@@ -21,6 +21,9 @@ void Application::DispatchEvent(const ProgramEvent& event) {
     case kEventZoom:
         ZoomByKey(event.type, event.count);
         return;
+    case kEventPan:
+        PanView(event.x, event.y);
+        return;
     case kEventCompare:
         ToggleSplitView(event.type);
         return;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -48,6 +49,43 @@ void bindEvent(MainWindow& mainWindow, EventQueue& events, const ProgramEvent& e
     bindKeys(mainWindow, keys, [&events, event] { events.Post(event); });
 }
 
+// The arrow keys that no control of the window took (the tool list keeps Up and Down for
+// itself) move the view a tenth of it.
+class ArrowKeyPanning : public QObject {
+public:
+    ArrowKeyPanning(EventQueue& events, QObject* parent) : QObject(parent), events_(events) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        int x = 0;
+        int y = 0;
+        switch (key->key()) {
+        case Qt::Key_Left:
+            x = -1;
+            break;
+        case Qt::Key_Right:
+            x = 1;
+            break;
+        case Qt::Key_Up:
+            y = -1;
+            break;
+        case Qt::Key_Down:
+            y = 1;
+            break;
+        default:
+            return false;
+        }
+        events_.Post(ProgramEvent{.number = kEventPan, .x = x, .y = y});
+        return true;
+    }
+
+private:
+    EventQueue& events_;
+};
+
 // The key and the keypad's key of the same name (with Num Lock off).
 void bindBrowse(MainWindow& mainWindow, EventQueue& events, int type, Qt::Key key) {
     bindEvent(mainWindow, events, {.number = kEventBrowse, .type = type},
@@ -93,6 +131,8 @@ void InstallShortcuts(MainWindow& mainWindow, EventQueue& events) {
     bindBrowse(mainWindow, events, kBrowsePrevious, Qt::Key_PageUp);
     bindBrowse(mainWindow, events, kBrowseFirst, Qt::Key_Home);
     bindBrowse(mainWindow, events, kBrowseLast, Qt::Key_End);
+    // Key presses a control leaves reach the window itself.
+    mainWindow.window().installEventFilter(new ArrowKeyPanning(events, &mainWindow.window()));
 }
 
 }  // namespace tavrel

@@ -23,7 +23,8 @@ inline const QKeySequence kCloseKeys[] = {QKeySequence(Qt::CTRL | Qt::Key_Q),
 /// kEventCompare with the opened picture, Shift+C with the previous step. Ctrl+Z posts
 /// kEventUndo, Ctrl+Shift+Z and Ctrl+Y kEventRedo. Page Down, Page Up, Home and End (main
 /// and keypad keys) post kEventBrowse: next, previous, first and last picture of the
-/// folder. The keys belong to the main window and its controls.
+/// folder. The arrow keys a control does not take post kEventPan, a tenth of the view.
+/// The keys belong to the main window and its controls.
 void InstallShortcuts(MainWindow& mainWindow, EventQueue& events);
 
 }  // namespace tavrel

@@ -36,6 +36,23 @@ void postActivationOn(Control* control, Signal signal, EventQueue& events, Contr
     });
 }
 
+// How far a scroll bar's step moves the view, in tenths of it; 0 for the moves that put
+// the bar where the user wants it.
+int viewTenthsOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return 1;
+    case QAbstractSlider::SliderSingleStepSub:
+        return -1;
+    case QAbstractSlider::SliderPageStepAdd:
+        return 10;
+    case QAbstractSlider::SliderPageStepSub:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
 // The opened list of ComboTools may reach 350 pixels below the field's top.
 constexpr int kComboListReach = 350;
 
@@ -130,8 +147,24 @@ QWidget* MainWindow::CreateScrollBar(ControlId id, Qt::Orientation orientation) 
     bar->setSingleStep(1);
     bar->setValue(0);
     bar->setFocusPolicy(Qt::NoFocus);
-    // Every step the user makes is one event; the program's own moves are none.
-    postActivationOn(bar, &QAbstractSlider::actionTriggered, services_.events, id);
+    // Every step the user makes is one event; the program's own moves are none. The arrows
+    // and the trough move the view by a tenth of it and by all of it, which on a large
+    // close-up is far less than the bar's one percent: the bar does not step itself, the
+    // program moves the view and the bar follows.
+    QObject::connect(
+        bar, &QAbstractSlider::actionTriggered, bar,
+        [bar, &events = services_.events, id](int action) {
+            const int tenths = viewTenthsOf(action);
+            if (tenths == 0) {
+                events.Post(ProgramEvent{
+                    .number = kEventControl, .control = id, .type = kControlActivated});
+                return;
+            }
+            bar->setSliderPosition(bar->value());
+            const bool across = bar->orientation() == Qt::Horizontal;
+            events.Post(ProgramEvent{
+                .number = kEventPan, .x = across ? tenths : 0, .y = across ? 0 : tenths});
+        });
     return bar;
 }
 

@@ -19,14 +19,48 @@ void ViewInputGatherer::Gather(const ProgramEvent& event) {
         }
         return;
     }
+    if (event.number == kEventPan) {
+        panX_ += event.x;
+        panY_ += event.y;
+        return;
+    }
     if (event.number != kEventControl) return;
-    if (event.control == CanvasPreview && event.type == kCanvasWheel) {
-        wheelRotation_ += event.wheelRotation;
-        wheeled_ = true;
+    if (event.control == CanvasPreview) {
+        GatherPreview(event);
     } else if (event.control == ScrollHorizontal) {
         horizontalScrolled_ = true;
     } else if (event.control == ScrollVertical) {
         verticalScrolled_ = true;
+    }
+}
+
+void ViewInputGatherer::GatherPreview(const ProgramEvent& event) {
+    switch (event.type) {
+    case kCanvasWheel:
+        wheelRotation_ += event.wheelRotation;
+        wheeled_ = true;
+        return;
+    case kCanvasZoomWheel: {
+        const int before = zoomWheel_ ? zoomWheel_->wheelRotation : 0;
+        zoomWheel_ = event;
+        zoomWheel_->wheelRotation += before;
+        return;
+    }
+    case kCanvasSideWheel:
+        // Turned away from the user, the wheel moves the view left.
+        panX_ -= event.wheelRotation / 120;
+        return;
+    case kCanvasDragStart:
+        dragStart_ = event;
+        return;
+    case kCanvasDrag:
+        dragMove_ = event;  // positions, not steps: the last one is where the pointer is
+        return;
+    case kCanvasDragEnd:
+        dragEnd_ = event;
+        return;
+    default:
+        return;
     }
 }
 
@@ -43,6 +77,13 @@ void ViewInputGatherer::Post() {
                                   .control = CanvasPreview,
                                   .type = kCanvasWheel,
                                   .wheelRotation = wheelRotation_});
+    }
+    if (zoomWheel_ && zoomWheel_->wheelRotation != 0) events_.Post(*zoomWheel_);
+    if (panX_ != 0 || panY_ != 0) {
+        events_.Post(ProgramEvent{.number = kEventPan, .x = panX_, .y = panY_});
+    }
+    for (const std::optional<ProgramEvent>* drag : {&dragStart_, &dragMove_, &dragEnd_}) {
+        if (*drag) events_.Post(**drag);
     }
     // The bar has moved already; its one event redraws the view where it now is.
     for (const auto& [scrolled, bar] : {std::pair{horizontalScrolled_, ScrollHorizontal},

@@ -118,8 +118,8 @@ protected:
                                      .picture = &picture,
                                      .pictureVersion = 1,
                                      .zoomPercent = app_.preview().zoomPercent(),
-                                     .horizontalPosition = ScrollValue(ScrollHorizontal),
-                                     .verticalPosition = ScrollValue(ScrollVertical)});
+                                     .horizontalPosition = app_.scrollPosition().horizontal,
+                                     .verticalPosition = app_.scrollPosition().vertical});
         return canvas;
     }
     int ScrollValue(ControlId bar) { return app_.mainWindow().scrollBar(bar)->value(); }

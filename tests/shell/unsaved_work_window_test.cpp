@@ -2,6 +2,8 @@
 // working picture's history within its memory bound, the title marks unsaved changes, and
 // nothing replaces or closes a modified picture before the user has said what becomes of it.
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -61,9 +63,11 @@ TEST_F(UnsavedWorkFixture, UndoAndRedoWalkTheHistoryAndLeaveTheViewAlone) {
     HandlePending();
     QScrollBar* horizontal = app_.mainWindow().scrollBar(ScrollHorizontal);
     ASSERT_TRUE(horizontal->isEnabled());
-    for (int step = 0; step < 20; ++step)
-        horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    HandlePending();
+    // Left of the middle, between two of the bar's values.
+    for (int step = 0; step < 3; ++step) Key(Qt::Key_Left, Qt::NoModifier);
+    const ScrollPosition position = app_.scrollPosition();
+    ASSERT_LT(position.horizontal, 50);
+    ASSERT_NE(position.horizontal, std::round(position.horizontal));
     const auto seen = [this] { return Seen{Working(), PreviewSurface().copy()}; };
     EXPECT_EQ(Title(), "Tavrel");
 
@@ -87,7 +91,7 @@ TEST_F(UnsavedWorkFixture, UndoAndRedoWalkTheHistoryAndLeaveTheViewAlone) {
     Key(Qt::Key_Z);
     EXPECT_EQ(Working(), states[0].working);
     EXPECT_EQ(app_.preview().zoomPercent(), zoom);
-    EXPECT_EQ(horizontal->value(), 30);
+    EXPECT_EQ(app_.scrollPosition(), position);
     EXPECT_EQ(ThumbnailSurface(), thumbnail);
 
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

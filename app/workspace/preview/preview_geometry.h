@@ -33,12 +33,12 @@ struct PreviewGeometry {
 };
 
 /// The layout of a picture of imageWidth × imageHeight pixels at `zoomPercent`, with the
-/// scroll bars at `horizontalPosition` and `verticalPosition` (0..100, 50 centres), on a
-/// preview control of previewWidth × previewHeight pixels (PW and PH: the control's outer
-/// size, not its drawing surface).
+/// scroll bars at `horizontalPosition` and `verticalPosition` (0..100, 50 centres, fractions from
+/// panning), on a preview control of previewWidth × previewHeight pixels (PW and PH: the control's
+/// outer size, not its drawing surface).
 [[nodiscard]] PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight,
                                                      int imageWidth, int imageHeight,
-                                                     int zoomPercent, int horizontalPosition,
-                                                     int verticalPosition);
+                                                     int zoomPercent, double horizontalPosition,
+                                                     double verticalPosition);
 
 }  // namespace tavrel

@@ -20,10 +20,10 @@ struct PreviewScene {
     /// Names the picture's pixels: give a new value whenever they change (an open, a tool
     /// run), or pixels kept from an earlier redraw are shown again.
     std::uint64_t pictureVersion = 0;
-    bool showOriginal = false;    ///< the picture is the original image
-    int zoomPercent = 100;        ///< 10..300
-    int horizontalPosition = 50;  ///< ScrollHorizontal, 0..100
-    int verticalPosition = 50;    ///< ScrollVertical, 0..100
+    bool showOriginal = false;       ///< the picture is the original image
+    int zoomPercent = 100;           ///< 10..300
+    double horizontalPosition = 50;  ///< ScrollHorizontal's position, 0..100
+    double verticalPosition = 50;    ///< ScrollVertical's position, 0..100
 };
 
 /// Draws the preview exactly as resizing the whole picture at every redraw would, but

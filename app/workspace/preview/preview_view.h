@@ -10,10 +10,12 @@
 
 namespace tavrel {
 
-/// Where the picture stands in the preview: the two scroll bars' values, 0..100.
+/// Where the picture stands in the preview, on the two scroll bars' scale, 0..100 (50
+/// centres). The bars show it rounded: panning moves it by fractions of a percent.
 struct ScrollPosition {
-    int horizontal = 50;
-    int vertical = 50;
+    double horizontal = 50;
+    double vertical = 50;
+    friend bool operator==(const ScrollPosition&, const ScrollPosition&) = default;
 };
 
 /// The left side of a split view: another picture of the document's size, at the same
