@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QCursor>
@@ -69,19 +70,26 @@ void Canvas::resizeEvent(QResizeEvent* /*event*/) {
     FitSurface();
 }
 
+QSize Canvas::viewSize() const {
+    return {std::max(0, width() - 2 * borderWidth_), std::max(0, height() - 2 * borderWidth_)};
+}
+
 void Canvas::FitSurface() const {
-    const int w = std::max(0, width() - 2 * borderWidth_);
-    const int h = std::max(0, height() - 2 * borderWidth_);
-    if (surface_.width() == w && surface_.height() == h) {
+    const QSize view = viewSize();
+    const double scale = deviceScale();
+    const int w = static_cast<int>(std::lround(view.width() * scale));
+    const int h = static_cast<int>(std::lround(view.height() * scale));
+    if (surface_.width() == w && surface_.height() == h && surface_.devicePixelRatio() == scale) {
         return;
     }
     QImage resized(w, h, QImage::Format_RGB32);
+    resized.setDevicePixelRatio(scale);
     resized.fill(Qt::black);
     if (!surface_.isNull()) {
         // The owner redraws after a resize; until then the old picture stays in place.
         QPainter painter(&resized);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, surface_);
+        painter.drawImage(QPointF(0, 0), surface_);
     }
     surface_ = std::move(resized);
 }
@@ -107,10 +115,12 @@ void Canvas::PaintSunkenBorder(QPainter& painter) const {
 void Canvas::paintEvent(QPaintEvent* /*event*/) {
     FitSurface();
     QPainter painter(this);
-    painter.drawImage(borderWidth_, borderWidth_, surface_);
+    // The surface's own density makes it land pixel for pixel on a dense screen.
+    painter.drawImage(QPointF(borderWidth_, borderWidth_), surface_);
     PaintSunkenBorder(painter);
-    if (hasFocus() && surface_.width() > 1 && surface_.height() > 1) {
-        const QRect focus(borderWidth_, borderWidth_, surface_.width() - 1, surface_.height() - 1);
+    const QSize view = viewSize();
+    if (hasFocus() && view.width() > 1 && view.height() > 1) {
+        const QRect focus(borderWidth_, borderWidth_, view.width() - 1, view.height() - 1);
         painter.setPen(QPen(Qt::white, 1));
         painter.drawRect(focus);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));

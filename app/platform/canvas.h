@@ -25,10 +25,15 @@ public:
     Canvas(int controlNumber, int borderWidth, EventQueue& queue, QWidget* parent);
 
     [[nodiscard]] int controlNumber() const { return controlNumber_; }
-    /// The drawing surface: (width − 2 × border) × (height − 2 × border), at least 0.
-    /// Draw on it, then call ShowSurface.
+    /// The drawing surface: (width − 2 × border) × (height − 2 × border), at least 0, in
+    /// device pixels: on a screen of more than one device pixel per pixel it is that much
+    /// larger, and shown pixel for pixel. Draw on it, then call ShowSurface.
     [[nodiscard]] QImage& surface();
     [[nodiscard]] const QImage& surface() const;
+    /// The drawing surface's size in the window's pixels, as pointer positions count.
+    [[nodiscard]] QSize viewSize() const;
+    /// Device pixels per pixel of the window's: 1 but on a high-density screen.
+    [[nodiscard]] double deviceScale() const { return devicePixelRatioF(); }
     /// Puts the surface's current contents on screen.
     void ShowSurface();
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QStyleFactory>
 
 #include "base/interface_colours.h"
@@ -136,6 +137,10 @@ void Application::BuildControls() {
     InstallShortcuts(*mainWindow_, events_);
     if (QWidget* thumbnail = mainWindow_->control(CanvasThumbnail)) {
         thumbnail->setToolTip(QStringFromUtf8(texts_.LookupText("tip_thumbnail")));
+    }
+    // The view's keys and gestures, where the zoom is told.
+    if (QLabel* zoom = mainWindow_->label(TextZoom)) {
+        zoom->setToolTip(QStringFromUtf8(texts_.LookupText("tip_view")));
     }
 }
 

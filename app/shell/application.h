@@ -219,6 +219,9 @@ private:
     [[nodiscard]] SplitCompare splitCompare(int canvasWidth) const;
     // Shows the zoom and the scroll bars' state, then redraws.
     void ApplyZoom(const ZoomOutcome& zoom);
+    // The thumbnail (or, without a picture, the placeholder) for a screen of `scale` device
+    // pixels per pixel, made once per picture and density.
+    const Picture& deviceThumbnail(double scale);
     // Puts the view at `position`, and the scroll bars at it, rounded; no redraw.
     void SetViewPosition(ScrollPosition position);
     // The preview's pointer: a hand where the picture can be dragged, an arrow across the
@@ -244,6 +247,12 @@ private:
     int splitView_ = kNoSplitView;
     // The split line's column once dragged; until then it stands in the middle.
     std::optional<int> splitLine_;
+    struct DeviceThumbnail {
+        std::uint64_t generation = 0;
+        double scale = 1.0;
+        Picture picture;
+    };
+    DeviceThumbnail deviceThumbnail_;
     // The view's position as panning left it; the scroll bars show it rounded.
     ScrollPosition viewPosition_;
     // A drag of the preview under way: of the split line or of the picture, and the

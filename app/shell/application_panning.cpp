@@ -64,7 +64,7 @@ void Application::PanView(int tenthsX, int tenthsY) {
     const Canvas* canvas = mainWindow_->canvas(CanvasPreview);
     if (working.empty() || canvas == nullptr) return;
     const double zoom = preview_.zoomPercent() / 100.0;
-    const QImage& view = canvas->surface();
+    const QSize view = canvas->viewSize();
     ScrollPosition position = scrollPosition();
     if (usable(mainWindow_->scrollBar(ScrollHorizontal))) {
         position.horizontal = PannedPosition(position.horizontal, tenthsX * view.width() / 10.0,
@@ -107,7 +107,7 @@ void Application::StartDrag(int x, int y) {
     if (!document_.isOpen() || canvas == nullptr) return;
     const bool onLine =
         splitView_ != kNoSplitView &&
-        std::abs(x - splitLineColumn(canvas->surface().width())) <= Canvas::kGripReach;
+        std::abs(x - splitLineColumn(canvas->viewSize().width())) <= Canvas::kGripReach;
     drag_ = PreviewDrag{.splitLine = onLine, .x = x, .y = y};
 }
 
@@ -146,7 +146,7 @@ void Application::ShowPreviewPointer() {
     canvas->SetGrabbable(open && (usable(mainWindow_->scrollBar(ScrollHorizontal)) ||
                                   usable(mainWindow_->scrollBar(ScrollVertical))));
     canvas->SetGripColumn(
-        open && splitView_ != kNoSplitView ? splitLineColumn(canvas->surface().width()) : -1);
+        open && splitView_ != kNoSplitView ? splitLineColumn(canvas->viewSize().width()) : -1);
 }
 
 }  // namespace tavrel

@@ -1,5 +1,6 @@
 // The preview and the thumbnail canvases: redrawing, zooming with the wheel.
 
+#include <cmath>
 #include <optional>
 
 #include <QApplication>
@@ -13,8 +14,10 @@
 #include "shell/busy/busy_scope.h"
 #include "shell/view_input_gatherer.h"
 #include "workspace/document/info_labels.h"
+#include "workspace/document/thumbnail.h"
 #include "workspace/preview/preview_zoom.h"
 #include "workspace/preview/thumbnail_drawing.h"
+#include "workspace/resize/smooth_resize.h"
 
 namespace tavrel {
 namespace {
@@ -38,12 +41,14 @@ void Application::RedrawPreview(bool showOriginal) {
     {
         const BusyScope busy(busy_);
         const Surface surface = SurfaceOf(canvas->surface());
+        const double scale = canvas->deviceScale();
         if (splitView_ != kNoSplitView && !showOriginal) {
             preview_.RedrawSplit(surface, mainWindow_->previewWidth(), mainWindow_->previewHeight(),
-                                 document_, splitCompare(surface.width), scrollPosition());
+                                 document_, splitCompare(canvas->viewSize().width()),
+                                 scrollPosition(), scale);
         } else {
             preview_.Redraw(surface, mainWindow_->previewWidth(), mainWindow_->previewHeight(),
-                            document_, showOriginal, scrollPosition());
+                            document_, showOriginal, scrollPosition(), scale);
         }
         canvas->ShowSurface();
     }
@@ -53,10 +58,35 @@ void Application::RedrawPreview(bool showOriginal) {
 
 void Application::RedrawThumbnail() {
     if (Canvas* canvas = mainWindow_->canvas(CanvasThumbnail)) {
-        DrawThumbnailCanvas(SurfaceOf(canvas->surface()),
-                            PictureFromImage(pictures_.at(ThumbnailImage)));
+        const double scale = canvas->deviceScale();
+        DrawThumbnailCanvas(
+            SurfaceOf(canvas->surface()),
+            scale == 1.0 ? PictureFromImage(pictures_.at(ThumbnailImage)) : deviceThumbnail(scale),
+            scale);
         canvas->ShowSurface();
     }
+}
+
+const Picture& Application::deviceThumbnail(double scale) {
+    const std::uint64_t shows = document_.isOpen() ? document_.originalGeneration() : 0;
+    if (deviceThumbnail_.generation != shows || deviceThumbnail_.scale != scale) {
+        const int side = static_cast<int>(std::lround(kThumbnailSide * scale));
+        Picture picture;
+        if (document_.isOpen()) {
+            picture = MakeThumbnail(document_.originalImage(), side);
+        } else {
+            // The placeholder, drawn for the window's pixels, grows with the screen's.
+            const Picture placeholder = PictureFromImage(pictures_.at(ThumbnailPlaceholderImage));
+            if (!placeholder.empty()) {
+                picture = SmoothResize(placeholder,
+                                       static_cast<int>(std::lround(placeholder.width() * scale)),
+                                       static_cast<int>(std::lround(placeholder.height() * scale)))
+                              .value_or(Picture{});
+            }
+        }
+        deviceThumbnail_ = {shows, scale, std::move(picture)};
+    }
+    return deviceThumbnail_.picture;
 }
 
 void Application::ZoomPreview(int delta) {

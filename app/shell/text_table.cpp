@@ -75,6 +75,13 @@ void LoadMessageTexts(TextTable& table) {
         {"tip_thumbnail",
          "Survoler : l'image d'origine\nC : comparer c\u00f4te \u00e0 c\u00f4te\n"
          "Maj+C : comparer avec l'\u00e9tape pr\u00e9c\u00e9dente"},
+        {"tip_view",
+         "Ctrl+0 : l'image enti\u00e8re\nCtrl+1 : 100 %\n"
+         "Ctrl++ / Ctrl+- : de plus pr\u00e8s / de plus loin\n"
+         "Molette : zoomer ; Ctrl+molette : zoomer sous le pointeur\n"
+         "Fl\u00e8ches, Maj+molette, glisser l'image : d\u00e9placer la vue\n"
+         "Ctrl+Maj+0 : centrer\n"
+         "Page suiv. / Page pr\u00e9c. : image suivante / pr\u00e9c\u00e9dente"},
         {"open_failure_cannot_read",
          "Le fichier ne peut pas \u00eatre lu (droits d'acc\u00e8s, fichier absent ou dossier)."},
         {"open_failure_missing", "Ce fichier n'existe pas."},

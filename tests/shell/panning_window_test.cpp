@@ -141,6 +141,10 @@ TEST_F(PanningWindowTest, KeysBarStepsAndTheSideWheelMoveTheViewByTenthsOfIt) {
          },
          2, 0},
     };
+    const QString keys = app_.mainWindow().label(TextZoom)->toolTip();
+    for (const char* named : {"Ctrl+0", "Ctrl+1", "Ctrl+molette", "Fl\u00e8ches", "Maj+molette"}) {
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(named))) << named;
+    }
     for (const Move& move : moves) {
         Key(Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);  // centred
         ASSERT_EQ(app_.scrollPosition(), ScrollPosition{}) << move.what;

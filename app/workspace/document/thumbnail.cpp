@@ -7,16 +7,15 @@
 
 namespace tavrel {
 
-ThumbnailSize ThumbnailSizeFor(int width, int height) {
+ThumbnailSize ThumbnailSizeFor(int width, int height, int side) {
     if (width < 1 || height < 1) return {};
-    double ratio = std::min(static_cast<double>(kThumbnailSide) / width,
-                            static_cast<double>(kThumbnailSide) / height);
+    double ratio = std::min(static_cast<double>(side) / width, static_cast<double>(side) / height);
     return {static_cast<int>(RoundHalfEven(width * ratio)),
             static_cast<int>(RoundHalfEven(height * ratio))};
 }
 
-Picture MakeThumbnail(const Picture& picture) {
-    ThumbnailSize size = ThumbnailSizeFor(picture.width(), picture.height());
+Picture MakeThumbnail(const Picture& picture, int side) {
+    ThumbnailSize size = ThumbnailSizeFor(picture.width(), picture.height(), side);
     if (!size.holdsPicture()) return {};
     return ResizeForThumbnail(picture, size.width, size.height);
 }

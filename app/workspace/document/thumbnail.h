@@ -19,11 +19,12 @@ struct ThumbnailSize {
 /// The size of the thumbnail of a width × height picture: ratio = the smaller of
 /// 128 ÷ width and 128 ÷ height, each side × ratio rounded half to even. Small pictures
 /// are enlarged the same way. A thin picture may give a zero side (1 × 300 → 0 × 128);
-/// a non-positive input gives 0 × 0.
-[[nodiscard]] ThumbnailSize ThumbnailSizeFor(int width, int height);
+/// a non-positive input gives 0 × 0. A screen denser than one device pixel per pixel fits
+/// it into a larger `side`.
+[[nodiscard]] ThumbnailSize ThumbnailSizeFor(int width, int height, int side = kThumbnailSide);
 
 /// The thumbnail of `picture`: a smooth resize to ThumbnailSizeFor its size. Empty when
 /// the picture is empty, the size has a zero side, or memory runs out.
-[[nodiscard]] Picture MakeThumbnail(const Picture& picture);
+[[nodiscard]] Picture MakeThumbnail(const Picture& picture, int side = kThumbnailSide);
 
 }  // namespace tavrel

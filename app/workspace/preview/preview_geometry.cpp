@@ -17,8 +17,8 @@ std::int64_t rounded(double v) {
 }  // namespace
 
 PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight, int imageWidth,
-                                       int imageHeight, int zoomPercent, double horizontalPosition,
-                                       double verticalPosition) {
+                                       int imageHeight, double zoomPercent,
+                                       double horizontalPosition, double verticalPosition) {
     PreviewGeometry g;
     const double zoom = zoomPercent / 100.0;
     g.scaledWidth = imageWidth * zoom;

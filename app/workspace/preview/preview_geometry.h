@@ -32,13 +32,14 @@ struct PreviewGeometry {
     CanvasRect innerOutline;
 };
 
-/// The layout of a picture of imageWidth × imageHeight pixels at `zoomPercent`, with the
+/// The layout of a picture of imageWidth × imageHeight pixels at `zoomPercent` (whole on a
+/// screen of one device pixel per pixel, a multiple of it on a denser one), with the
 /// scroll bars at `horizontalPosition` and `verticalPosition` (0..100, 50 centres, fractions from
 /// panning), on a preview control of previewWidth × previewHeight pixels (PW and PH: the control's
 /// outer size, not its drawing surface).
 [[nodiscard]] PreviewGeometry ComputePreviewGeometry(int previewWidth, int previewHeight,
                                                      int imageWidth, int imageHeight,
-                                                     int zoomPercent, double horizontalPosition,
+                                                     double zoomPercent, double horizontalPosition,
                                                      double verticalPosition);
 
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 #include "workspace/preview/preview_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/raster/picture_drawing.h"
 #include "platform/raster/shape_drawing.h"
@@ -39,12 +40,16 @@ ConstSurface subSurface(const ConstSurface& picture, int left, int top, int widt
 }  // namespace
 
 void PreviewRenderer::Redraw(const Surface& canvas, const PreviewScene& scene) {
-    DrawPreviewBackground(canvas, scene.previewWidth, scene.previewHeight);
+    const double scale = scene.deviceScale;
+    DrawPreviewBackground(canvas, scene.previewWidth, scene.previewHeight, scale);
     if (scene.picture == nullptr || scene.picture->empty()) return;
 
+    // The layout in device pixels: the control and the zoom scaled alike.
     const PreviewGeometry g = ComputePreviewGeometry(
-        scene.previewWidth, scene.previewHeight, scene.picture->width(), scene.picture->height(),
-        scene.zoomPercent, scene.horizontalPosition, scene.verticalPosition);
+        static_cast<int>(std::lround(scene.previewWidth * scale)),
+        static_cast<int>(std::lround(scene.previewHeight * scale)), scene.picture->width(),
+        scene.picture->height(), scene.zoomPercent * scale, scene.horizontalPosition,
+        scene.verticalPosition);
     const IntRect halo = nearSurface(g.halo, canvas);
     BlendRect(canvas, halo.x, halo.y, halo.width, halo.height, kHaloColour, kHaloAlpha);
     DrawZoomedPicture(canvas, scene, g.picture.x, g.picture.y, g.picture.width, g.picture.height);
@@ -64,7 +69,7 @@ void PreviewRenderer::DrawZoomedPicture(const Surface& canvas, const PreviewScen
         return;
     }
     // A zero size: the resize gives no picture and nothing is drawn. A size beyond int
-    // cannot come from a zoom of at most 300 % of an allowed picture.
+    // cannot come from a smooth zoom of an allowed picture.
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return;
     // The zoomed picture's columns and rows that fall on the canvas.
     const std::int64_t left = std::max<std::int64_t>(0, -x);

@@ -20,8 +20,12 @@ struct PreviewScene {
     /// Names the picture's pixels: give a new value whenever they change (an open, a tool
     /// run), or pixels kept from an earlier redraw are shown again.
     std::uint64_t pictureVersion = 0;
-    bool showOriginal = false;       ///< the picture is the original image
-    int zoomPercent = 100;           ///< 10..300
+    bool showOriginal = false;  ///< the picture is the original image
+    int zoomPercent = 100;      ///< 1..3200, in the window's (logical) pixels
+    /// Device pixels per logical pixel of the screen: the canvas is that much larger than
+    /// (PW − 4) × (PH − 4), and the picture is resampled at zoomPercent × deviceScale, so
+    /// that a sharp screen shows it sharp. Whether pixels are squares follows zoomPercent.
+    double deviceScale = 1.0;
     double horizontalPosition = 50;  ///< ScrollHorizontal's position, 0..100
     double verticalPosition = 50;    ///< ScrollVertical's position, 0..100
 };

@@ -1,14 +1,15 @@
 #include "workspace/preview/preview_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "workspace/preview/split_line.h"
 
 namespace tavrel {
 
 void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHeight,
-                         const ImageDocument& document, bool showOriginal,
-                         ScrollPosition position) {
+                         const ImageDocument& document, bool showOriginal, ScrollPosition position,
+                         double deviceScale) {
     if (document.originalGeneration() != drawnOriginalGeneration_) {
         // Another picture: nothing kept can be asked for again; its memory is better free
         // at once.
@@ -27,6 +28,7 @@ void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHei
                                                                 : document.workingGeneration(),
                                  .showOriginal = showOriginal,
                                  .zoomPercent = zoomPercent_,
+                                 .deviceScale = deviceScale,
                                  .horizontalPosition = position.horizontal,
                                  .verticalPosition = position.vertical,
                              });
@@ -34,10 +36,11 @@ void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHei
 
 void PreviewView::RedrawSplit(const Surface& canvas, int previewWidth, int previewHeight,
                               const ImageDocument& document, const SplitCompare& left,
-                              ScrollPosition position) {
-    Redraw(canvas, previewWidth, previewHeight, document, false, position);
+                              ScrollPosition position, double deviceScale) {
+    Redraw(canvas, previewWidth, previewHeight, document, false, position, deviceScale);
     if (!document.isOpen() || left.picture == nullptr || left.picture->empty()) return;
-    const int lineX = std::clamp(left.lineX, 0, canvas.width - 1);
+    const int lineX =
+        std::clamp(static_cast<int>(std::lround(left.lineX * deviceScale)), 0, canvas.width - 1);
     // The same scene left of the line: the narrower surface clips it there.
     const Surface leftPart{canvas.pixels, lineX, canvas.height, canvas.pitch};
     renderer_.Redraw(leftPart, PreviewScene{
@@ -47,6 +50,7 @@ void PreviewView::RedrawSplit(const Surface& canvas, int previewWidth, int previ
                                    .pictureVersion = left.version,
                                    .showOriginal = left.isOriginal,
                                    .zoomPercent = zoomPercent_,
+                                   .deviceScale = deviceScale,
                                    .horizontalPosition = position.horizontal,
                                    .verticalPosition = position.vertical,
                                });

@@ -40,15 +40,17 @@ public:
     /// with `showOriginal`, its original image; an empty document draws the background
     /// only. Zoomed pieces are kept under the pictures' generations, so pixels an open or
     /// a tool run replaced are never shown again; a new original (an open) lets go of
-    /// every kept piece at once.
+    /// every kept piece at once. On a screen of `deviceScale` device pixels per pixel the
+    /// canvas is that much larger, and the picture is resampled for it.
     void Redraw(const Surface& canvas, int previewWidth, int previewHeight,
-                const ImageDocument& document, bool showOriginal, ScrollPosition position);
+                const ImageDocument& document, bool showOriginal, ScrollPosition position,
+                double deviceScale = 1.0);
 
     /// As Redraw of the working image, with `left.picture` drawn left of a vertical line at
-    /// column left.lineX (clamped to the canvas) instead.
+    /// column left.lineX (in the window's pixels, clamped to the canvas) instead.
     void RedrawSplit(const Surface& canvas, int previewWidth, int previewHeight,
                      const ImageDocument& document, const SplitCompare& left,
-                     ScrollPosition position);
+                     ScrollPosition position, double deviceScale = 1.0);
 
     [[nodiscard]] const PreviewRenderer& renderer() const { return renderer_; }
 
