@@ -16,12 +16,14 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
@@ -111,15 +113,20 @@ void BM_StartToWindow(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(TimedStart(false, false) / 1000);
 }
 
-BENCHMARK_CAPTURE(BM_StartToPicture, AsTheProgram, true)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartToPicture, WithoutSplash, false)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartToWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions, the fastest repetition: on a machine shared with other
+// work it is the closest to what the start itself costs.
+double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+void Timing(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+}
+
+// The splash's fixed time makes one start per repetition enough.
+BENCHMARK_CAPTURE(BM_StartToPicture, AsTheProgram, true)->Apply(Timing)->Iterations(1);
+BENCHMARK_CAPTURE(BM_StartToPicture, WithoutSplash, false)->Apply(Timing)->Iterations(3);
+BENCHMARK(BM_StartToWindow)->Apply(Timing)->Iterations(3);
 
 // A desktop-sized offscreen screen, so that the window and its preview have the size a
 // user's would (the platform's own screen is 800 × 600): the configuration file it is read

@@ -10,6 +10,7 @@
 // made only when one of its rows runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -231,10 +232,16 @@ void BM_PreviewView_Repeat(benchmark::State& state, View view) {
     state.SetLabel("zoom " + std::to_string(zoom) + " %");
 }
 
+// With --benchmark_repetitions, the fastest repetition: on a machine shared with other
+// work it is the closest to what the drawing itself costs.
+double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 void ViewArguments(benchmark::internal::Benchmark* b) {
     // Real time, CPU time of every thread: the resize works on several.
     b->ArgName("Mpx")->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
-    b->UseRealTime()->MeasureProcessCPUTime();
+    b->UseRealTime()->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
 }
 
 BENCHMARK_CAPTURE(BM_PreviewView_FirstView, fit, View::Fit)->Apply(ViewArguments);
