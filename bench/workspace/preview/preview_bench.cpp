@@ -1,7 +1,7 @@
 // One preview redraw on a 1684 × 1024 canvas (a 1688 × 1028 control), for pictures of 1, 12
-// and 24 megapixels at 10, 60, 100 and 300 %, centred and scrolled: the first view (no
-// tiles kept) and a repeated redraw (tiles kept). Beside it, once, the plain redraw that
-// resizes the whole picture each time.
+// and 24 megapixels at 10, 60, 100, 300, 1600 and 3200 %, centred and scrolled: the first
+// view (no tiles kept) and a repeated redraw (tiles kept). Beside it, once, the plain redraw
+// that resizes the whole picture each time.
 //
 // Then the view as the window draws it (PreviewView over a document, centred) for 24 and
 // 100 megapixels: at fit (the zoom FitZoomPercent gives for this canvas), at 1600 % and in
