@@ -1,10 +1,18 @@
 // One preview redraw on a 1684 × 1024 canvas (a 1688 × 1028 control), for pictures of 1, 12
-// and 24 megapixels at 10, 60, 100 and 300 %, centred and scrolled: the first view (no
-// tiles kept) and a repeated redraw (tiles kept). Beside it, once, the plain redraw that
-// resizes the whole picture each time.
+// and 24 megapixels at 10, 60, 100, 300, 1600 and 3200 %, centred and scrolled: the first
+// view (no tiles kept) and a repeated redraw (tiles kept). Beside it, once, the plain redraw
+// that resizes the whole picture each time.
+//
+// Then the view as the window draws it (PreviewView over a document, centred) for 24 and
+// 100 megapixels: at fit (the zoom FitZoomPercent gives for this canvas), at 1600 % and in
+// split view at fit (the opened picture left of a line at mid canvas), each as a first view
+// (a new view, nothing kept) and repeated. The 100-megapixel document takes 1.6 GB and is
+// made only when one of its rows runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -13,6 +21,8 @@
 #include "workspace/preview/preview_background.h"
 #include "workspace/preview/preview_geometry.h"
 #include "workspace/preview/preview_renderer.h"
+#include "workspace/preview/preview_view.h"
+#include "workspace/preview/preview_zoom.h"
 #include "workspace/resize/smooth_resize.h"
 
 namespace tavrel {
@@ -21,12 +31,23 @@ namespace {
 constexpr int kPw = 1688;
 constexpr int kPh = 1028;
 
+// The width of a 3:2 picture of about `megapixels` million pixels.
+int WidthOf(int megapixels) {
+    switch (megapixels) {
+    case 1:
+        return 1224;
+    case 12:
+        return 4242;
+    case 100:
+        return 12240;
+    default:
+        return 6000;
+    }
+}
+
 // A photograph-like opaque picture of about `megapixels` million pixels, 3:2.
-const Picture& PictureOf(int megapixels) {
-    static std::map<int, Picture> pictures;
-    auto found = pictures.find(megapixels);
-    if (found != pictures.end()) return found->second;
-    const int width = megapixels == 1 ? 1224 : (megapixels == 12 ? 4242 : 6000);
+Picture MakePicture(int megapixels) {
+    const int width = WidthOf(megapixels);
     const int height = width * 2 / 3;
     Picture p = *Picture::Create(width, height);
     std::mt19937 random(1);
@@ -39,7 +60,14 @@ const Picture& PictureOf(int megapixels) {
             row[4 * x + 3] = 255;
         }
     }
-    return pictures.emplace(megapixels, std::move(p)).first->second;
+    return p;
+}
+
+const Picture& PictureOf(int megapixels) {
+    static std::map<int, Picture> pictures;
+    auto found = pictures.find(megapixels);
+    if (found != pictures.end()) return found->second;
+    return pictures.emplace(megapixels, MakePicture(megapixels)).first->second;
 }
 
 struct Canvas {
@@ -122,6 +150,106 @@ BENCHMARK(BM_PreviewRedraw_WholeResize)
     ->Args({12, 300, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// ---- The view as the window draws it: fit, 1600 % and split view -----------------------
+
+enum class View { Fit, CloseUp, Split };
+
+constexpr int kCloseUpZoomPercent = 1600;
+
+// An open document of MakePicture(megapixels), made on first use and kept; null when its
+// memory could not be had.
+const ImageDocument* DocumentOf(int megapixels) {
+    static std::map<int, std::unique_ptr<ImageDocument>> documents;
+    std::unique_ptr<ImageDocument>& document = documents[megapixels];
+    if (!document) {
+        document = std::make_unique<ImageDocument>();
+        (void)document->OpenPicture(MakePicture(megapixels), "bench.png");
+    }
+    return document->isOpen() ? document.get() : nullptr;
+}
+
+int ZoomOf(View view, const Picture& picture) {
+    if (view == View::CloseUp) return kCloseUpZoomPercent;
+    return FitZoomPercent(picture.width(), picture.height(), kPw, kPh);
+}
+
+// One redraw of `document`'s working picture, centred, as the window asks for it.
+void DrawView(PreviewView& preview, Canvas& canvas, const ImageDocument& document, View view) {
+    ScrollPosition centred;
+    centred.horizontal = 50;
+    centred.vertical = 50;
+    const Surface surface = canvas.surface();
+    if (view == View::Split) {
+        const SplitCompare opened{.picture = &document.originalImage(),
+                                  .version = document.originalGeneration(),
+                                  .isOriginal = true,
+                                  .lineX = surface.width / 2};
+        preview.RedrawSplit(surface, kPw, kPh, document, opened, centred);
+    } else {
+        preview.Redraw(surface, kPw, kPh, document, false, centred);
+    }
+}
+
+void BM_PreviewView_FirstView(benchmark::State& state, View view) {
+    const ImageDocument* document = DocumentOf(static_cast<int>(state.range(0)));
+    if (document == nullptr) {
+        state.SkipWithError("no memory for the picture");
+        return;
+    }
+    const int zoom = ZoomOf(view, document->workingImage());
+    Canvas canvas;
+    for (auto _ : state) {
+        // A new view keeps nothing, as after an open; letting go of its tiles is not timed.
+        state.PauseTiming();
+        auto preview = std::make_unique<PreviewView>();
+        preview->SetZoomPercent(zoom);
+        state.ResumeTiming();
+        DrawView(*preview, canvas, *document, view);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        preview.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel("zoom " + std::to_string(zoom) + " %");
+}
+
+void BM_PreviewView_Repeat(benchmark::State& state, View view) {
+    const ImageDocument* document = DocumentOf(static_cast<int>(state.range(0)));
+    if (document == nullptr) {
+        state.SkipWithError("no memory for the picture");
+        return;
+    }
+    const int zoom = ZoomOf(view, document->workingImage());
+    Canvas canvas;
+    PreviewView preview;
+    preview.SetZoomPercent(zoom);
+    DrawView(preview, canvas, *document, view);
+    for (auto _ : state) {
+        DrawView(preview, canvas, *document, view);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("zoom " + std::to_string(zoom) + " %");
+}
+
+// With --benchmark_repetitions, the fastest repetition: on a machine shared with other
+// work it is the closest to what the drawing itself costs.
+double Fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+void ViewArguments(benchmark::internal::Benchmark* b) {
+    // Real time, CPU time of every thread: the resize works on several.
+    b->ArgName("Mpx")->Arg(24)->Arg(100)->Unit(benchmark::kMillisecond);
+    b->UseRealTime()->MeasureProcessCPUTime()->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK_CAPTURE(BM_PreviewView_FirstView, fit, View::Fit)->Apply(ViewArguments);
+BENCHMARK_CAPTURE(BM_PreviewView_FirstView, zoom1600, View::CloseUp)->Apply(ViewArguments);
+BENCHMARK_CAPTURE(BM_PreviewView_FirstView, split, View::Split)->Apply(ViewArguments);
+BENCHMARK_CAPTURE(BM_PreviewView_Repeat, fit, View::Fit)->Apply(ViewArguments);
+BENCHMARK_CAPTURE(BM_PreviewView_Repeat, zoom1600, View::CloseUp)->Apply(ViewArguments);
+BENCHMARK_CAPTURE(BM_PreviewView_Repeat, split, View::Split)->Apply(ViewArguments);
 
 }  // namespace
 }  // namespace tavrel
