@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,9 @@ void putLe(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value, 
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// A width × height 24-bit BMP of one colour.
-void writeUniformBmp(const std::string& path, int width, int height, Pixel colour) {
+// A width × height 24-bit BMP whose pixel (x, y), counted from the top, is colourAt(x, y).
+void writeBmp(const std::string& path, int width, int height,
+              const std::function<Pixel(int, int)>& colourAt) {
     const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     std::vector<std::uint8_t> file(54 + stride * height, 0);
     file[0] = 'B';
@@ -42,6 +45,8 @@ void writeUniformBmp(const std::string& path, int width, int height, Pixel colou
     putLe(file, 28, 24, 2);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
+            // Bottom-up rows, as the format stores them.
+            const Pixel colour = colourAt(x, height - 1 - y);
             const std::size_t at = 54 + y * stride + 3 * static_cast<std::size_t>(x);
             file[at] = static_cast<std::uint8_t>(colour.blue);
             file[at + 1] = static_cast<std::uint8_t>(colour.green);
@@ -51,6 +56,22 @@ void writeUniformBmp(const std::string& path, int width, int height, Pixel colou
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
+}
+
+void writeUniformBmp(const std::string& path, int width, int height, Pixel colour) {
+    writeBmp(path, width, height, [colour](int, int) { return colour; });
+}
+
+// A colour of its own for nearly every pixel, so that a block of them is found only where
+// the picture lies untouched.
+Pixel noiseAt(int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return {static_cast<int>(h & 0xFF), static_cast<int>((h >> 8) & 0xFF),
+            static_cast<int>((h >> 16) & 0xFF)};
 }
 
 // What a window of width × height at (x, y) must show wherever the layout reaches: the
@@ -167,6 +188,53 @@ TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
     const Screenshot maximised = session_.TakeScreenshot();
     maximised.SavePpm("everyday_wm_maximised.ppm");
     expectLaidOutTo(maximised, 0, 0, kScreenWidth, kScreenHeight);
+}
+
+// On a screen of two device pixels per pixel the window keeps its layout in its own pixels,
+// and the preview is drawn in the device's: a picture the program opens at 50 % is shown
+// at the device's 100 %, each of its pixels on one of the screen's, untouched.
+TEST(DenseScreenX11, ThePreviewShowsThePictureInTheScreensOwnPixels) {
+    constexpr int kScale = 2;
+    XSession session(kScreenWidth * kScale, kScreenHeight * kScale);
+    ASSERT_TRUE(session.ok()) << "Xvfb could not be started";
+    test::TemporaryFolder folder;
+    // Twice the preview's 748 rows high in the window's pixels: it opens at 50 %.
+    constexpr int kWidth = 1496;
+    constexpr int kHeight = 1000;
+    const std::string picture = (folder.path() / "noise.bmp").string();
+    writeBmp(picture, kWidth, kHeight, noiseAt);
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    const bool started = session.StartProgram(TAVREL_TEST_PROGRAM, {picture});
+    unsetenv("QT_SCALE_FACTOR");
+    ASSERT_TRUE(started);
+    const std::optional<Window> window = session.WaitForWindow("Tavrel", 40.0);
+    ASSERT_TRUE(window.has_value()) << "no main window appeared";
+    ASSERT_TRUE(
+        session.WaitForGeometry(*window, 0, 0, kScreenWidth * kScale, kScreenHeight * kScale, 5.0));
+    Pause(2.0);  // the open and the paint
+    const Screenshot shot = session.TakeScreenshot();
+    shot.SavePpm("dense_screen.ppm");
+
+    // Where the picture's corner lies: sixteen pixels of its second row side by side (the
+    // outline covers its first row and column).
+    std::optional<std::pair<int, int>> corner;
+    for (int y = 1; y < shot.height && !corner; ++y) {
+        for (int x = 1; x + 17 <= shot.width && !corner; ++x) {
+            bool match = true;
+            for (int i = 0; i < 16 && match; ++i) match = shot.at(x + i, y) == noiseAt(1 + i, 1);
+            if (match) corner = std::pair{x - 1, y - 1};
+        }
+    }
+    ASSERT_TRUE(corner.has_value()) << "the picture is not on the screen pixel for pixel";
+    const auto [left, top] = *corner;
+    // All of it that the screen shows, but for the outline along its edges.
+    long differences = 0;
+    for (int y = 1; y < kHeight - 1 && top + y < shot.height; ++y) {
+        for (int x = 1; x < kWidth - 1 && left + x < shot.width; ++x) {
+            differences += shot.at(left + x, top + y) != noiseAt(x, y);
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
