@@ -72,7 +72,7 @@ void PreviewRenderer::DrawZoomedPicture(const Surface& canvas, const PreviewScen
     // cannot come from a smooth zoom of an allowed picture.
     if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) return;
     // The zoomed picture's columns and rows that fall on the canvas.
-    const std::int64_t left = std::max<std::int64_t>(0, -x);
+    const std::int64_t left = std::max<std::int64_t>(0, scene.firstColumn - x);
     const std::int64_t top = std::max<std::int64_t>(0, -y);
     const std::int64_t right = std::min<std::int64_t>(width, canvas.width - x);
     const std::int64_t bottom = std::min<std::int64_t>(height, canvas.height - y);

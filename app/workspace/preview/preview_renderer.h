@@ -28,6 +28,10 @@ struct PreviewScene {
     double deviceScale = 1.0;
     double horizontalPosition = 50;  ///< ScrollHorizontal's position, 0..100
     double verticalPosition = 50;    ///< ScrollVertical's position, 0..100
+    /// The zoomed picture is drawn from this column of the canvas on: the columns before
+    /// it are left for another picture (a split view's left side), which saves resizing
+    /// what would be drawn over.
+    int firstColumn = 0;
 };
 
 /// Draws the preview exactly as resizing the whole picture at every redraw would, but

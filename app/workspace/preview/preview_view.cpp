@@ -10,6 +10,12 @@ namespace tavrel {
 void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHeight,
                          const ImageDocument& document, bool showOriginal, ScrollPosition position,
                          double deviceScale) {
+    Draw(canvas, previewWidth, previewHeight, document, showOriginal, position, deviceScale, 0);
+}
+
+void PreviewView::Draw(const Surface& canvas, int previewWidth, int previewHeight,
+                       const ImageDocument& document, bool showOriginal, ScrollPosition position,
+                       double deviceScale, int firstColumn) {
     if (document.originalGeneration() != drawnOriginalGeneration_) {
         // Another picture: nothing kept can be asked for again; its memory is better free
         // at once.
@@ -31,16 +37,20 @@ void PreviewView::Redraw(const Surface& canvas, int previewWidth, int previewHei
                                  .deviceScale = deviceScale,
                                  .horizontalPosition = position.horizontal,
                                  .verticalPosition = position.vertical,
+                                 .firstColumn = firstColumn,
                              });
 }
 
 void PreviewView::RedrawSplit(const Surface& canvas, int previewWidth, int previewHeight,
                               const ImageDocument& document, const SplitCompare& left,
                               ScrollPosition position, double deviceScale) {
-    Redraw(canvas, previewWidth, previewHeight, document, false, position, deviceScale);
-    if (!document.isOpen() || left.picture == nullptr || left.picture->empty()) return;
+    const bool split = document.isOpen() && left.picture != nullptr && !left.picture->empty();
     const int lineX =
         std::clamp(static_cast<int>(std::lround(left.lineX * deviceScale)), 0, canvas.width - 1);
+    // The working picture right of the line only: the left side is drawn over.
+    Draw(canvas, previewWidth, previewHeight, document, false, position, deviceScale,
+         split ? lineX : 0);
+    if (!split) return;
     // The same scene left of the line: the narrower surface clips it there.
     const Surface leftPart{canvas.pixels, lineX, canvas.height, canvas.pitch};
     renderer_.Redraw(leftPart, PreviewScene{

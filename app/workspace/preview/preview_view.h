@@ -55,6 +55,11 @@ public:
     [[nodiscard]] const PreviewRenderer& renderer() const { return renderer_; }
 
 private:
+    // Redraw, with the zoomed picture drawn from canvas column `firstColumn` on.
+    void Draw(const Surface& canvas, int previewWidth, int previewHeight,
+              const ImageDocument& document, bool showOriginal, ScrollPosition position,
+              double deviceScale, int firstColumn);
+
     int zoomPercent_ = 100;
     std::uint64_t drawnOriginalGeneration_ = 0;
     PreviewRenderer renderer_;
