@@ -15,6 +15,10 @@ struct BatchItem {
     std::string input;
     std::filesystem::path output;  ///< the exact path written (suffix rule applied)
     PictureFormat format = PictureFormat::Png;
+    /// The output existed when the batch was planned: with -n it is left as it is and the
+    /// input is skipped; otherwise it is replaced, and the summary counts it.
+    bool skip = false;
+    bool replaces = false;
 };
 
 /// One --tool: the tool's label and the option values it gets before every run.
@@ -30,6 +34,7 @@ struct BatchPlan {
     /// When set, the results go into this folder, made if it does not exist.
     std::filesystem::path folder;
     std::string error;  ///< one line; set when the output cannot serve the inputs
+    int jpegQuality = 90;  ///< --quality, for the JPEG outputs
 };
 
 /// Plans the steps, as the --tool and --set options give them, and the outputs. With one input, -o
