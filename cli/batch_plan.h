@@ -33,7 +33,7 @@ struct BatchPlan {
     std::vector<BatchItem> items;
     /// When set, the results go into this folder, made if it does not exist.
     std::filesystem::path folder;
-    std::string error;  ///< one line; set when the output cannot serve the inputs
+    std::string error;     ///< one line; set when the output cannot serve the inputs
     int jpegQuality = 90;  ///< --quality, for the JPEG outputs
 };
 

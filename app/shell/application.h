@@ -222,6 +222,9 @@ private:
     // The thumbnail (or, without a picture, the placeholder) for a screen of `scale` device
     // pixels per pixel, made once per picture and density.
     const Picture& deviceThumbnail(double scale);
+    // Moves the view (dx, dy) pixels over the picture, in each direction only while its
+    // scroll bar is usable, and redraws if it moved.
+    void PanByPixels(double dx, double dy);
     // Puts the view at `position`, and the scroll bars at it, rounded; no redraw.
     void SetViewPosition(ScrollPosition position);
     // The preview's pointer: a hand where the picture can be dragged, an arrow across the

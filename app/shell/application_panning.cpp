@@ -60,19 +60,22 @@ void Application::TakeScrollBarPosition(ControlId bar) {
 }
 
 void Application::PanView(int tenthsX, int tenthsY) {
-    const Picture& working = document_.workingImage();
     const Canvas* canvas = mainWindow_->canvas(CanvasPreview);
-    if (working.empty() || canvas == nullptr) return;
-    const double zoom = preview_.zoomPercent() / 100.0;
+    if (canvas == nullptr) return;
     const QSize view = canvas->viewSize();
+    PanByPixels(tenthsX * view.width() / 10.0, tenthsY * view.height() / 10.0);
+}
+
+void Application::PanByPixels(double dx, double dy) {
+    const Picture& working = document_.workingImage();
+    if (working.empty()) return;
+    const double zoom = preview_.zoomPercent() / 100.0;
     ScrollPosition position = scrollPosition();
     if (usable(mainWindow_->scrollBar(ScrollHorizontal))) {
-        position.horizontal = PannedPosition(position.horizontal, tenthsX * view.width() / 10.0,
-                                             working.width() * zoom);
+        position.horizontal = PannedPosition(position.horizontal, dx, working.width() * zoom);
     }
     if (usable(mainWindow_->scrollBar(ScrollVertical))) {
-        position.vertical = PannedPosition(position.vertical, tenthsY * view.height() / 10.0,
-                                           working.height() * zoom);
+        position.vertical = PannedPosition(position.vertical, dy, working.height() * zoom);
     }
     if (position == scrollPosition()) return;
     SetViewPosition(position);
@@ -120,19 +123,7 @@ void Application::DragTo(int x, int y) {
         return;
     }
     // The picture follows the pointer: the view moves the other way.
-    const Picture& working = document_.workingImage();
-    const double zoom = preview_.zoomPercent() / 100.0;
-    ScrollPosition position = scrollPosition();
-    if (usable(mainWindow_->scrollBar(ScrollHorizontal))) {
-        position.horizontal =
-            PannedPosition(position.horizontal, from.x - x, working.width() * zoom);
-    }
-    if (usable(mainWindow_->scrollBar(ScrollVertical))) {
-        position.vertical = PannedPosition(position.vertical, from.y - y, working.height() * zoom);
-    }
-    if (position == scrollPosition()) return;
-    SetViewPosition(position);
-    RedrawPreview(false);
+    PanByPixels(from.x - x, from.y - y);
 }
 
 void Application::EndDrag() {
