@@ -84,6 +84,8 @@ struct NamedPicture {
 std::vector<NamedPicture> Pictures() {
     return {
         {"photo 203x97", PhotoLikePicture(203, 97, 7)},
+        // Wider than the pieces a row is worked in, and not a multiple of them.
+        {"photo 1300x9", PhotoLikePicture(1300, 9, 13)},
         {"noise with random alpha 64x48", NoisePicture(64, 48, 3)},
         {"1x1", PhotoLikePicture(1, 1, 5)},
         {"1x57", PhotoLikePicture(1, 57, 6)},
