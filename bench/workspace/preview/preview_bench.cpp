@@ -232,6 +232,30 @@ void BM_PreviewView_Repeat(benchmark::State& state, View view) {
     state.SetLabel("zoom " + std::to_string(zoom) + " %");
 }
 
+// Resting the pointer on the thumbnail and leaving it, at fit: once both pictures have been
+// drawn, each swap between the opened picture and the result.
+void BM_PreviewView_HoverSwap(benchmark::State& state) {
+    const ImageDocument* document = DocumentOf(static_cast<int>(state.range(0)));
+    if (document == nullptr) {
+        state.SkipWithError("no memory for the picture");
+        return;
+    }
+    const int zoom = ZoomOf(View::Fit, document->workingImage());
+    Canvas canvas;
+    PreviewView preview;
+    preview.SetZoomPercent(zoom);
+    bool original = false;
+    for (const bool first : {true, false}) {
+        preview.Redraw(canvas.surface(), kPw, kPh, *document, first, ScrollPosition{});
+    }
+    for (auto _ : state) {
+        original = !original;
+        preview.Redraw(canvas.surface(), kPw, kPh, *document, original, ScrollPosition{});
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("zoom " + std::to_string(zoom) + " %");
+}
+
 // With --benchmark_repetitions, the fastest repetition: on a machine shared with other
 // work it is the closest to what the drawing itself costs.
 double Fastest(const std::vector<double>& values) {
@@ -250,6 +274,7 @@ BENCHMARK_CAPTURE(BM_PreviewView_FirstView, split, View::Split)->Apply(ViewArgum
 BENCHMARK_CAPTURE(BM_PreviewView_Repeat, fit, View::Fit)->Apply(ViewArguments);
 BENCHMARK_CAPTURE(BM_PreviewView_Repeat, zoom1600, View::CloseUp)->Apply(ViewArguments);
 BENCHMARK_CAPTURE(BM_PreviewView_Repeat, split, View::Split)->Apply(ViewArguments);
+BENCHMARK(BM_PreviewView_HoverSwap)->Apply(ViewArguments);
 
 }  // namespace
 }  // namespace tavrel
