@@ -17,23 +17,57 @@ bool hasLibrarySuffix(const fs::path& file) {
     return file.filename().string().ends_with(kToolLibrarySuffix);
 }
 
-// The candidate files of the tools folder, sorted by name. Folders named like libraries
-// are left out; so is anything that cannot be listed.
-std::vector<fs::path> libraryFilesIn(const fs::path& folder) {
+// The candidate files of the tools folder, sorted by name, and the entries named like a
+// library that are no file to open, each with why. Only regular files are opened: a named
+// pipe would hold the reader until someone writes into it.
+struct ToolsFolder {
     std::vector<fs::path> files;
+    std::vector<SkippedToolFile> skipped;
+};
+
+// Why an entry named like a library is not opened; empty for a regular file (reached
+// through links or not).
+std::string whyNotAFile(const fs::directory_entry& entry) {
+    std::error_code error;
+    const fs::file_status status = entry.status(error);
+    if (error == std::errc::too_many_symbolic_link_levels) return "a loop of links";
+    if (error || status.type() == fs::file_type::not_found) {
+        return entry.is_symlink(error) ? "a link that leads nowhere" : "cannot be examined";
+    }
+    switch (status.type()) {
+    case fs::file_type::regular:
+        return {};
+    case fs::file_type::directory:
+        return "a folder";
+    case fs::file_type::fifo:
+        return "a named pipe, not a file";
+    default:
+        return "not a regular file";
+    }
+}
+
+ToolsFolder libraryFilesIn(const fs::path& folder) {
+    ToolsFolder found;
     std::error_code error;
     fs::directory_iterator entries(folder, error);
-    if (error) return files;
+    if (error) return found;
     for (const fs::directory_entry& entry : entries) {
         if (!hasLibrarySuffix(entry.path())) continue;
-        std::error_code kindError;
-        if (entry.is_directory(kindError) || kindError) continue;
-        files.push_back(entry.path());
+        if (std::string whyNot = whyNotAFile(entry); !whyNot.empty()) {
+            found.skipped.push_back({entry.path(), std::move(whyNot)});
+            continue;
+        }
+        found.files.push_back(entry.path());
     }
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    const auto byName = [](const fs::path& a, const fs::path& b) {
         return a.filename().native() < b.filename().native();
-    });
-    return files;
+    };
+    std::sort(found.files.begin(), found.files.end(), byName);
+    std::sort(found.skipped.begin(), found.skipped.end(),
+              [&byName](const SkippedToolFile& a, const SkippedToolFile& b) {
+                  return byName(a.file, b.file);
+              });
+    return found;
 }
 
 // A library of the tools folder ready for the registry, or why it is not one.
@@ -62,7 +96,9 @@ std::vector<std::string> DiscoverTools(ToolRegistry& registry, const fs::path& p
                                        const ToolSessions& sessions,
                                        std::chrono::milliseconds timeout) {
     std::vector<std::string> labels;
-    for (const fs::path& file : libraryFilesIn(programFolder / "tools")) {
+    ToolsFolder folder = libraryFilesIn(programFolder / "tools");
+    for (SkippedToolFile& skipped : folder.skipped) registry.NoteSkipped(std::move(skipped));
+    for (const fs::path& file : folder.files) {
         Examined examined = describe(sessions, file, timeout);
         if (!examined.library) {
             registry.NoteSkipped({file, std::move(examined.whyNot)});

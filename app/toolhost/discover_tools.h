@@ -31,13 +31,15 @@ inline constexpr std::chrono::seconds kDiscoveryTimeout{5};
 /// Describes every library `<programFolder>/tools/*<suffix>` into `registry`, in the
 /// order of their file names (byte order, so the result does not depend on the file
 /// system), each in a session of its own (`sessions`, a runner: the program never loads
-/// a tool itself) which reads its texts and exports and ends. Folders are left out.
-/// A library that does not load, whose load-time code crashes, ends the process or does
-/// not finish within `timeout` is skipped; a library without getToolLabel is kept but
-/// not listed; the registry notes both with the reason. Every other library is listed
-/// under its label (its file name when the label is empty) and registered under it, so
-/// with two libraries of the same label both are listed and the later one is registered.
-/// Returns the listed labels in that order. A missing folder lists nothing.
+/// a tool itself) which reads its texts and exports and ends. Only regular files (also
+/// reached through links) are opened: folders, named pipes, devices, links that lead
+/// nowhere or in a loop are noted in the registry as skipped, with what they are. A library that
+/// does not load, whose load-time code crashes, ends the process or does not finish within
+/// `timeout` is skipped; a library without getToolLabel is kept but not listed; the registry notes
+/// both with the reason. Every other library is listed under its label (its file name when the
+/// label is empty) and registered under it, so with two libraries of the same label both are listed
+/// and the later one is registered. Returns the listed labels in that order. A missing folder lists
+/// nothing.
 std::vector<std::string> DiscoverTools(ToolRegistry& registry,
                                        const std::filesystem::path& programFolder,
                                        const ToolSessions& sessions,

@@ -1,6 +1,11 @@
 #include "toolhost/discover_tools.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "temporary_folder.h"
 
 #include "toolhost/tool_runner.h"
 #include "toolhost_fixtures.h"
@@ -38,6 +43,33 @@ TEST(DiscoverToolsTest, ListsToolsInFileNameOrderAndSkipsEverythingElse) {
               (std::vector<std::string>{"NoProcess", "Recorder", "R\u00E9glages", "Twin", "Twin"}));
     EXPECT_EQ(registry.keptCount(), 6u);
     EXPECT_FALSE(IsLoaded("unresolved"));
+}
+
+// Only regular files are opened: a named pipe would hold discovery until someone writes
+// into it. Every other entry named like a library is named with what it is.
+TEST(DiscoverToolsTest, OpensOnlyRegularFilesAndNamesEveryOtherEntry) {
+    test::TemporaryFolder program;
+    const std::filesystem::path tools = program.path() / "tools";
+    std::filesystem::create_directory(tools);
+    std::filesystem::create_symlink(FixtureProgramFolder() / "tools" / "recorder.so",
+                                    tools / "linked.so");
+    ASSERT_EQ(::mkfifo((tools / "pipe.so").c_str(), 0600), 0);
+    std::filesystem::create_symlink(tools / "nowhere", tools / "gone.so");
+    std::filesystem::create_symlink(tools / "loop.so", tools / "loop.so");
+    std::filesystem::create_directory(tools / "folder.so");
+
+    ToolRegistry registry;
+    EXPECT_EQ(discover(registry, program.path()), std::vector<std::string>{"Recorder"});
+    std::map<std::string, std::string> skipped;
+    for (const SkippedToolFile& file : registry.skipped()) {
+        skipped[file.file.filename().string()] = file.reason;
+    }
+    EXPECT_EQ(skipped, (std::map<std::string, std::string>{
+                           {"folder.so", "a folder"},
+                           {"gone.so", "a link that leads nowhere"},
+                           {"loop.so", "a loop of links"},
+                           {"pipe.so", "a named pipe, not a file"},
+                       }));
 }
 
 TEST(DiscoverToolsTest, KeepsTheLaterOfTwoLibrariesWithTheSameLabel) {
