@@ -1,5 +1,6 @@
 #include "toolhost/tool_runner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -101,11 +102,21 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), runner::kSocketFd);
+    for (const int printed : {STDOUT_FILENO, STDERR_FILENO}) {
+        posix_spawn_file_actions_addopen(&actions, printed, "/dev/null", O_WRONLY, 0);
+    }
+    // A group of its own: ending the runner ends whatever its tool started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::string program = runnerProgram.string();
     std::string libraryPath = library.string();
     char* arguments[] = {program.data(), libraryPath.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ);
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return nullptr;
     return std::unique_ptr<ToolRunner>(new ToolRunner(pid, std::move(ours)));
@@ -124,7 +135,7 @@ RunnerEnd ToolRunner::Close() {
 
 void ToolRunner::kill(EndCause cause) {
     if (end_) return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -146,14 +157,31 @@ void ToolRunner::reap(EndCause ifLingering) {
         return;
     }
     if (reaped < 0) {
+        ::kill(-pid_, SIGKILL);
         end_ = RunnerEnd{EndCause::Crashed, 0};
-    } else if (WIFSIGNALED(status)) {
-        end_ = RunnerEnd{EndCause::Crashed, WTERMSIG(status)};
-    } else {
-        const int code = WEXITSTATUS(status);
-        const bool couldNotLoad = !answered_ && code == runner::kExitCannotLoad;
-        end_ = RunnerEnd{couldNotLoad ? EndCause::CannotStart : EndCause::Exited, code};
+        return;
     }
+    recordEnd(status);
+}
+
+bool ToolRunner::hasEnded() {
+    if (end_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    recordEnd(status);
+    return true;
+}
+
+void ToolRunner::recordEnd(int status) {
+    // The runner is gone; whatever its tool started goes with it.
+    ::kill(-pid_, SIGKILL);
+    if (WIFSIGNALED(status)) {
+        end_ = RunnerEnd{EndCause::Crashed, WTERMSIG(status)};
+        return;
+    }
+    const int code = WEXITSTATUS(status);
+    const bool couldNotLoad = !answered_ && code == runner::kExitCannotLoad;
+    end_ = RunnerEnd{couldNotLoad ? EndCause::CannotStart : EndCause::Exited, code};
 }
 
 void ToolRunner::begin(const RunnerWait& wait) {
@@ -178,7 +206,12 @@ bool ToolRunner::awaitPacket(const RunnerWait& wait) {
             kill(EndCause::BrokenReply);
             return false;
         }
-        if (polled <= 0) continue;
+        // Its socket says nothing while a process the tool started holds it open: the
+        // runner's own end is watched too.
+        if (polled <= 0) {
+            if (hasEnded()) return false;
+            continue;
+        }
         // The program hands descriptors to the runner, never the other way round: any
         // that came are closed with `received`.
         runner::Received received =

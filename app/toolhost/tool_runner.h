@@ -28,7 +28,9 @@ namespace tavrel {
 [[nodiscard]] ToolSessionFactory RunnerSessions(std::filesystem::path runnerProgram);
 
 /// One runner process. Started by Start, ended by Close or the destructor (the tool is
-/// unloaded in its own process).
+/// unloaded in its own process). The runner leads a process group of its own, which ends
+/// with it: no process a tool starts outlives its runner. Its standard output and error
+/// lead nowhere: what a tool prints never reaches the program's terminal or pipe.
 class ToolRunner final : public ToolSession {
 public:
     /// Starts `runnerProgram` for the library at `library`. Nothing when it cannot start.
@@ -66,6 +68,11 @@ private:
     // A side closed the socket: learns how the runner ended, ending it with `ifLingering`
     // when it is still there after its grace.
     void reap(EndCause ifLingering);
+    // Whether the runner process has ended, though its socket may still be open (a process
+    // the tool started holds it): then end_ says how.
+    bool hasEnded();
+    // How the reaped runner ended, from its wait status; ends what is left of its group.
+    void recordEnd(int status);
 
     pid_t pid_ = -1;
     UniqueFd socket_;

@@ -175,6 +175,23 @@ TEST_F(MisbehavingToolTest, AnEndlessToolEndsWhenStoppedOrTimedOut) {
     ExpectPictureUnchanged();
 }
 
+// A process the tool starts keeps the runner's socket open: the runner's end is seen all
+// the same, and the process goes with it.
+TEST_F(MisbehavingToolTest, AToolsOwnProcessHidesNeitherItsCrashNorOutlivesIt) {
+    test::TemporaryFolder folder;
+    const fs::path marker = folder.path() / "still-alive";
+    ASSERT_EQ(::setenv("HOSTILE_MARKER", marker.c_str(), 1), 0);
+    ToolSessions sessions{runnerSessions()};  // started with the marker in their environment
+    const RunReport report = RunTool(registry, sessions, "Hostile-fork-crash", document, {});
+    ::unsetenv("HOSTILE_MARKER");
+    EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::Crashed, SIGSEGV}));
+    ExpectPictureUnchanged();
+    // Left alone, the tool's process would name the marker after two seconds.
+    std::this_thread::sleep_for(3s);
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
     Seen seen;
     ASSERT_EQ(RunTool(registry, runners, "Hostile-thread-progress", document, recordingHooks(seen))

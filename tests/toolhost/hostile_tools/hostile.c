@@ -4,8 +4,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "tavrel_tool.h"
 
@@ -21,6 +23,8 @@
 #define CASE_LOAD_CRASH 9
 #define CASE_LOAD_EXIT 10
 #define CASE_LOAD_HANG 11
+/* Starts a process of its own, which keeps the runner's socket open, then crashes. */
+#define CASE_FORK_CRASH 12
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
@@ -34,7 +38,7 @@ static ProgressCallback report;
 static char endless[6000];
 #endif
 
-#if HOSTILE_CASE >= CASE_LOAD_CRASH
+#if HOSTILE_CASE >= CASE_LOAD_CRASH && HOSTILE_CASE <= CASE_LOAD_HANG
 __attribute__((constructor)) static void onLoad(void) {
 #if HOSTILE_CASE == CASE_LOAD_CRASH
     volatile uintptr_t bad = 16;
@@ -131,6 +135,18 @@ TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
     }
 #elif HOSTILE_CASE == CASE_OVERRUN
     for (int64_t i = size; i < (int64_t)size + (64 << 20); ++i) ((volatile uint8_t*)target)[i] = 1;
+#elif HOSTILE_CASE == CASE_FORK_CRASH
+    if (fork() == 0) {
+        /* Left alone, the child outlives the runner, and says so after a while in the file
+         * the test names. */
+        sleep(2);
+        const char* marker = getenv("HOSTILE_MARKER");
+        FILE* said = marker != NULL ? fopen(marker, "w") : NULL;
+        if (said != NULL) fclose(said);
+        _exit(0);
+    }
+    volatile uintptr_t bad = 16;
+    *(volatile int*)bad = 1;
 #elif HOSTILE_CASE == CASE_THREAD_PROGRESS
     pthread_t other;
     pthread_create(&other, 0, reportFromElsewhere, 0);
