@@ -49,7 +49,7 @@ void collectFolder(const fs::path& top, const fs::path& subfolder, bool recursiv
         if (isHidden(name)) continue;
         const fs::path path = folder / name;
         const SourceFormat format = SniffedFileFormat(path);
-        if (isReadFormat(format)) inputs.push_back({path.string(), subfolder, format});
+        if (isReadFormat(format)) inputs.push_back({path.string(), subfolder, format, false});
     }
     if (!recursive) return;
     for (const std::string& name : subfolderNames(folder, skipped)) {
@@ -67,7 +67,7 @@ std::vector<BatchInput> CollectBatchInputs(std::span<const std::string> named, b
         if (fs::is_directory(name, error)) {
             collectFolder(name, {}, recursive, skippedFolder, inputs);
         } else {
-            inputs.push_back({name, {}, SniffedFileFormat(name)});
+            inputs.push_back({name, {}, SniffedFileFormat(name), true});
         }
     }
     return inputs;

@@ -17,6 +17,7 @@ struct BatchInput {
     /// command line and for the files of a named folder itself), recreated under -o.
     std::filesystem::path subfolder;
     SourceFormat format = SourceFormat::Unknown;  ///< judged by content
+    bool named = false;  ///< named on the command line rather than found in a folder
     bool operator==(const BatchInput&) const = default;
 };
 

@@ -1,6 +1,10 @@
 #include "cli/batch_plan.h"
 
+#include <sys/stat.h>
+
+#include <map>
 #include <system_error>
+#include <utility>
 
 #include "cli/batch_inputs.h"
 
@@ -82,6 +86,35 @@ void markExistingOutputs(std::vector<BatchItem>& items, bool noClobber) {
     }
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+std::optional<FileId> fileOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
+// Results written beside their inputs (with a suffix) are found in the folder by the next
+// run: a file found in a folder that is the output of another input is that input's result,
+// left out rather than worked on again and refused for being overwritten.
+void leaveOutOwnResults(std::vector<BatchItem>& items, const std::vector<bool>& named) {
+    std::map<FileId, std::size_t> outputs;  // the existing outputs and whose they are
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (std::optional<FileId> file = fileOf(items[i].output)) outputs.try_emplace(*file, i);
+    }
+    if (outputs.empty()) return;
+    std::vector<BatchItem> kept;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::optional<FileId> file = fileOf(items[i].input);
+        const auto owner = file ? outputs.find(*file) : outputs.end();
+        // An input that would be its own output is kept, to be refused as such.
+        if (named[i] || owner == outputs.end() || owner->second == i) {
+            kept.push_back(std::move(items[i]));
+        }
+    }
+    items = std::move(kept);
+}
+
 // Where the results go, or the reason the plan can have none.
 void planItems(const BatchOptions& options, BatchPlan& plan) {
     const fs::path output(options.output);
@@ -107,11 +140,14 @@ void planItems(const BatchOptions& options, BatchPlan& plan) {
         return;
     }
     plan.folder = output;
+    std::vector<bool> named;
     for (const BatchInput& input : CollectBatchInputs(options.inputs, options.recursive, output)) {
         const PictureFormat format = formatInFolder(options, input.format);
         const fs::path chosen = output / input.subfolder / nameInFolder(options, input);
         plan.items.push_back({input.path, SavePathFor(chosen, format), format});
+        named.push_back(input.named);
     }
+    leaveOutOwnResults(plan.items, named);
     if (plan.items.empty()) plan.error = "no picture files in the folders given";
 }
 

@@ -235,6 +235,39 @@ TEST_F(BatchFoldersTest, NamesWithASuffixAndExistingOutputsSkippedOrReplaced) {
     }
 }
 
+TEST_F(BatchFoldersTest, ASecondRunBesideTheInputsLeavesTheFirstRunsResultsOut) {
+    write(at("in/photo.jpg"), Kind::Jpeg);
+    write(at("in/photo-small.jpg"), Kind::Jpeg);  // the first run's result
+    write(at("in/chart-small.png"), Kind::Png);   // a picture of that name, not a result
+    const struct {
+        std::string suffix;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {"small", {"in/photo.jpg", "in/chart-small.png"}},
+        {"web", {"in/photo.jpg", "in/photo-small.jpg", "in/chart-small.png"}},
+        // Without a suffix every input is its own output: all stay, to be refused.
+        {"", {"in/photo.jpg", "in/photo-small.jpg", "in/chart-small.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        BatchOptions options = folderOptions({named("in")}, at("in"));
+        options.suffix = c.suffix;
+        std::vector<std::string> inputs;
+        for (const BatchItem& item : PlanBatch(options).items) {
+            inputs.push_back(fs::relative(item.input, folder_.path()).string());
+        }
+        std::ranges::sort(inputs);
+        std::vector<std::string> expected = c.inputs;
+        std::ranges::sort(expected);
+        EXPECT_EQ(inputs, expected);
+    }
+    // Named on the command line, the result is taken as asked, and refused later.
+    BatchOptions named =
+        folderOptions({this->named("in/photo.jpg"), this->named("in/photo-small.jpg")}, at("in"));
+    named.suffix = "small";
+    EXPECT_EQ(PlanBatch(named).items.size(), 2u);
+}
+
 TEST_F(BatchFoldersTest, OneFileNamedByOutputIsMarkedAndTakesNoSuffix) {
     write(at("in.png"), Kind::Png);
     write(at("old.png"), Kind::Png);
