@@ -186,7 +186,8 @@ the results.
   --quality N      the quality of JPEG results, 1 to 100 (default 90, as the window)
   --suffix TEXT    name each result after its input with "-TEXT" added
                    (photo.jpg -> photo-TEXT.jpg); with it, the inputs' own folder
-                   can be the output folder
+                   can be the output folder, and a later run there with the same
+                   suffix leaves those results out
   -n, --no-clobber keep a result that exists already and skip its input
   -r, --recursive  take the pictures in the sub-folders of a folder input too, and
                    write their results into the same sub-folders of OUTPUT

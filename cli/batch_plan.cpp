@@ -13,15 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool namesAFolder(const std::string& output) {
-    if (output.ends_with('/')) return true;
-    std::error_code error;
-    return fs::is_directory(fs::path(output), error);
-}
-
 bool isFolder(const std::string& path) {
     std::error_code error;
     return fs::is_directory(fs::path(path), error);
+}
+
+bool namesAFolder(const std::string& output) {
+    return output.ends_with('/') || isFolder(output);
 }
 
 PictureFormat formatForFile(const BatchOptions& options, const fs::path& output) {

@@ -47,8 +47,9 @@ struct BatchPlan {
 /// its input's stem, "-" and the --suffix when given, and the suffix of its format: --format,
 /// else the input's own when Tavrel writes it (JPEG, PNG, BMP, judged by content), else PNG.
 /// A -o that is no folder yet and ends in a picture extension ("out.png") is refused, as are
-/// folders that hold no picture at all. An output that exists is skipped with -n and marked
-/// as replaced without it.
+/// folders that hold no picture at all. A file found in a folder that is the existing output
+/// of another input (a result written beside its input with the suffix) is left out. An output that
+/// exists is skipped with -n and marked as replaced without it.
 [[nodiscard]] BatchPlan PlanBatch(const BatchOptions& options);
 
 }  // namespace tavrel
