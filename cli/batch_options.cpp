@@ -16,6 +16,7 @@ std::string lowerCase(std::string_view text) {
 
 constexpr int kMostJobs = 4096;
 constexpr int kMostTimeoutSeconds = 4096;
+constexpr int kBestQuality = 100;
 
 // The whole number from 1 to `most` that `text` spells, or 0 when it spells none of them.
 // No more digits than `most` has, leading zeros included.
@@ -50,6 +51,10 @@ private:
             options_.help = true;
         } else if (argument == "--list-tools") {
             options_.listTools = true;
+        } else if (argument == "-n" || argument == "--no-clobber") {
+            options_.noClobber = true;
+        } else if (argument == "-r" || argument == "--recursive") {
+            options_.recursive = true;
         } else if (std::optional<std::string> label = valueOf(argument, "--tool", "")) {
             options_.tools.push_back(*label);
             options_.toolSettings.emplace_back();
@@ -66,11 +71,29 @@ private:
             if (options_.timeoutSeconds == 0) {
                 fail("--timeout needs a whole number of seconds from 1, not '" + *seconds + "'");
             }
+        } else if (std::optional<std::string> quality = valueOf(argument, "--quality", "")) {
+            options_.quality = wholeNumberUpTo(*quality, kBestQuality);
+            if (options_.quality == 0) {
+                fail("--quality needs a whole number from 1 to 100, not '" + *quality + "'");
+            }
+        } else if (std::optional<std::string> suffix = valueOf(argument, "--suffix", "")) {
+            readSuffix(*suffix);
         } else if (std::optional<std::string> output = valueOf(argument, "--output", "-o")) {
             if (!options_.output.empty()) fail("-o given twice");
             options_.output = *output;
         } else if (error_.empty()) {
             fail("unknown option '" + argument + "'");
+        }
+    }
+
+    // The suffix becomes part of a file name in the output folder, never a path of its own.
+    void readSuffix(const std::string& suffix) {
+        if (suffix.empty()) {
+            fail("--suffix needs a text");
+        } else if (suffix.find('/') != std::string::npos) {
+            fail("--suffix '" + suffix + "' holds a '/'; it is part of a file name");
+        } else {
+            options_.suffix = suffix;
         }
     }
 
@@ -147,7 +170,7 @@ std::optional<PictureFormat> FormatNamed(std::string_view name) {
 
 std::string BatchUsage() {
     return R"(Usage: tavrel-batch [--tool LABEL [--set NAME=VALUE]...]... [--format bmp|png|jpeg]
-                    INPUT... -o OUTPUT
+                    [--quality N] [--suffix TEXT] [-n] [-r] INPUT... -o OUTPUT
        tavrel-batch --list-tools
        tavrel-batch --help
 
@@ -160,6 +183,14 @@ the results.
                    with '.' as the point); its other options keep their defaults.
                    The values are those of the tool's settings dialog in the window
   --format FORMAT  save as bmp, png or jpeg
+  --quality N      the quality of JPEG results, 1 to 100 (default 90, as the window)
+  --suffix TEXT    name each result after its input with "-TEXT" added
+                   (photo.jpg -> photo-TEXT.jpg); with it, the inputs' own folder
+                   can be the output folder, and a later run there with the same
+                   suffix leaves those results out
+  -n, --no-clobber keep a result that exists already and skip its input
+  -r, --recursive  take the pictures in the sub-folders of a folder input too, and
+                   write their results into the same sub-folders of OUTPUT
   -j, --jobs N     work on N files at once (default: one per core, never more than
                    there are files); --jobs 1 needs the least memory
   --timeout SECONDS
@@ -168,20 +199,30 @@ the results.
            std::to_string(kMostTimeoutSeconds) +
            R"(); that file fails and the others go on
   -o, --output OUTPUT
-                   with one input: the file to write, or a folder to write into;
-                   with several inputs: the folder to write into (made if missing)
+                   with one input file: the file to write, or a folder to write into;
+                   with several inputs or a folder: the folder to write into (made if
+                   missing)
   --list-tools     list the tools beside the program: label, name, version, author,
                    and the options of each with their defaults and ranges
   -h, --help       show this text
   --               every later argument is an input
 
 Inputs may be BMP, PNG, JPEG, JPEG 2000 codestream, TIFF or TGA files, recognised by
-their content. In a folder each result is named after its input with the format's
-suffix (photo.tif -> photo.png). Without --format the format follows the output
-file's extension (.bmp, .png, .jpg or .jpeg, in any letter case), else PNG; an
-extension that names the format is kept as it is (-o k.jpeg writes k.jpeg), any
-other gets the format's suffix appended (-o k.txt writes k.txt.png). An output that
-is one of the inputs, under any name or link, is never written.
+their content. An input that is a folder gives the pictures in it, in name order
+(img2 before img10); files that are not pictures and names starting with a dot are
+passed over there, while a file named on the command line that is no picture fails.
+
+In a folder each result is named after its input with its format's suffix. Without
+--format a JPEG stays JPEG, a PNG stays PNG and a BMP stays BMP, judged by content;
+other inputs become PNG (photo.tif -> photo.png). With one input file and -o naming a
+file, the format follows that file's extension (.bmp, .png, .jpg or .jpeg, in any
+letter case), else PNG; an extension that names the format is kept as it is (-o
+k.jpeg writes k.jpeg), any other gets the format's suffix appended (-o k.txt writes
+k.txt.png). A result that exists already is replaced unless -n is given.
+
+Every output is checked before any file is read: one that would replace an input
+(under any name or link), two inputs with the same output, and a folder that is not
+writable or cannot be made are all reported, one line each, and nothing is done.
 
 Each file holds about four copies of its picture in memory while it is worked on, so
 with N jobs a run needs about N times that; lower --jobs to need less.
@@ -195,8 +236,8 @@ Each tool runs in a process of its own: a tool that crashes, exits or is ended b
 --timeout fails the file it worked on, with the reason, and the others are still
 processed. A file that fails is reported on standard error and the others go on.
 Exit status: 0 when every file was written, 1 when some file failed, 2 when the
-command line is wrong, names an unknown tool or gives a value a tool refuses (then no
-file is read).
+command line is wrong, names an unknown tool, gives a value a tool refuses or an
+output that cannot be written (then no file is read).
 )";
 }
 

@@ -29,6 +29,10 @@ struct BatchOptions {
     std::string output;                   ///< -o: a file (one input) or a folder
     int jobs = 0;                         ///< --jobs: files at once; 0 = one per core
     int timeoutSeconds = 0;               ///< --timeout: longest tool run; 0 = no limit
+    int quality = kJpegQuality;           ///< --quality: of JPEG outputs, 1 to 100
+    std::string suffix;      ///< --suffix: added to each result's name after a dash; no separator
+    bool noClobber = false;  ///< -n: an output that exists is kept and its input skipped
+    bool recursive = false;  ///< -r: a folder input takes the pictures of its sub-folders too
     bool listTools = false;
     bool help = false;
 };
@@ -41,9 +45,11 @@ struct ParsedArguments {
 
 /// Reads the arguments that follow the program name. Options and inputs may come in any
 /// order; "--" makes every later argument an input. --tool, --set, --format, --jobs (also
-/// -j), --timeout and -o take the next argument or a "=value" (--tool=Edge, --format=png,
-/// --output=out.png, -oout.png). --set NAME=VALUE belongs to the --tool before it; one
-/// without a --tool is an error. --jobs and --timeout (seconds) are whole numbers from 1.
+/// -j), --timeout, --quality, --suffix and -o take the next argument or a "=value"
+/// (--tool=Edge, --format=png, --output=out.png, -oout.png). --set NAME=VALUE belongs to
+/// the --tool before it; one without a --tool is an error. --jobs and --timeout (seconds)
+/// are whole numbers from 1, --quality from 1 to 100; a --suffix is not empty and holds no
+/// '/'. -n (--no-clobber) and -r (--recursive) take no value.
 /// Without --help or --list-tools, at least one input and -o are required.
 [[nodiscard]] ParsedArguments ParseBatchArguments(std::span<const std::string> arguments);
 

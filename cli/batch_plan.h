@@ -37,12 +37,19 @@ struct BatchPlan {
     int jpegQuality = 90;  ///< --quality, for the JPEG outputs
 };
 
-/// Plans the steps, as the --tool and --set options give them, and the outputs. With one input, -o
-/// names the file to write unless it is an existing folder or ends in a separator; its format is
-/// --format, else the one its extension names, else PNG; an extension naming that format in any
-/// spelling (.jpeg, .JPG) is kept, any other gets the format's suffix added. Otherwise -o is a
-/// folder: each result is named after its input's stem with the suffix of --format (PNG without
-/// it); a -o that is no folder yet and ends in a picture extension ("out.png") is refused.
+/// Plans the steps, as the --tool and --set options give them, and the outputs. With one
+/// input that is a file, -o names the file to write unless it is an existing folder or ends
+/// in a separator; its format is --format, else the one its extension names, else PNG; an
+/// extension naming that format in any spelling (.jpeg, .JPG) is kept, any other gets the
+/// format's suffix added; a --suffix is refused there, the name being the user's own.
+/// Otherwise -o is a folder: the inputs are collected as CollectBatchInputs says (with -r
+/// each result goes to the sub-folder its input came from), and each result is named after
+/// its input's stem, "-" and the --suffix when given, and the suffix of its format: --format,
+/// else the input's own when Tavrel writes it (JPEG, PNG, BMP, judged by content), else PNG.
+/// A -o that is no folder yet and ends in a picture extension ("out.png") is refused, as are
+/// folders that hold no picture at all. A file found in a folder that is the existing output
+/// of another input (a result written beside its input with the suffix) is left out. An output that
+/// exists is skipped with -n and marked as replaced without it.
 [[nodiscard]] BatchPlan PlanBatch(const BatchOptions& options);
 
 }  // namespace tavrel

@@ -9,6 +9,7 @@
 #include "cli/batch_options.h"
 #include "cli/batch_plan.h"
 #include "cli/batch_runner.h"
+#include "cli/output_checks.h"
 #include "cli/tool_list.h"
 #include "cli/tool_name_hint.h"
 #include "cli/tool_settings.h"
@@ -26,6 +27,14 @@ constexpr int kUsageError = 2;
 int usageError(const std::string& message) {
     std::fprintf(stderr, "tavrel-batch: %s\nTry 'tavrel-batch --help'.\n", message.c_str());
     return kUsageError;
+}
+
+// Prints each problem on a line of its own; true when there is none.
+bool noProblems(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems) {
+        std::fprintf(stderr, "tavrel-batch: %s\n", problem.c_str());
+    }
+    return problems.empty();
 }
 
 }  // namespace
@@ -75,6 +84,11 @@ int main(int argc, char** argv) {
     }
 
     if (!plan.error.empty()) return usageError(plan.error);
+    // Every output is checked before any file is read: a run stops before it starts rather
+    // than halfway through.
+    if (!noProblems(OutputProblems(plan)) || !noProblems(MakeOutputFolders(plan))) {
+        return kUsageError;
+    }
     const BatchSettings settings{.jobs = options.jobs > 0 ? options.jobs : AvailableCores(),
                                  .timeout = std::chrono::seconds(options.timeoutSeconds),
                                  .streams = BatchStreams{stderr, stdout}};

@@ -1,9 +1,11 @@
 #include "cli/output_checks.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -55,7 +57,91 @@ private:
     std::map<fs::path, std::string> byPath_;
 };
 
+// The folder a file named by `output` goes into; "." for a bare name.
+fs::path folderOf(const fs::path& output) {
+    fs::path folder = output.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+bool isWritableFolder(const fs::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Why no file can be written into `folder`, if it cannot. A missing folder can be made
+// when its nearest existing ancestor is a folder that is writable; nothing is made here.
+std::optional<std::string> folderProblem(const fs::path& folder) {
+    fs::path existing = folder;
+    for (;;) {
+        std::error_code error;
+        const fs::file_status status = fs::status(existing, error);
+        if (fs::exists(status)) break;
+        if (status.type() != fs::file_type::not_found) {
+            return "cannot look at " + existing.string() + ": " + error.message();
+        }
+        const fs::path parent = existing.has_relative_path() ? folderOf(existing) : existing;
+        if (parent == existing) return "the output folder cannot be made";
+        existing = parent;
+    }
+    const bool isTheFolder = existing == folder;
+    if (!fs::is_directory(existing)) {
+        return isTheFolder
+                   ? "not a folder, cannot write into it"
+                   : "the output folder cannot be made: " + existing.string() + " is not a folder";
+    }
+    if (!isWritableFolder(existing)) {
+        return isTheFolder
+                   ? "the output folder is not writable"
+                   : "the output folder cannot be made: " + existing.string() + " is not writable";
+    }
+    return std::nullopt;
+}
+
+std::vector<fs::path> foldersWritten(const BatchPlan& plan) {
+    std::vector<fs::path> folders;
+    std::set<fs::path> seen;
+    for (const BatchItem& item : plan.items) {
+        if (item.skip) continue;
+        if (fs::path folder = folderOf(item.output); seen.insert(folder).second) {
+            folders.push_back(folder);
+        }
+    }
+    return folders;
+}
+
 }  // namespace
+
+std::vector<std::string> OutputProblems(const BatchPlan& plan) {
+    std::vector<std::string> problems;
+    const std::vector<std::optional<std::string>> refused = RefusedOutputs(plan);
+    for (std::size_t i = 0; i < plan.items.size(); ++i) {
+        const BatchItem& item = plan.items[i];
+        std::error_code error;
+        if (refused[i]) {
+            problems.push_back(item.input + ": " + *refused[i]);
+        } else if (!item.skip && fs::is_directory(item.output, error)) {
+            problems.push_back(item.input + ": its output " + item.output.string() +
+                               " is a folder");
+        }
+    }
+    for (const fs::path& folder : foldersWritten(plan)) {
+        if (std::optional<std::string> problem = folderProblem(folder)) {
+            problems.push_back(folder.string() + ": " + *problem);
+        }
+    }
+    return problems;
+}
+
+std::vector<std::string> MakeOutputFolders(const BatchPlan& plan) {
+    std::vector<std::string> problems;
+    for (const fs::path& folder : foldersWritten(plan)) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error || !fs::is_directory(folder, error)) {
+            problems.push_back(folder.string() + ": cannot make the output folder");
+        }
+    }
+    return problems;
+}
 
 std::vector<std::optional<std::string>> RefusedOutputs(const BatchPlan& plan) {
     std::vector<std::optional<std::string>> refused(plan.items.size());

@@ -116,7 +116,7 @@ TEST_F(BatchJobsTest, NeverOverwritesAnInputUnderAnyName) {
     };
     for (const Case& c : cases) {
         Finished run = RunBatchProgram(c.arguments, folder.path());
-        EXPECT_EQ(run.exitCode, 1) << c.arguments.back();
+        EXPECT_EQ(run.exitCode, 2) << c.arguments.back();
         EXPECT_EQ(run.err, c.message);
     }
     EXPECT_EQ(ContentsOf(folder.path() / "a.png"), before);

@@ -64,6 +64,21 @@ TEST(BatchOptionsTest, ExplainsWhatIsWrong) {
         {{"in.png", "-o", "x", "--timeout=1.5"},
          "--timeout needs a whole number of seconds from 1, not '1.5'"},
         {{"in.png", "-o", "x", "-j"}, "-j needs a value"},
+        {{"in.png", "-o", "x", "--quality", "0"},
+         "--quality needs a whole number from 1 to 100, not '0'"},
+        {{"in.png", "-o", "x", "--quality=101"},
+         "--quality needs a whole number from 1 to 100, not '101'"},
+        {{"in.png", "-o", "x", "--quality", "0090"},
+         "--quality needs a whole number from 1 to 100, not '0090'"},
+        {{"in.png", "-o", "x", "--quality=high"},
+         "--quality needs a whole number from 1 to 100, not 'high'"},
+        {{"in.png", "-o", "x", "--quality"}, "--quality needs a value"},
+        {{"in.png", "-o", "x", "--suffix="}, "--suffix needs a text"},
+        {{"in.png", "-o", "x", "--suffix", "../up"},
+         "--suffix '../up' holds a '/'; it is part of a file name"},
+        {{"in.png", "-o", "x", "--suffix=a/b"},
+         "--suffix 'a/b' holds a '/'; it is part of a file name"},
+        {{"in.png", "-o", "x", "-nr"}, "unknown option '-nr'"},
     };
     for (const Case& c : cases) {
         ParsedArguments parsed = ParseBatchArguments(c.arguments);
@@ -107,6 +122,30 @@ TEST(BatchOptionsTest, ReadsTheJobCount) {
     EXPECT_EQ(parse({"-j2", "in.png", "-o", "x"}).options->jobs, 2);
     EXPECT_EQ(parse({"in.png", "-o", "x"}).options->timeoutSeconds, 0) << "0: no limit";
     EXPECT_EQ(parse({"in.png", "-o", "x", "--timeout", "30"}).options->timeoutSeconds, 30);
+}
+
+TEST(BatchOptionsTest, ReadsQualitySuffixNoClobberAndRecursive) {
+    const BatchOptions plain = *parse({"in", "-o", "x"}).options;
+    EXPECT_EQ(plain.quality, 90);
+    EXPECT_EQ(plain.suffix, "");
+    EXPECT_FALSE(plain.noClobber);
+    EXPECT_FALSE(plain.recursive);
+
+    const BatchOptions shortNames =
+        *parse({"-n", "in", "-r", "--quality", "1", "--suffix", "small", "-o", "x"}).options;
+    EXPECT_EQ(shortNames.quality, 1);
+    EXPECT_EQ(shortNames.suffix, "small");
+    EXPECT_TRUE(shortNames.noClobber);
+    EXPECT_TRUE(shortNames.recursive);
+
+    const BatchOptions longNames =
+        *parse({"--recursive", "--no-clobber", "--quality=100", "--suffix=web 2x", "in", "-o", "x"})
+             .options;
+    EXPECT_EQ(longNames.quality, 100);
+    EXPECT_EQ(longNames.suffix, "web 2x");
+    EXPECT_TRUE(longNames.noClobber);
+    EXPECT_TRUE(longNames.recursive);
+    EXPECT_EQ(longNames.inputs, std::vector<std::string>{"in"});
 }
 
 TEST(BatchOptionsTest, NeedsNoFilesToListToolsOrHelp) {

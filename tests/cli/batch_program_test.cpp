@@ -40,6 +40,29 @@ bool shippedToolsBuilt() {
     return test::ShippedToolsBuilt();
 }
 
+// The files and folders below `top`, each named relative to `base`, sorted.
+std::vector<std::string> filesBelow(const fs::path& top, const fs::path& base) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
+        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), base).string());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+std::vector<std::string> filesBelow(const fs::path& top) {
+    return filesBelow(top, top);
+}
+// Folders too, each with a '/' after its name.
+std::vector<std::string> entriesBelow(const fs::path& top) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top)) {
+        names.push_back(fs::relative(entry.path(), top).string() +
+                        (entry.is_directory() ? "/" : ""));
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
 class BatchProgramTest : public ::testing::Test {
 protected:
     test::TemporaryFolder folder;
@@ -146,11 +169,9 @@ TEST_F(BatchProgramTest, NeverWritesTwoInputsOverOneAnother) {
     writeTestPicture(folder.path() / "b" / "x.png", 5, 5);
 
     Finished run = runBatch({"a/x.png", "b/x.png", "-o", "results"}, folder.path());
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "tavrel-batch: b/x.png: same output results/x.png as a/x.png\n");
-    LoadResult written = LoadPictureFile(folder.path() / "results" / "x.png");
-    ASSERT_TRUE(written.picture);
-    EXPECT_EQ(written.picture->width(), 3);  // the first input's result, untouched
+    EXPECT_FALSE(fs::exists(folder.path() / "results")) << "refused before anything is written";
 }
 
 TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
@@ -172,12 +193,114 @@ TEST_F(BatchProgramTest, RefusesAnUnknownToolBeforeWritingAnything) {
 
 TEST_F(BatchProgramTest, ReportsAWriteThatFails) {
     writeTestPicture(folder.path() / "in.png", 4, 4);
-    fs::path blocked = folder.path() / "no_such_folder" / "out.png";
+    // A name longer than a folder entry can be passes every check made beforehand.
+    const fs::path blocked = folder.path() / (std::string(300, 'x') + ".png");
     Finished run = runBatch({"in.png", "-o", blocked.string()}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
-              "tavrel-batch: " + blocked.string() + ": write failed: No such file or directory\n");
-    EXPECT_FALSE(fs::exists(blocked));
+              "tavrel-batch: " + blocked.string() + ": write failed: File name too long\n");
+}
+
+TEST_F(BatchProgramTest, ChecksEveryOutputBeforeReadingAnyFile) {
+    for (const char* name : {"in/a.png", "in/b.png", "other/a.png"}) {
+        fs::create_directories((folder.path() / name).parent_path());
+        writeTestPicture(folder.path() / name, 4, 3);
+    }
+    std::ofstream(folder.path() / "a-file") << "not a folder";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        // Every problem at once, one line each.
+        {{"in", "other/a.png", "-o", "in"},
+         "tavrel-batch: in/a.png: would overwrite the input in/a.png\n"
+         "tavrel-batch: in/b.png: would overwrite the input in/b.png\n"
+         "tavrel-batch: other/a.png: would overwrite the input in/a.png\n"},
+        {{"in/a.png", "-o", "a-file/sub/out.png"},
+         "tavrel-batch: a-file/sub: the output folder cannot be made: a-file is not a folder\n"},
+        {{"in", "-o", "a-file/"}, "tavrel-batch: a-file: not a folder, cannot write into it\n"},
+        {{"in", "other", "-o", "results"},
+         "tavrel-batch: other/a.png: same output results/a.png as in/a.png\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const std::vector<std::string> before = entriesBelow(folder.path());
+        Finished run = runBatch(c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(entriesBelow(folder.path()), before) << "nothing written, no folder made";
+    }
+
+    // A folder that can be made is made.
+    Finished made = runBatch({"in/a.png", "-o", "new/sub/out.png"}, folder.path());
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(LoadPictureFile(folder.path() / "new" / "sub" / "out.png"));
+}
+
+TEST_F(BatchProgramTest, TakesTheFoldersPicturesAndKeepsTheirFormatAndPlace) {
+    const Picture picture = test::PhotoLike(6, 4, false);
+    const struct {
+        std::string input;
+        PictureFormat format;
+        std::string written;
+    } cases[] = {
+        {"photos/beach.jpeg", PictureFormat::Jpeg, "out/beach-web.jpg"},
+        {"photos/2024/map.png", PictureFormat::Png, "out/2024/map-web.png"},
+        {"photos/2024/may/icon.bmp", PictureFormat::Bmp, "out/2024/may/icon-web.bmp"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories((folder.path() / c.input).parent_path());
+        ASSERT_TRUE(test::WriteBytes((folder.path() / c.input).string(),
+                                     *EncodePicture(picture, c.format)));
+    }
+    std::ofstream(folder.path() / "photos" / "2024" / "notes.txt") << "no picture";
+
+    Finished run = runBatch({"-r", "photos", "--suffix", "web", "-o", "out"}, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        expected.push_back(c.written);
+        // What the window writes when it saves the opened file in that format.
+        LoadResult opened = LoadPictureFile(folder.path() / c.input);
+        ASSERT_TRUE(opened);
+        const auto bytes = EncodePicture(*opened, c.format, opened.metadata);
+        EXPECT_EQ(contentsOf(folder.path() / c.written), std::string(bytes->begin(), bytes->end()));
+    }
+    std::ranges::sort(expected);
+    EXPECT_EQ(filesBelow(folder.path() / "out", folder.path()), expected);
+}
+
+// The README's way of sharing a batch out by folder: each host takes one sub-folder with
+// -r into the same tree of results, which ends up as one run over the whole folder makes it.
+TEST_F(BatchProgramTest, SplittingByFolderGivesTheResultsOfOneRun) {
+    if (!shippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
+    for (const char* name : {"photos/north/a.png", "photos/north/deep/b.png", "photos/south/c.png",
+                             "photos/south/d.png"}) {
+        fs::create_directories((folder.path() / name).parent_path());
+        writeTestPicture(folder.path() / name, 7, 5);
+    }
+    const std::string script =
+        "\"$0\" -r --tool Edge photos/north -o split/north & north=$!\n"
+        "\"$0\" -r --tool Edge photos/south -o split/south & south=$!\n"
+        "wait $north && wait $south\n";
+    Finished split =
+        test::RunProgram({"sh", "-c", script, test::BatchProgramPath()}, folder.path());
+    ASSERT_EQ(split.exitCode, 0) << split.err;
+    Finished whole = runBatch({"-r", "--tool", "Edge", "photos", "-o", "whole"}, folder.path());
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+
+    const std::vector<std::string> files = filesBelow(folder.path() / "whole");
+    EXPECT_EQ(files, (std::vector<std::string>{"north/a.png", "north/deep/b.png", "south/c.png",
+                                               "south/d.png"}));
+    EXPECT_EQ(filesBelow(folder.path() / "split"), files);
+    for (const std::string& file : files) {
+        EXPECT_EQ(contentsOf(folder.path() / "split" / file),
+                  contentsOf(folder.path() / "whole" / file))
+            << file;
+    }
 }
 
 TEST_F(BatchProgramTest, ExplainsAWrongCommandLine) {

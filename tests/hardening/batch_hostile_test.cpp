@@ -65,7 +65,7 @@ std::vector<std::string> makeHostileFiles(const fs::path& folder) {
         if (pwrite(fd, "BM", 2, 0) != 2 || ftruncate(fd, off_t{5} << 30) != 0) names.clear();
         close(fd);
     }
-    for (const char* name : {"pipe.png", "folder.png", "empty.png", "zero.png", "sparse.bmp"}) {
+    for (const char* name : {"pipe.png", "empty.png", "zero.png", "sparse.bmp"}) {
         names.emplace_back(name);
     }
     return names;
@@ -112,6 +112,7 @@ TEST(BatchOverHostileFiles, GivesEachFileOneLineAndGoesOn) {
     ASSERT_TRUE(SavePicture(good, PictureFormat::Png, folder.path() / "zz-good.png"));
 
     std::vector<std::string> arguments = hostile;
+    arguments.push_back("folder.png");  // a folder input: its pictures, none here, no line
     arguments.push_back("zz-good.png");
     for (const char* option : {"-o", "out", "--format", "bmp"}) arguments.emplace_back(option);
     Finished run = runBatchProgram(arguments, folder.path());

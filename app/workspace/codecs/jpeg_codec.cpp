@@ -185,8 +185,9 @@ void writeMetadata(Compressor* c, const MetadataSegments* segments) {
     }
 }
 
-bool writeImage(Compressor* c, const Picture* picture, const MetadataSegments* segments,
-                std::uint8_t* rowBuffer, unsigned char** outBuffer, unsigned long* outSize) {
+bool writeImage(Compressor* c, const Picture* picture, int quality,
+                const MetadataSegments* segments, std::uint8_t* rowBuffer,
+                unsigned char** outBuffer, unsigned long* outSize) {
     std::memset(&c->cinfo, 0, sizeof c->cinfo);
     c->cinfo.err = &c->errors.base;
     installErrorManager(c->errors);
@@ -199,7 +200,7 @@ bool writeImage(Compressor* c, const Picture* picture, const MetadataSegments* s
     c->cinfo.input_components = 4;
     c->cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c->cinfo);
-    jpeg_set_quality(&c->cinfo, kJpegQuality, TRUE);
+    jpeg_set_quality(&c->cinfo, quality, TRUE);
     // Full-resolution colour: filter results have sharp coloured edges that 4:2:0 smears.
     for (int i = 0; i < c->cinfo.num_components; ++i) {
         c->cinfo.comp_info[i].h_samp_factor = 1;
@@ -274,14 +275,15 @@ LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
 }
 
 std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture,
-                                                    const PictureMetadata& metadata) {
+                                                    const PictureMetadata& metadata, int quality) {
     if (picture.empty()) return std::nullopt;
     Compressor c;
     const MetadataSegments segments = segmentsOf(metadata);
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.pitch()));
     FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
     unsigned long outSize = 0;
-    if (!writeImage(&c, &picture, &segments, rowBuffer.data(), &out.p, &outSize)) {
+    if (!writeImage(&c, &picture, std::clamp(quality, 1, 100), &segments, rowBuffer.data(), &out.p,
+                    &outSize)) {
         return std::nullopt;
     }
     return std::vector<std::uint8_t>(out.p, out.p + outSize);

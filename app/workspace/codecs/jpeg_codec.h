@@ -18,16 +18,17 @@ namespace tavrel {
 /// ICC profile put together from its APP2 segments.
 [[nodiscard]] LoadResult DecodeJpeg(std::span<const std::uint8_t> data);
 
-/// The JPEG quality the writer uses (libjpeg's 1..100 scale).
+/// The JPEG quality the writer uses unless told otherwise (libjpeg's 1..100 scale).
 inline constexpr int kJpegQuality = 90;
 
 /// The JPEG file of `picture`: alpha flattened onto white first, each colour byte v with
 /// alpha a becoming (a × (v − 255) + 65025) ÷ 255 in integers; then YCbCr at
-/// kJpegQuality without chroma subsampling (4:4:4) and with optimised Huffman tables.
+/// `quality` (1..100, a value outside clamped to it) without chroma subsampling (4:4:4) and
+/// with optimised Huffman tables.
 /// `metadata` is written as given, after the JFIF segment: the EXIF block in an APP1
 /// segment (left out when larger than one segment holds), the ICC profile in APP2 segments.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(
-    const Picture& picture, const PictureMetadata& metadata = {});
+    const Picture& picture, const PictureMetadata& metadata = {}, int quality = kJpegQuality);
 
 /// One colour byte flattened onto white: the literal formula, the oracle for the row form.
 [[nodiscard]] constexpr std::uint8_t FlattenOntoWhite(std::uint8_t value, std::uint8_t alpha) {

@@ -119,21 +119,23 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format,
-                                                       const PictureMetadata& metadata) {
+                                                       const PictureMetadata& metadata,
+                                                       int jpegQuality) {
     switch (format) {
     case PictureFormat::Bmp:
         return EncodeBmp(picture);
     case PictureFormat::Png:
         return EncodePng(picture, 0, forUprightPixels(metadata));
     case PictureFormat::Jpeg:
-        return EncodeJpeg(picture, forUprightPixels(metadata));
+        return EncodeJpeg(picture, forUprightPixels(metadata), jpegQuality);
     }
     return std::nullopt;
 }
 
 SaveResult SavePicture(const Picture& picture, PictureFormat format,
-                       const std::filesystem::path& path, const PictureMetadata& metadata) {
-    auto bytes = EncodePicture(picture, format, metadata);
+                       const std::filesystem::path& path, const PictureMetadata& metadata,
+                       int jpegQuality) {
+    auto bytes = EncodePicture(picture, format, metadata, jpegQuality);
     if (!bytes) return {};
     const int error = WriteFileAtomically(path, *bytes);
     return {error == 0, error};

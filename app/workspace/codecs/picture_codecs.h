@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/picture.h"
+#include "workspace/codecs/jpeg_codec.h"
 #include "workspace/codecs/load_result.h"
 
 namespace tavrel {
@@ -40,9 +41,11 @@ enum class PictureFormat { Bmp = 0, Png = 1, Jpeg = 2 };
 /// that no file claims an orientation its pixels do not have; so is a profile of other
 /// than RGB data (from a CMYK or grey source), which the RGB pixels written no longer
 /// fit. BMP files carry none.
-/// Without metadata the bytes are those of the plain encoders.
+/// Without metadata the bytes are those of the plain encoders. `jpegQuality` (1..100) is
+/// used by JPEG only.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodePicture(
-    const Picture& picture, PictureFormat format, const PictureMetadata& metadata = {});
+    const Picture& picture, PictureFormat format, const PictureMetadata& metadata = {},
+    int jpegQuality = kJpegQuality);
 
 /// The path a save really writes: `chosen` with the format's suffix (".bmp", ".png",
 /// ".jpg") appended unless the lower-cased extension of its last component already is
@@ -75,10 +78,11 @@ struct SaveResult {
 /// temporary file beside it and renames it over `path` only when everything succeeded, so
 /// a failure leaves any existing file untouched and no partial file behind. `metadata` is
 /// written as EncodePicture says: pass the metadata the picture was opened with
-/// (LoadResult::metadata) to keep a photo's EXIF and ICC profile.
+/// (LoadResult::metadata) to keep a photo's EXIF and ICC profile; `jpegQuality` likewise.
 [[nodiscard]] SaveResult SavePicture(const Picture& picture, PictureFormat format,
                                      const std::filesystem::path& path,
-                                     const PictureMetadata& metadata = {});
+                                     const PictureMetadata& metadata = {},
+                                     int jpegQuality = kJpegQuality);
 
 /// The reason a save failed in a short English phrase: the system's text for `error`
 /// ("Permission denied", "No space left on device"...), or "cannot encode the picture".

@@ -102,15 +102,19 @@ bool NaturalNameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-bool StartsLikePicture(const fs::path& path) {
+SourceFormat SniffedFileFormat(const fs::path& path) {
     // Non-blocking, so that a named pipe put there meanwhile cannot hold the open.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return false;
+    if (!fd) return SourceFormat::Unknown;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return SourceFormat::Unknown;
     std::array<std::uint8_t, kSniffedBytes> head{};
     const std::size_t read = readUpTo(fd.get(), head);
-    return isReadFormat(SniffPictureFormat(std::span(head).first(read)));
+    return SniffPictureFormat(std::span(head).first(read));
+}
+
+bool StartsLikePicture(const fs::path& path) {
+    return isReadFormat(SniffedFileFormat(path));
 }
 
 std::vector<std::string> FolderFileNames(const fs::path& folder) {

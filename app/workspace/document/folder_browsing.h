@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workspace/codecs/format_sniffer.h"
+
 namespace tavrel {
 
 /// Where a browsing key leads within the folder.
@@ -21,6 +23,11 @@ enum class BrowseStep { Next, Previous, First, Last };
 ///    as the digit '0' would be (so "a.png" comes before "a1.png");
 /// 2. names still equal ("img01" and "img1", "IMG3" and "img3") are ordered by their bytes.
 [[nodiscard]] bool NaturalNameLess(std::string_view a, std::string_view b);
+
+/// The format the first bytes of the file at `path` carry a signature of, as the open
+/// path's sniffer judges them; Unknown for a file that cannot be opened or read, or is
+/// not a regular file.
+[[nodiscard]] SourceFormat SniffedFileFormat(const std::filesystem::path& path);
 
 /// Whether the first bytes of the file at `path` carry the signature of a picture format
 /// Tavrel reads (what the open path's sniffer recognises; a JP2 container, which it only

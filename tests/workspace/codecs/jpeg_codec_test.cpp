@@ -170,6 +170,39 @@ TEST(JpegCodec, RoundTripStaysClose) {
     EXPECT_LT(static_cast<double>(total) / picture.bytes().size(), 3.0);
 }
 
+// The first entry of the luminance quantisation table a JPEG file carries.
+int firstLuminanceQuantiser(const Bytes& file) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    const int first = cinfo.quant_tbl_ptrs[0]->quantval[0];
+    jpeg_destroy_decompress(&cinfo);
+    return first;
+}
+
+TEST(JpegCodec, QualityScalesTheQuantisersAndOutOfRangeValuesAreClamped) {
+    // The standard luminance table starts at 16 (quality 50); libjpeg scales it by
+    // 5000 / q below 50 and by 200 - 2q above, keeping each entry within 1..255.
+    const Picture picture = test::PhotoLike(32, 24, false);
+    const struct {
+        int quality;
+        int firstQuantiser;
+    } cases[] = {{1, 255}, {25, 32},  {50, 16}, {90, 3},  {100, 1},
+                 {0, 255}, {-7, 255}, {101, 1}, {1000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const auto file = EncodeJpeg(picture, {}, c.quality);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(firstLuminanceQuantiser(*file), c.firstQuantiser);
+        EXPECT_TRUE(DecodeJpeg(*file));
+    }
+    EXPECT_EQ(*EncodeJpeg(picture), *EncodeJpeg(picture, {}, 90)) << "the default stays 90";
+    EXPECT_LT(EncodeJpeg(picture, {}, 30)->size(), EncodeJpeg(picture, {}, 95)->size());
+}
+
 std::size_t findFrameHeader(const Bytes& file) {
     for (std::size_t i = 2; i + 1 < file.size(); ++i) {
         if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) return i;

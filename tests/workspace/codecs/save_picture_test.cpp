@@ -47,6 +47,17 @@ TEST_F(SavePictureTest, WritesExactlyTheEncodedBytesInEveryFormat) {
     }
 }
 
+TEST_F(SavePictureTest, TheJpegQualityReachesTheFileAndOnlyJpegUsesIt) {
+    const fs::path target = folder_ / "out.pic";
+    ASSERT_TRUE(SavePicture(picture_, PictureFormat::Jpeg, target, {}, 40));
+    EXPECT_EQ(readFile(target), *EncodePicture(picture_, PictureFormat::Jpeg, {}, 40));
+    EXPECT_NE(readFile(target), *EncodePicture(picture_, PictureFormat::Jpeg));
+    for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png}) {
+        ASSERT_TRUE(SavePicture(picture_, format, target, {}, 40));
+        EXPECT_EQ(readFile(target), *EncodePicture(picture_, format));
+    }
+}
+
 TEST_F(SavePictureTest, NewFilesFollowTheUmaskAndOldOnesKeepTheirMode) {
     mode_t old = ::umask(027);
     ASSERT_TRUE(SavePicture(picture_, PictureFormat::Png, folder_ / "new.png"));
