@@ -14,7 +14,9 @@ namespace tavrel::runner {
 /// The descriptor the runner finds its socket on.
 inline constexpr int kSocketFd = 3;
 
-/// The runner's exit statuses of its own; any other status is the tool's.
+/// The runner's exit statuses of its own. A tool may end the process with any status,
+/// these included: the runner says that its library did not load over the socket
+/// (Kind::CannotLoad) before it ends, and only that message tells.
 inline constexpr int kExitUsage = 2;       ///< started without exactly one library
 inline constexpr int kExitCannotLoad = 3;  ///< the library it was given does not load
 
@@ -37,6 +39,7 @@ enum class Kind : std::uint32_t {
     Done = 103,
     OptionTaken = 104,
     SettingsClosed = 105,
+    CannotLoad = 106,  ///< Header, unasked, before the runner ends: its library did not load
 };
 
 /// What the library exports, for the program's decisions (Texts::exports).

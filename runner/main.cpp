@@ -7,6 +7,7 @@
 
 #include "loader/tool_library.h"
 #include "protocol/runner_messages.h"
+#include "protocol/runner_socket.h"
 #include "runner_loop.h"
 
 #if TAVREL_RUNNER_HAS_QT
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
     // is, whatever handler a sanitizer runtime put in place.
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, SIG_DFL);
     std::optional<tavrel::ToolLibrary> library = tavrel::ToolLibrary::Load(argv[1]);
-    if (!library) return tavrel::runner::kExitCannotLoad;
+    if (!library) {
+        // Said, not left to the exit status, which a tool can give as well.
+        (void)tavrel::runner::SendMessage(tavrel::runner::kSocketFd,
+                                          tavrel::runner::Header{tavrel::runner::Kind::CannotLoad});
+        return tavrel::runner::kExitCannotLoad;
+    }
 #if TAVREL_RUNNER_HAS_QT
     static int qtArgc = 1;
     return tavrel::runner::Serve(tavrel::runner::kSocketFd, *library,

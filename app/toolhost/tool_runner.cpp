@@ -180,8 +180,7 @@ void ToolRunner::recordEnd(int status) {
         return;
     }
     const int code = WEXITSTATUS(status);
-    const bool couldNotLoad = !answered_ && code == runner::kExitCannotLoad;
-    end_ = RunnerEnd{couldNotLoad ? EndCause::CannotStart : EndCause::Exited, code};
+    end_ = RunnerEnd{cannotLoad_ ? EndCause::CannotStart : EndCause::Exited, code};
 }
 
 void ToolRunner::begin(const RunnerWait& wait) {
@@ -225,7 +224,13 @@ bool ToolRunner::awaitPacket(const RunnerWait& wait) {
             return false;
         }
         packetSize_ = received.size;
-        answered_ = true;
+        runner::Header said;
+        if (readAs(packet_.get(), packetSize_, runner::Kind::CannotLoad, said)) {
+            // The runner ends now; the status it ends with is its own, not a tool's.
+            cannotLoad_ = true;
+            reap(EndCause::CannotStart);
+            return false;
+        }
         return true;
     }
 }

@@ -80,7 +80,7 @@ private:
     std::unique_ptr<std::byte[]> packet_;
     long packetSize_ = 0;
     std::chrono::steady_clock::time_point deadline_{};  // of the request in progress
-    bool answered_ = false;  // a runner that answered once had loaded its tool
+    bool cannotLoad_ = false;                           // the runner said its library did not load
 };
 
 }  // namespace tavrel

@@ -192,6 +192,15 @@ TEST_F(MisbehavingToolTest, AToolsOwnProcessHidesNeitherItsCrashNorOutlivesIt) {
     EXPECT_FALSE(fs::exists(marker));
 }
 
+// Every exit status a tool ends the process with is the tool's, 3 included, which a runner
+// whose library does not load also ends with: that one is told over the socket.
+TEST_F(MisbehavingToolTest, AToolsExitStatusIsNeverTakenForALibraryThatDidNotLoad) {
+    const RunReport report = RunTool(registry, runners, "Hostile-exit-three", document, {});
+    EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::Exited, 3}));
+    ExpectPictureUnchanged();
+}
+
 TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
     Seen seen;
     ASSERT_EQ(RunTool(registry, runners, "Hostile-thread-progress", document, recordingHooks(seen))

@@ -25,6 +25,8 @@
 #define CASE_LOAD_HANG 11
 /* Starts a process of its own, which keeps the runner's socket open, then crashes. */
 #define CASE_FORK_CRASH 12
+/* Ends the process with the status a runner whose library does not load ends with. */
+#define CASE_EXIT_THREE 13
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
@@ -147,6 +149,8 @@ TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
     }
     volatile uintptr_t bad = 16;
     *(volatile int*)bad = 1;
+#elif HOSTILE_CASE == CASE_EXIT_THREE
+    exit(3);
 #elif HOSTILE_CASE == CASE_THREAD_PROGRESS
     pthread_t other;
     pthread_create(&other, 0, reportFromElsewhere, 0);
