@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <chrono>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,10 +26,17 @@ namespace {
 // carries no pointer of ours, so the socket and the thread that called process live here.
 int progressSocket = -1;
 std::thread::id processThread;
+// The last value sent in this run: a report that would show the same is not sent again, so
+// that a tool reporting millions of times costs a message per value the bar can show.
+std::optional<std::int32_t> lastShown;
 
 std::int32_t TAVREL_CALL runnerProgress(std::int32_t percent) {
     // Reports from any other thread reach no one, as in the program itself.
     if (std::this_thread::get_id() != processThread || progressSocket < 0) return 0;
+    // The bar shows the value clamped to 0..100.
+    const std::int32_t shown = std::clamp(percent, 0, 100);
+    if (shown == lastShown) return 0;
+    lastShown = shown;
     // The program is gone: nothing is left to work for.
     if (!SendMessage(progressSocket, ProgressReport{.percent = percent})) _exit(0);
     return 0;
@@ -78,6 +87,7 @@ bool run(int socket, const ToolLibrary& library, const RunRequest& request,
     job.progress = &runnerProgress;
     progressSocket = socket;
     processThread = std::this_thread::get_id();
+    lastShown.reset();
     library.Initialize(job);
     library.Process();
     return SendMessage(socket, Header{Kind::Done});

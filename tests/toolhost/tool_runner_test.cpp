@@ -201,6 +201,19 @@ TEST_F(MisbehavingToolTest, AToolsExitStatusIsNeverTakenForALibraryThatDidNotLoa
     ExpectPictureUnchanged();
 }
 
+// Two million reports, nearly all repeating the value before: the bar sees each value it
+// can show once, in order (and the program's own 100 once the run is done), and the run is
+// not held up by the messages.
+TEST_F(MisbehavingToolTest, RepeatedProgressReachesTheProgramOnceAValue) {
+    Seen seen;
+    ASSERT_EQ(RunTool(registry, runners, "Hostile-chatty", document, recordingHooks(seen)).outcome,
+              RunOutcome::Ran);
+    std::vector<int> expected{0, 10};
+    for (int percent = 0; percent < 100; ++percent) expected.push_back(percent);
+    expected.insert(expected.end(), {100, 100});
+    EXPECT_EQ(seen.progress, expected);
+}
+
 TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
     Seen seen;
     ASSERT_EQ(RunTool(registry, runners, "Hostile-thread-progress", document, recordingHooks(seen))

@@ -27,6 +27,8 @@
 #define CASE_FORK_CRASH 12
 /* Ends the process with the status a runner whose library does not load ends with. */
 #define CASE_EXIT_THREE 13
+/* Reports its progress two million times, mostly the same value again, then works. */
+#define CASE_CHATTY 14
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
@@ -151,6 +153,8 @@ TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
     *(volatile int*)bad = 1;
 #elif HOSTILE_CASE == CASE_EXIT_THREE
     exit(3);
+#elif HOSTILE_CASE == CASE_CHATTY
+    for (int32_t i = 0; i < 2000000; ++i) report(i / 20000);
 #elif HOSTILE_CASE == CASE_THREAD_PROGRESS
     pthread_t other;
     pthread_create(&other, 0, reportFromElsewhere, 0);
