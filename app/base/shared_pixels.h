@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
     /// The shared-memory file, for handing to a runner; -1 when empty.
     [[nodiscard]] int fd() const { return fd_.get(); }
+    /// The same file opened for reading only, for a runner that must only read it: its
+    /// mapping can never be made writable (mprotect refuses). -1 when empty.
+    [[nodiscard]] int readOnlyFd() const { return readOnlyFd_.get(); }
 
 private:
     void release();
@@ -39,6 +42,7 @@ private:
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     UniqueFd fd_;
+    UniqueFd readOnlyFd_;
 };
 
 }  // namespace tavrel

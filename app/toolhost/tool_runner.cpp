@@ -252,7 +252,8 @@ SessionStatus ToolRunner::Run(const ToolJob& job, const std::function<void(std::
                               const RunnerWait& wait) {
     if (end_) return end_;
     begin(wait);
-    const std::array<int, 2> fds{job.source->fd(), job.target->fd()};
+    // The source goes as a descriptor for reading only: no tool can make it writable.
+    const std::array<int, 2> fds{job.source->readOnlyFd(), job.target->fd()};
     if (!runner::SendMessage(socket_.get(), requestFor(job), fds)) {
         reap(EndCause::BrokenReply);
         return end_;

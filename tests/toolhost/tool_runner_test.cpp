@@ -214,6 +214,16 @@ TEST_F(MisbehavingToolTest, RepeatedProgressReachesTheProgramOnceAValue) {
     EXPECT_EQ(seen.progress, expected);
 }
 
+// The source reaches the runner for reading only: a tool cannot make its mapping writable,
+// so what the next tool reads there is still the opened picture.
+TEST_F(MisbehavingToolTest, TheSourceBufferCannotBeMadeWritable) {
+    const std::vector<std::uint8_t> before(document.sourceBuffer().begin(),
+                                           document.sourceBuffer().end());
+    ASSERT_EQ(RunTool(registry, runners, "Hostile-source-write", document, {}).outcome,
+              RunOutcome::Ran);
+    EXPECT_TRUE(std::ranges::equal(document.sourceBuffer(), before));
+}
+
 TEST_F(MisbehavingToolTest, ProgressFromAnotherThreadReachesNoOne) {
     Seen seen;
     ASSERT_EQ(RunTool(registry, runners, "Hostile-thread-progress", document, recordingHooks(seen))

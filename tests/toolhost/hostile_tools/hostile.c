@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "tavrel_tool.h"
@@ -29,10 +30,13 @@
 #define CASE_EXIT_THREE 13
 /* Reports its progress two million times, mostly the same value again, then works. */
 #define CASE_CHATTY 14
+/* Makes the source buffer writable, if it can, and overwrites it; then works. */
+#define CASE_SOURCE_WRITE 15
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
 
+static uint8_t* source;
 static uint8_t* target;
 static int32_t size;
 static ProgressCallback report;
@@ -94,7 +98,7 @@ TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t* sourceBuffer, uint8_t* tar
                                              int32_t byteSize, TavrelImageId originalImage,
                                              TavrelImageId workingImage,
                                              ProgressCallback progress) {
-    (void)sourceBuffer;
+    source = sourceBuffer;
     (void)maxX;
     (void)maxY;
     (void)pitch;
@@ -153,6 +157,14 @@ TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
     *(volatile int*)bad = 1;
 #elif HOSTILE_CASE == CASE_EXIT_THREE
     exit(3);
+#elif HOSTILE_CASE == CASE_SOURCE_WRITE
+    {
+        const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+        uint8_t* first = (uint8_t*)((uintptr_t)source & ~(page - 1));
+        if (mprotect(first, (size_t)(source + size - first), PROT_READ | PROT_WRITE) == 0) {
+            memset(source, 0x77, (size_t)size);
+        }
+    }
 #elif HOSTILE_CASE == CASE_CHATTY
     for (int32_t i = 0; i < 2000000; ++i) report(i / 20000);
 #elif HOSTILE_CASE == CASE_THREAD_PROGRESS
