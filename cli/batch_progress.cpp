@@ -50,7 +50,9 @@ void BatchProgress::ToolProgress(std::size_t index, std::size_t step, std::strin
     percent = std::clamp(percent, 0, 100);
     const double tools = (static_cast<double>(std::min(step, steps_ - 1)) + percent / 100.0) /
                          static_cast<double>(steps_);
-    moved(index, std::string(tool) + " " + std::to_string(percent) + "%",
+    // The percentage takes three columns, so that the name beside it keeps its length.
+    const std::string number = std::to_string(percent);
+    moved(index, std::string(tool) + std::string(4 - number.size(), ' ') + number + "%",
           kRead + (kWritten - kRead) * tools);
 }
 
