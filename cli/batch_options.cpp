@@ -224,13 +224,16 @@ Every output is checked before any file is read: one that would replace an input
 (under any name or link), two inputs with the same output, and a folder that is not
 writable or cannot be made are all reported, one line each, and nothing is done.
 
-Each file holds about four copies of its picture in memory while it is worked on, so
-with N jobs a run needs about N times that; lower --jobs to need less.
+Each file holds about four copies of its picture in memory while it is worked on, and
+each job runs its tools in processes of its own, which hold their own working memory:
+with N jobs a run needs about N times what one file needs (about 300 MB for
+12 megapixels through Blur); lower --jobs to need less.
 
-On a terminal one line on standard error shows the file being worked on ("3 of 24"),
-the running tool's progress and the writing; otherwise standard output gets one line
-per file. A closing line on standard output counts the files written and failed and
-gives the time taken.
+On a terminal one line on standard error, never wider than the terminal, counts the
+files done ("3 of 24"), gives the share of the work done, the time taken and the time
+left, and names the files in work with the tool running on each; otherwise standard
+output gets one line per file. A closing line on standard output counts the files
+written (and how many replaced a file), failed and skipped, and gives the time taken.
 
 Each tool runs in a process of its own: a tool that crashes, exits or is ended by
 --timeout fails the file it worked on, with the reason, and the others are still

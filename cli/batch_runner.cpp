@@ -2,15 +2,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "cli/batch_progress.h"
+#include "cli/job_sessions.h"
 #include "cli/output_checks.h"
 #include "cli/tool_settings.h"
 #include "common/threads/share_work.h"
@@ -37,8 +38,9 @@ public:
         : plan_(plan),
           settings_(settings),
           registry_(registry),
-          sessions_(sessions),
-          progress_(plan.items.size(), settings.streams.errors, settings.streams.log) {}
+          sessions_(sessions, settings.jobs),
+          progress_(plan.items.size(), plan.steps.size(), settings.streams.errors,
+                    settings.streams.log) {}
 
     int Run() {
         if (!plan_.folder.empty() && !makeFolder(plan_.folder)) {
@@ -48,6 +50,10 @@ public:
         std::atomic<int> failures = 0;
         ShareWork(plan_.items.size(), settings_.jobs, [&](std::size_t index) {
             const BatchItem& item = plan_.items[index];
+            if (item.skip) {
+                progress_.Skipped(index, item.input, item.output.string());
+                return;
+            }
             std::optional<Failure> failure;
             if (refused[index]) {
                 failure = Failure{item.input, *refused[index]};
@@ -58,7 +64,7 @@ public:
                 progress_.Failed(index, item.input, messageFor(*failure));
                 ++failures;
             } else {
-                progress_.Written(index, item.input, item.output.string());
+                progress_.Written(index, item.input, item.output.string(), item.replaces);
             }
         });
         progress_.Finish();
@@ -82,38 +88,39 @@ private:
         progress_.Reading(index, name);
         LoadResult loaded = LoadPictureFile(item.input);
         if (!loaded) return Failure{item.input, LoadProblemText(loaded)};
+        progress_.Read(index, std::int64_t{loaded->width()} * loaded->height());
         ImageDocument document;
         if (document.OpenPicture(std::move(*loaded), item.input, std::move(loaded.metadata)) !=
             OpenOutcome::Opened) {
             return Failure{item.input, "not enough memory"};
         }
-        if (std::optional<std::string> failed = runTools(index, name, document)) {
+        if (std::optional<std::string> failed = runTools(index, document)) {
             return Failure{item.input, *failed};
         }
-        progress_.Writing(index, name, item.output.filename().string());
+        progress_.Writing(index);
         // The photo's EXIF and colour profile go on to the output file.
-        SaveResult saved =
-            SavePicture(document.workingImage(), item.format, item.output, document.metadata());
+        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output,
+                                       document.metadata(), plan_.jpegQuality);
         if (!saved) return Failure{item.output.string(), "write failed: " + SaveFailureText(saved)};
         return std::nullopt;
     }
 
-    // The tool contract hands a job (and its options) to a library through its globals, so
-    // one library runs one job at a time: the tools of all files take turns, while reading and
-    // writing go on meanwhile. A tool spreads its own work over the cores.
+    // Each job runs its tools in runners of its own, so the jobs' tools run side by side and
+    // a tool that hangs on one file holds up only its own job, until its timeout.
     // Returns why a tool failed the file, if one did.
-    std::optional<std::string> runTools(std::size_t index, const std::string& name,
-                                        ImageDocument& document) {
-        const std::lock_guard lock(toolMutex_);
-        for (const ToolStep& step : plan_.steps) {
+    std::optional<std::string> runTools(std::size_t index, ImageDocument& document) {
+        const JobSessions::Loan job = sessions_.Borrow();
+        for (std::size_t number = 0; number < plan_.steps.size(); ++number) {
+            const ToolStep& step = plan_.steps[number];
             RunHooks hooks;
-            hooks.showProgress = [this, index, &name, &step](int percent) {
-                progress_.ToolProgress(index, name, step.label, percent);
+            hooks.showProgress = [this, index, number, &step](int percent) {
+                progress_.ToolProgress(index, number, step.label, percent);
             };
-            SessionStatus end = giveSettings(step);
+            progress_.ToolProgress(index, number, step.label, 0);
+            SessionStatus end = giveSettings(job.sessions(), step);
             if (!end) {
                 const RunnerWait wait{.keepWaiting = {}, .timeout = settings_.timeout};
-                end = RunTool(registry_, sessions_, step.label, document, hooks, wait).end;
+                end = RunTool(registry_, job.sessions(), step.label, document, hooks, wait).end;
             }
             if (end) return "tool " + step.label + " " + BatchWords(*end, settings_.timeout);
         }
@@ -123,14 +130,14 @@ private:
     // The options of a step's tool, set afresh before every run: other steps may run the
     // same tool with other values. They were checked before any file was read. Returns how
     // the tool's session ended, if it did meanwhile.
-    SessionStatus giveSettings(const ToolStep& step) {
+    SessionStatus giveSettings(ToolSessions& sessions, const ToolStep& step) {
         const DescribedTool* tool = registry_.Find(step.label);
         if (tool == nullptr || !tool->hasOptions()) return std::nullopt;
-        ToolSession* session = sessions_.For(*tool);
+        ToolSession* session = sessions.For(*tool);
         if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
         (void)ApplyToolSettings(*tool, session, step.settings);
         const SessionStatus end = session->end();
-        if (end) sessions_.Forget(*tool);
+        if (end) sessions.Forget(*tool);
         return end;
     }
 
@@ -141,9 +148,8 @@ private:
     const BatchPlan& plan_;
     const BatchSettings& settings_;
     const ToolRegistry& registry_;
-    ToolSessions& sessions_;
+    JobSessions sessions_;
     BatchProgress progress_;
-    std::mutex toolMutex_;
 };
 
 }  // namespace

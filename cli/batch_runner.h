@@ -32,9 +32,11 @@ struct BatchSettings {
 /// each result equals the file the window would save. A file that fails is reported as
 /// "tavrel-batch: <file>: <reason>" and the others go on; an output that is an input, or
 /// the output of an earlier file, is not written. Progress and the summary as
-/// BatchProgress shows them. Every step's label must be registered. Each tool runs in its
-/// session from `sessions`: a tool whose session ends (a crash, an exit, a run longer
-/// than the timeout) fails the file with the reason, and the next file gets a new one.
+/// BatchProgress shows them; an item to skip is reported and left alone. Every step's label
+/// must be registered. Each job runs its tools in sessions of its own, the first job in
+/// `sessions`, the others in sessions started as `sessions` starts them, so the jobs' tools
+/// run at once: a tool whose session ends (a crash, an exit, a run longer than the timeout)
+/// fails the file with the reason, and the job's next file gets a new one.
 /// Returns the number of inputs that failed.
 int RunBatch(const BatchPlan& plan, const BatchSettings& settings, const ToolRegistry& registry,
              ToolSessions& sessions);

@@ -1,21 +1,32 @@
-// tavrel-batch over 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0; one
-// photo-like picture under 24 names), the Edge tool, results saved as JPEG, with --jobs 1
-// and --jobs 2: the program as a user runs it, as a child process. Time is the wall time of the
-// whole run; counters give the child's CPU time (user + system, every thread) and its peak resident
-// memory.
+// tavrel-batch as a user runs it, as a child process:
+//  - Batch: 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0; one photo-like
+//    picture under 24 names) through Blur at radius 3, saved as JPEG, with --jobs 1 and 2;
+//  - HungTool: 4 small pictures through a tool that never returns, --timeout 2, with
+//    --jobs 1, 2 and 4: each file waits out its own timeout, so the wall time shows how many
+//    wait at once.
+// Time is the wall time of the whole run. Counters: cpu_s, the CPU time of the program and
+// its runners (user + system, every thread; the runners are reaped by the program, so
+// theirs is included); max_process_MB, the largest resident memory of any one of those
+// processes; tree_MB, the most the whole process tree held at once (the proportional
+// resident memory of the program and its runners, sampled every 20 ms, so shared pixel
+// buffers are counted once).
 //
-// Results are saved as JPEG: as PNG at level 9 the Edge results take the writer over ten
-// seconds of CPU each, which would measure the PNG writer (png_write_bench) instead.
+// Results are saved as JPEG: as PNG at level 9 the writer takes over ten seconds of CPU per
+// picture, which would measure the PNG writer (png_write_bench) instead.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_pictures.h"
@@ -46,42 +57,156 @@ const fs::path& InputFolder() {
     return folder;
 }
 
+// The parent of every process, from /proc.
+std::map<pid_t, pid_t> parents() {
+    std::map<pid_t, pid_t> parentOf;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2) {
+            parentOf[std::stoi(name)] = parent;
+        }
+    }
+    return parentOf;
+}
+
+// The proportional resident memory of `root` and its descendants, in KiB.
+long treeKib(pid_t root) {
+    const std::map<pid_t, pid_t> parentOf = parents();
+    std::set<pid_t> tree{root};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, parent] : parentOf) {
+            if (tree.contains(parent) && tree.insert(pid).second) grew = true;
+        }
+    }
+    long total = 0;
+    for (pid_t pid : tree) {
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);) {
+            long kib = 0;
+            if (std::sscanf(line.c_str(), "Pss: %ld kB", &kib) == 1) total += kib;
+        }
+    }
+    return total;
+}
+
+// Runs `arguments` (the program first) with its output to /dev/null and fills the counters.
+void runOnce(benchmark::State& state, std::vector<std::string> arguments, int expectedExit) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::atomic<bool> done = false;
+    long peakKib = 0;
+    std::thread sampler([&] {
+        while (!done) {
+            peakKib = std::max(peakKib, treeKib(child));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    done = true;
+    sampler.join();
+    state.SetIterationTime(wall.count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedExit) {
+        state.SkipWithError("the batch ended unexpectedly");
+    }
+    state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    state.counters["max_process_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB
+    state.counters["tree_MB"] = static_cast<double>(peakKib) / 1024.0;
+}
+
 void Batch(benchmark::State& state) {
     const fs::path& inputs = InputFolder();
     const fs::path output = fs::temp_directory_path() / "tavrel-batch-bench-out";
-    const std::string jobs = std::to_string(state.range(0));
-    std::vector<std::string> arguments{TAVREL_BATCH_PROGRAM, "--jobs", jobs, "--tool",       "Edge",
-                                       "--format",           "jpeg",   "-o", output.string()};
+    std::vector<std::string> arguments{TAVREL_BATCH_PROGRAM,
+                                       "--jobs",
+                                       std::to_string(state.range(0)),
+                                       "--tool",
+                                       "Blur",
+                                       "--set",
+                                       "radius=3",
+                                       "--format",
+                                       "jpeg",
+                                       "-o",
+                                       output.string()};
     for (int i = 0; i < kFiles; ++i) {
         arguments.push_back((inputs / ("photo" + std::to_string(i) + ".jpg")).string());
     }
     for (auto _ : state) {
         fs::remove_all(output);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            std::freopen("/dev/null", "w", stdout);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(wall.count());
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the batch failed");
-        state.counters["cpu_s"] =
-            static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB
+        runOnce(state, arguments, 0);
     }
     fs::remove_all(output);
 }
 BENCHMARK(Batch)->ArgName("jobs")->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(
     benchmark::kSecond);
+
+#ifdef HOSTILE_ENDLESS_LIBRARY
+// A copy of the program and its runner beside a tools folder holding only the tool that
+// never returns.
+const fs::path& HungProgram() {
+    static const fs::path program = [] {
+        const fs::path folder = fs::temp_directory_path() / "tavrel-batch-bench-hung";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "tools");
+        fs::copy_file(TAVREL_BATCH_PROGRAM, folder / "tavrel-batch");
+        fs::copy_file(TAVREL_RUNNER_PROGRAM, folder / "tavrel-toolrun");
+        fs::create_symlink(HOSTILE_ENDLESS_LIBRARY,
+                           folder / "tools" / fs::path(HOSTILE_ENDLESS_LIBRARY).filename());
+        for (int i = 0; i < 4; ++i) {
+            fs::copy_file(InputFolder() / ("photo" + std::to_string(i) + ".jpg"),
+                          folder / ("in" + std::to_string(i) + ".jpg"));
+        }
+        return folder / "tavrel-batch";
+    }();
+    return program;
+}
+
+void HungTool(benchmark::State& state) {
+    const fs::path& program = HungProgram();
+    const fs::path output = program.parent_path() / "out";
+    std::vector<std::string> arguments{program.string(),
+                                       "--jobs",
+                                       std::to_string(state.range(0)),
+                                       "--tool",
+                                       "Hostile-endless",
+                                       "--timeout",
+                                       "2",
+                                       "--format",
+                                       "jpeg",
+                                       "-o",
+                                       output.string()};
+    for (int i = 0; i < 4; ++i) {
+        arguments.push_back((program.parent_path() / ("in" + std::to_string(i) + ".jpg")).string());
+    }
+    // Every file fails: exit status 1.
+    for (auto _ : state) runOnce(state, arguments, 1);
+}
+BENCHMARK(HungTool)->ArgName("jobs")->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kSecond);
+#endif
 
 }  // namespace
 

@@ -3,17 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "batch_program_runner.h"
+#include "cli/batch_plan.h"
+#include "cli/batch_runner.h"
 #include "temporary_folder.h"
+#include "toolhost/tool_runner.h"
 
 namespace tavrel::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a stream received, read back from the start.
+std::string contentsOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+    return text;
+}
 
 class BatchJobsTest : public ::testing::Test {
 protected:
@@ -39,9 +51,22 @@ protected:
 TEST_F(BatchJobsTest, SeveralJobsWriteTheSameBytesAsOne) {
     if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
     const std::vector<std::string> inputs = writeInputs(5);
-    for (const char* format : {"png", "jpeg"}) {
-        SCOPED_TRACE(format);
-        const std::vector<std::string> common{"--tool", "Edge", "--format", format};
+    struct Case {
+        std::vector<std::string> steps;
+        const char* format;
+    };
+    // Each job's runners get the settings: a job whose Blur kept its default radius (2)
+    // would write other bytes.
+    const Case cases[] = {
+        {{"--tool", "Edge"}, "png"},
+        {{"--tool", "Edge"}, "jpeg"},
+        {{"--tool", "Blur", "--set", "radius=5", "--tool", "Edge", "--tool", "Blur"}, "png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.back() + " " + c.format);
+        fs::remove_all(folder.path() / "one");
+        fs::remove_all(folder.path() / "three");
+        const std::vector<std::string> common = with(c.steps, {"--format", c.format});
         Finished one = RunBatchProgram(with(with(common, {"--jobs", "1", "-o", "one/"}), inputs),
                                        folder.path());
         Finished three =
@@ -50,7 +75,7 @@ TEST_F(BatchJobsTest, SeveralJobsWriteTheSameBytesAsOne) {
         ASSERT_EQ(three.exitCode, 0) << three.err;
         for (const std::string& input : inputs) {
             const std::string name =
-                fs::path(input).stem().string() + (format[0] == 'p' ? ".png" : ".jpg");
+                fs::path(input).stem().string() + (c.format[0] == 'p' ? ".png" : ".jpg");
             const std::string expected = ContentsOf(folder.path() / "one" / name);
             ASSERT_FALSE(expected.empty()) << name;
             EXPECT_EQ(ContentsOf(folder.path() / "three" / name), expected) << name;
@@ -74,18 +99,73 @@ TEST_F(BatchJobsTest, WithoutATerminalEachFileGetsALineInOrderThenTheSummary) {
     EXPECT_TRUE(run.out.ends_with(" s\n")) << run.out;
 }
 
-TEST_F(BatchJobsTest, OnATerminalOneLineShowsTheFileTheToolAndTheWriting) {
+TEST_F(BatchJobsTest, OnATerminalOneLineShowsTheCountTheFilesInWorkAndTheirTool) {
     if (!ShippedToolsBuilt()) GTEST_SKIP() << "the shipped tools are not built in " TAVREL_BIN_DIR;
     const std::vector<std::string> inputs = writeInputs(2);
-    Finished run =
-        RunBatchProgramOnTerminal(with({"--tool", "Edge", "-o", "out"}, inputs), folder.path());
+    Finished run = RunBatchProgramOnTerminal(
+        with({"--tool", "Edge", "-j", "1", "-o", "out"}, inputs), folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* shown : {"1 of 2 a.png", "2 of 2 b.png", "Edge [", "writing a.png"}) {
+    for (const char* shown : {"0 of 2  0%  ", "a.png: reading", "a.png: Edge ", "a.png: writing",
+                              "1 of 2  ", "b.png: Edge "}) {
         EXPECT_NE(run.err.find(shown), std::string::npos) << shown << " in " << run.err;
     }
+    EXPECT_NE(run.err.find(" left  b.png: "), std::string::npos)
+        << "the time left once a file is done: " << run.err;
     EXPECT_EQ(run.err.find('\n'), std::string::npos) << "drawn over itself, on one line";
     EXPECT_EQ(run.out.find(" -> "), std::string::npos) << "no per-file lines: " << run.out;
     EXPECT_EQ(run.out.rfind("2 written, 0 failed, ", 0), 0u) << run.out;
+}
+
+// Outputs planned to be skipped (-n) are left alone, their inputs unread; replaced ones are
+// counted among the written.
+TEST_F(BatchJobsTest, TheSummaryCountsSkippedAndReplacedOutputs) {
+    writeInputs(2);
+    fs::create_directory(folder.path() / "out");
+    const std::string kept = "an output from an earlier batch";
+    for (const char* name : {"out/a.png", "out/kept.png"}) {
+        std::FILE* file = std::fopen((folder.path() / name).c_str(), "w");
+        std::fputs(kept.c_str(), file);
+        std::fclose(file);
+    }
+    const auto item = [this](const char* input, const char* output, bool skip, bool replaces) {
+        return BatchItem{.input = (folder.path() / input).string(),
+                         .output = folder.path() / output,
+                         .format = PictureFormat::Png,
+                         .skip = skip,
+                         .replaces = replaces};
+    };
+    BatchPlan plan;
+    plan.folder = folder.path() / "out";
+    plan.items = {item("a.png", "out/a.png", false, true),
+                  item("not-there.png", "out/kept.png", true, false),
+                  item("b.png", "out/b.png", false, false),
+                  item("missing.png", "out/missing.png", false, false)};
+    ToolRegistry registry;
+    ToolSessions sessions(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    std::FILE* errors = std::tmpfile();
+    std::FILE* log = std::tmpfile();
+    const BatchSettings settings{.jobs = 2, .timeout = {}, .streams = BatchStreams{errors, log}};
+    EXPECT_EQ(RunBatch(plan, settings, registry, sessions), 1);
+    const std::string logged = contentsOf(log);
+    const std::string in = folder.path().string() + "/";
+    EXPECT_EQ(logged.substr(0, logged.rfind(", ")),
+              "1 of 4: " + in + "a.png -> " + in +
+                  "out/a.png\n"
+                  "2 of 4: " +
+                  in + "not-there.png skipped: " + in +
+                  "out/kept.png exists\n"
+                  "3 of 4: " +
+                  in + "b.png -> " + in +
+                  "out/b.png\n"
+                  "4 of 4: " +
+                  in +
+                  "missing.png failed\n"
+                  "2 written (1 replaced), 1 failed, 1 skipped");
+    EXPECT_EQ(contentsOf(errors), "tavrel-batch: " + in + "missing.png: no such file\n");
+    EXPECT_EQ(ContentsOf(folder.path() / "out" / "kept.png"), kept);
+    EXPECT_EQ(ContentsOf(folder.path() / "out" / "a.png").substr(1, 3), "PNG");
+    std::fclose(errors);
+    std::fclose(log);
 }
 
 TEST_F(BatchJobsTest, NeverOverwritesAnInputUnderAnyName) {

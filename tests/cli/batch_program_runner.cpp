@@ -74,10 +74,13 @@ Finished RunProgram(const std::vector<std::string>& command, const fs::path& wor
 }
 
 Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
-                                   const fs::path& workingFolder) {
+                                   const fs::path& workingFolder, unsigned short columns) {
     int terminal = -1;
     int program = -1;
-    if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) return {};
+    winsize size{.ws_row = 24, .ws_col = columns, .ws_xpixel = 0, .ws_ypixel = 0};
+    if (openpty(&terminal, &program, nullptr, nullptr, columns > 0 ? &size : nullptr) != 0) {
+        return {};
+    }
     fs::path outFile = workingFolder / ".stdout";
     pid_t child = fork();
     if (child == 0) {

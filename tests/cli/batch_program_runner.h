@@ -24,9 +24,11 @@ struct Finished {
                                   const std::filesystem::path& workingFolder);
 
 /// The same with standard error on a pseudo-terminal, as in a terminal window; its output
-/// comes back in `err` as the terminal received it, carriage returns included.
+/// comes back in `err` as the terminal received it, carriage returns included. The terminal
+/// is `columns` wide; with 0 it does not tell its width.
 [[nodiscard]] Finished RunBatchProgramOnTerminal(const std::vector<std::string>& arguments,
-                                                 const std::filesystem::path& workingFolder);
+                                                 const std::filesystem::path& workingFolder,
+                                                 unsigned short columns = 0);
 
 /// A picture with a gradient, edges and some transparency, saved as PNG.
 void WriteTestPicture(const std::filesystem::path& file, int width, int height);
