@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,29 @@ TEST_F(BatchProgramTest, TakesTheFoldersPicturesAndKeepsTheirFormatAndPlace) {
     }
     std::ranges::sort(expected);
     EXPECT_EQ(filesBelow(folder.path() / "out", folder.path()), expected);
+}
+
+// --quality reaches the JPEG writer: each file is the window's encoding at that quality.
+TEST_F(BatchProgramTest, QualityGivesTheJpegOfThatQuality) {
+    const Picture picture = test::PhotoLike(64, 48, false);
+    ASSERT_TRUE(test::WriteBytes((folder.path() / "photo.png").string(),
+                                 *EncodePicture(picture, PictureFormat::Png)));
+    LoadResult opened = LoadPictureFile(folder.path() / "photo.png");
+    ASSERT_TRUE(opened);
+    std::set<std::string> distinct;
+    for (const int quality : {10, 90, 100}) {
+        SCOPED_TRACE(quality);
+        const std::string output = "q" + std::to_string(quality) + ".jpg";
+        Finished run = runBatch({"--quality", std::to_string(quality), "-o", output, "photo.png"},
+                                folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto bytes = EncodePicture(*opened, PictureFormat::Jpeg, opened.metadata, quality);
+        ASSERT_TRUE(bytes.has_value());
+        const std::string written = contentsOf(folder.path() / output);
+        EXPECT_EQ(written, std::string(bytes->begin(), bytes->end()));
+        distinct.insert(written);
+    }
+    EXPECT_EQ(distinct.size(), 3u);
 }
 
 // The README's way of sharing a batch out by folder: each host takes one sub-folder with
