@@ -46,6 +46,10 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         {"Hostile-abort", 0, "tool Hostile-abort crashed (signal 6, SIGABRT)"},
         {"Hostile-killed", 0, "tool Hostile-killed crashed (signal 9, SIGKILL)"},
         {"Hostile-exit", 0, "tool Hostile-exit exited with status 7"},
+        // The status a runner whose library does not load ends with is the tool's here.
+        {"Hostile-exit-three", 0, "tool Hostile-exit-three exited with status 3"},
+        // A process the tool started keeps the runner's socket open: the crash is seen.
+        {"Hostile-fork-crash", 0, "tool Hostile-fork-crash crashed (signal 11, SIGSEGV)"},
         {"Hostile-endless", 1, "tool Hostile-endless was ended after 1 s (--timeout)"},
         {"Hostile-thread-progress", 0, ""},
     };
