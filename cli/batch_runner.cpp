@@ -135,7 +135,7 @@ private:
         if (tool == nullptr || !tool->hasOptions()) return std::nullopt;
         ToolSession* session = sessions.For(*tool);
         if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
-        (void)ApplyToolSettings(*tool, session, step.settings);
+        (void)ApplyToolSettings(*tool, session, step.settings, settings_.timeout);
         const SessionStatus end = session->end();
         if (end) sessions.Forget(*tool);
         return end;

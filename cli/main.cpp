@@ -15,6 +15,7 @@
 #include "cli/tool_settings.h"
 #include "common/threads/available_cores.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/runner_end_words.h"
 #include "toolhost/tool_runner.h"
 #include "toolhost/tool_sessions.h"
 
@@ -73,14 +74,18 @@ int main(int argc, char** argv) {
         return usageError(tool + ": unknown tool (see --list-tools)");
     }
     BatchPlan plan = PlanBatch(options);
-    // Every value is tried on its tool before any file is read.
+    const std::chrono::seconds timeout(options.timeoutSeconds);
+    // Every value is tried on its tool before any file is read, within --timeout too.
     for (const ToolStep& step : plan.steps) {
         if (step.settings.empty()) continue;
         const DescribedTool& tool = *registry.Find(step.label);
-        const std::string refused = ApplyToolSettings(tool, sessions.For(tool), step.settings);
-        if (!refused.empty()) {
-            return usageError(step.label + ": --set " + refused + " refused (see --list-tools)");
+        ToolSession* session = sessions.For(tool);
+        const std::string refused = ApplyToolSettings(tool, session, step.settings, timeout);
+        if (refused.empty()) continue;
+        if (session != nullptr && session->end()) {
+            return usageError("tool " + step.label + " " + BatchWords(*session->end(), timeout));
         }
+        return usageError(step.label + ": --set " + refused + " refused (see --list-tools)");
     }
 
     if (!plan.error.empty()) return usageError(plan.error);
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     const BatchSettings settings{.jobs = options.jobs > 0 ? options.jobs : AvailableCores(),
-                                 .timeout = std::chrono::seconds(options.timeoutSeconds),
+                                 .timeout = timeout,
                                  .streams = BatchStreams{stderr, stdout}};
     const int failures = RunBatch(plan, settings, registry, sessions);
     return failures == 0 ? kAllWritten : kSomeFailed;

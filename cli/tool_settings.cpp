@@ -5,10 +5,12 @@
 namespace tavrel {
 
 std::string ApplyToolSettings(const DescribedTool& tool, ToolSession* session,
-                              const std::vector<OptionSetting>& settings) {
-    auto set = [&tool, session](const std::string& name, const std::string& value) {
+                              const std::vector<OptionSetting>& settings,
+                              std::chrono::seconds timeout) {
+    const RunnerWait wait{.keepWaiting = {}, .timeout = timeout};
+    auto set = [&tool, session, &wait](const std::string& name, const std::string& value) {
         return session != nullptr && tool.hasOptions() &&
-               session->SetOption(name, value).value_or(false);
+               session->SetOption(name, value, wait).value_or(false);
     };
     for (const ToolOptionInfo& option : ParseToolOptions(tool.optionsText())) {
         (void)set(option.name, option.defaultValue);

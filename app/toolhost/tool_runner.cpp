@@ -271,7 +271,8 @@ SessionStatus ToolRunner::Run(const ToolJob& job, const std::function<void(std::
     return end_;
 }
 
-std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::string& value) {
+std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::string& value,
+                                          const RunnerWait& wait) {
     if (end_) return std::nullopt;
     runner::OptionRequest request;
     // A longer name or value is no option of any tool: refused without asking.
@@ -280,12 +281,12 @@ std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::st
     }
     std::memcpy(request.name, name.data(), name.size());
     std::memcpy(request.value, value.data(), value.size());
-    begin({});
+    begin(wait);
     if (!runner::SendMessage(socket_.get(), request)) {
         reap(EndCause::BrokenReply);
         return std::nullopt;
     }
-    if (!awaitPacket({})) return std::nullopt;
+    if (!awaitPacket(wait)) return std::nullopt;
     runner::OptionTaken taken;
     if (!readAs(packet_.get(), packetSize_, runner::Kind::OptionTaken, taken)) {
         kill(EndCause::BrokenReply);

@@ -44,8 +44,8 @@ public:
     /// The buffers travel to the runner as their shared-memory files.
     SessionStatus Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                       const RunnerWait& wait) override;
-    [[nodiscard]] std::optional<bool> SetOption(const std::string& name,
-                                                const std::string& value) override;
+    [[nodiscard]] std::optional<bool> SetOption(const std::string& name, const std::string& value,
+                                                const RunnerWait& wait) override;
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override;
     [[nodiscard]] SessionStatus end() const override { return end_; }
 

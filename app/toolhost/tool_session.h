@@ -70,9 +70,11 @@ public:
     virtual SessionStatus Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                               const RunnerWait& wait) = 0;
 
-    /// setToolOption(name, value): whether the tool took it; nothing when the session ended.
+    /// setToolOption(name, value): whether the tool took it; nothing when the session ended,
+    /// also when `wait` ended it (a stop, a timeout): end() tells.
     [[nodiscard]] virtual std::optional<bool> SetOption(const std::string& name,
-                                                        const std::string& value) = 0;
+                                                        const std::string& value,
+                                                        const RunnerWait& wait) = 0;
 
     /// openSettings with the main window's native handle; returns when the tool's settings
     /// are closed or the session ended.

@@ -59,8 +59,9 @@ public:
         --count_.running;
         return end;
     }
-    std::optional<bool> SetOption(const std::string& name, const std::string& value) override {
-        return session_->SetOption(name, value);
+    std::optional<bool> SetOption(const std::string& name, const std::string& value,
+                                  const RunnerWait& wait) override {
+        return session_->SetOption(name, value, wait);
     }
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override {
         return session_->OpenSettings(mainWindow, wait);

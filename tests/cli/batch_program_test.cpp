@@ -378,13 +378,13 @@ TEST_F(BatchProgramTest, SetGivesTheBytesOfTheSameValuesInTheWindowsToolHost) {
     ASSERT_TRUE(blur && sharpen);
     ImageDocument document;
     ASSERT_EQ(document.Open((folder.path() / "in.png").string()), OpenOutcome::Opened);
-    ASSERT_TRUE(blur->SetOption("radius", "3.5").value_or(false));
+    ASSERT_TRUE(blur->SetOption("radius", "3.5", {}).value_or(false));
     ASSERT_EQ(RunTool(registry, sessions, "Blur", document).outcome, RunOutcome::Ran);
     ASSERT_EQ(RunTool(registry, sessions, "Edge", document).outcome, RunOutcome::Ran);
-    ASSERT_TRUE(sharpen->SetOption("amount", "250").value_or(false));
-    ASSERT_TRUE(sharpen->SetOption("threshold", "3").value_or(false));
+    ASSERT_TRUE(sharpen->SetOption("amount", "250", {}).value_or(false));
+    ASSERT_TRUE(sharpen->SetOption("threshold", "3", {}).value_or(false));
     ASSERT_EQ(RunTool(registry, sessions, "Sharpen", document).outcome, RunOutcome::Ran);
-    ASSERT_TRUE(blur->SetOption("radius", "2").value_or(false));
+    ASSERT_TRUE(blur->SetOption("radius", "2", {}).value_or(false));
     ASSERT_EQ(RunTool(registry, sessions, "Blur", document).outcome, RunOutcome::Ran);
     ASSERT_TRUE(
         SavePicture(document.workingImage(), PictureFormat::Png, folder.path() / "window.png"));

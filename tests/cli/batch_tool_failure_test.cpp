@@ -34,7 +34,8 @@ std::string contents(std::FILE* stream) {
 struct HostileBatchCase {
     const char* tool;
     int timeoutSeconds;
-    const char* reason;  // empty: every file is written
+    const char* reason;             // empty: every file is written
+    const char* setting = nullptr;  // a --set for the tool
 };
 
 TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthersGoOn) {
@@ -52,12 +53,17 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         {"Hostile-fork-crash", 0, "tool Hostile-fork-crash crashed (signal 11, SIGSEGV)"},
         {"Hostile-endless", 1, "tool Hostile-endless was ended after 1 s (--timeout)"},
         {"Hostile-thread-progress", 0, ""},
+        // --timeout bounds setting an option as it bounds a run.
+        {"Hostile-option-hang", 1, "tool Hostile-option-hang was ended after 1 s (--timeout)",
+         "level=2"},
     };
     for (const HostileBatchCase& hostile : cases) {
         SCOPED_TRACE(hostile.tool);
         TemporaryFolder folder;
         std::vector<std::string> arguments{
             "--tool", hostile.tool, "-j", "1", "-o", (folder.path() / "out").string()};
+        if (hostile.setting != nullptr)
+            arguments.insert(arguments.begin() + 2, {"--set", hostile.setting});
         for (const char* name : {"a.png", "b.png"}) {
             WriteTestPicture(folder.path() / name, 30, 20);
             arguments.push_back((folder.path() / name).string());

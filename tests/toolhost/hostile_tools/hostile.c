@@ -32,6 +32,8 @@
 #define CASE_CHATTY 14
 /* Makes the source buffer writable, if it can, and overwrites it; then works. */
 #define CASE_SOURCE_WRITE 15
+/* Takes options, and never returns from setting one. */
+#define CASE_OPTION_HANG 16
 
 #define TEXT2(x) #x
 #define TEXT(x) TEXT2(x)
@@ -109,6 +111,20 @@ TAVREL_EXPORT int32_t TAVREL_CALL initialize(uint8_t* sourceBuffer, uint8_t* tar
     report = progress;
     return 0;
 }
+
+#if HOSTILE_CASE == CASE_OPTION_HANG
+TAVREL_EXPORT const char* TAVREL_CALL getToolOptions(void) {
+    return "level\t1\t0\t10\n";
+}
+
+TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char* name, const char* value) {
+    (void)name;
+    (void)value;
+    for (volatile unsigned spin = 0;; ++spin) {
+    }
+    return 0;
+}
+#endif
 
 static void invert(void) {
     for (int32_t i = 0; i < size; ++i) target[i] = (uint8_t)(255 - target[i]);

@@ -47,7 +47,8 @@ SessionStatus InProcessSession::Run(const ToolJob& job,
     return std::nullopt;
 }
 
-std::optional<bool> InProcessSession::SetOption(const std::string& name, const std::string& value) {
+std::optional<bool> InProcessSession::SetOption(const std::string& name, const std::string& value,
+                                                const RunnerWait&) {
     if (!library_) return std::nullopt;
     return library_->SetOption(name, value);
 }

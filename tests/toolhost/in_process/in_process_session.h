@@ -26,8 +26,8 @@ public:
     /// Hands the tool the buffers' own addresses and HostProgressCallback.
     SessionStatus Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                       const RunnerWait& wait) override;
-    [[nodiscard]] std::optional<bool> SetOption(const std::string& name,
-                                                const std::string& value) override;
+    [[nodiscard]] std::optional<bool> SetOption(const std::string& name, const std::string& value,
+                                                const RunnerWait& wait) override;
     /// Hands the tool the handle as a pointer, as a runner does.
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override;
     [[nodiscard]] SessionStatus end() const override;
