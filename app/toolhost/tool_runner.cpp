@@ -180,7 +180,20 @@ void ToolRunner::recordEnd(int status) {
         return;
     }
     const int code = WEXITSTATUS(status);
+    // The runner may have said so and ended before its words were read.
+    if (!cannotLoad_) cannotLoad_ = saidItCannotLoad();
     end_ = RunnerEnd{cannotLoad_ ? EndCause::CannotStart : EndCause::Exited, code};
+}
+
+bool ToolRunner::saidItCannotLoad() {
+    if (!socket_) return false;
+    pollfd ready{socket_.get(), POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return false;
+    runner::Header said;
+    const runner::Received received =
+        runner::ReceivePacket(socket_.get(), {reinterpret_cast<std::byte*>(&said), sizeof said});
+    return received.size == static_cast<long>(sizeof said) && received.fds.empty() &&
+           said.kind == runner::Kind::CannotLoad;
 }
 
 void ToolRunner::begin(const RunnerWait& wait) {

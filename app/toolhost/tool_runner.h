@@ -73,6 +73,8 @@ private:
     bool hasEnded();
     // How the reaped runner ended, from its wait status; ends what is left of its group.
     void recordEnd(int status);
+    // Whether the first packet still unread says that the library did not load.
+    bool saidItCannotLoad();
 
     pid_t pid_ = -1;
     UniqueFd socket_;
