@@ -90,9 +90,10 @@ void BusyWindow::DrawFrame(int angle) {
     if (painter_ != nullptr) {
         painter_->Paint(frame);
     } else {
-        // Thread-safe: posts the repaint to the GUI thread, which draws lastFrame_.
-        QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
+        // Thread-safe: posts the repaint to the GUI thread, which draws lastFrame_. The slot
+        // by its name, not a lambda: nothing of ours crosses the threads but lastFrame_,
+        // under its lock (the toolkit's own queue takes care of the call).
+        QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
     }
 }
 
