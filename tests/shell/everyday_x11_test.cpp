@@ -211,20 +211,29 @@ TEST(DenseScreenX11, ThePreviewShowsThePictureInTheScreensOwnPixels) {
     ASSERT_TRUE(window.has_value()) << "no main window appeared";
     ASSERT_TRUE(
         session.WaitForGeometry(*window, 0, 0, kScreenWidth * kScale, kScreenHeight * kScale, 5.0));
-    Pause(2.0);  // the open and the paint
-    const Screenshot shot = session.TakeScreenshot();
-    shot.SavePpm("dense_screen.ppm");
-
     // Where the picture's corner lies: sixteen pixels of its second row side by side (the
-    // outline covers its first row and column).
-    std::optional<std::pair<int, int>> corner;
-    for (int y = 1; y < shot.height && !corner; ++y) {
-        for (int x = 1; x + 17 <= shot.width && !corner; ++x) {
-            bool match = true;
-            for (int i = 0; i < 16 && match; ++i) match = shot.at(x + i, y) == noiseAt(1 + i, 1);
-            if (match) corner = std::pair{x - 1, y - 1};
+    // outline covers its first row and column). The open and the paint take a while, the
+    // more so under a sanitizer: the screen is looked at until the picture is there.
+    const auto cornerOn = [](const Screenshot& shot) -> std::optional<std::pair<int, int>> {
+        for (int y = 1; y < shot.height; ++y) {
+            for (int x = 1; x + 17 <= shot.width; ++x) {
+                bool match = true;
+                for (int i = 0; i < 16 && match; ++i) {
+                    match = shot.at(x + i, y) == noiseAt(1 + i, 1);
+                }
+                if (match) return std::pair{x - 1, y - 1};
+            }
         }
+        return std::nullopt;
+    };
+    Screenshot shot;
+    std::optional<std::pair<int, int>> corner;
+    for (int look = 0; look < 60 && !corner; ++look) {
+        Pause(0.5);
+        shot = session.TakeScreenshot();
+        corner = cornerOn(shot);
     }
+    shot.SavePpm("dense_screen.ppm");
     ASSERT_TRUE(corner.has_value()) << "the picture is not on the screen pixel for pixel";
     const auto [left, top] = *corner;
     // All of it that the screen shows, but for the outline along its edges.
