@@ -194,6 +194,12 @@ TEST_F(EverydayX11, UnderAWindowManagerTheLayoutFollowsMaximiseAndResize) {
 // and the preview is drawn in the device's: a picture the program opens at 50 % is shown
 // at the device's 100 %, each of its pixels on one of the screen's, untouched.
 TEST(DenseScreenX11, ThePreviewShowsThePictureInTheScreensOwnPixels) {
+#if defined(__SANITIZE_THREAD__)
+    // Four times the pixels of the other window tests, under the thread checker, starve
+    // the tests that run beside it; it adds no thread of its own to check. The plain and
+    // the address-checked builds run it.
+    GTEST_SKIP() << "not under the thread checker";
+#endif
     constexpr int kScale = 2;
     XSession session(kScreenWidth * kScale, kScreenHeight * kScale);
     ASSERT_TRUE(session.ok()) << "Xvfb could not be started";
