@@ -25,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
-    return text;
-}
-
 // How many sessions were started, and the most tool runs under way at once.
 struct RunCount {
     std::atomic<int> started = 0;
@@ -103,7 +96,7 @@ TEST(BatchParallelTest, AHungToolHoldsUpOnlyItsOwnJob) {
     const BatchSettings settings{
         .jobs = 4, .timeout = std::chrono::seconds(2), .streams = BatchStreams{errors, log}};
     EXPECT_EQ(RunBatch(PlanBatch(*parsed.options), settings, registry, sessions), 4);
-    EXPECT_EQ(contents(errors), expected) << "each file fails, reported in the order given";
+    EXPECT_EQ(ContentsOf(errors), expected) << "each file fails, reported in the order given";
     EXPECT_EQ(count.mostAtOnce, 4) << "the four runs were under way at once";
     EXPECT_EQ(count.started - startedByDiscovery, 4) << "a runner per file: each hung one ended";
     EXPECT_FALSE(fs::exists(folder.path() / "out" / "a.png"));

@@ -128,4 +128,11 @@ bool ShippedToolsBuilt() {
                       (std::string("Tavrel_Edge") + std::string(kToolLibrarySuffix)));
 }
 
+std::string ContentsOf(std::FILE* stream) {
+    std::string text;
+    std::rewind(stream);
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+    return text;
+}
+
 }  // namespace tavrel::test

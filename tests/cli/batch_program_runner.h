@@ -1,6 +1,7 @@
 #pragma once
 // Running tavrel-batch as a program, the way a user runs it, and the test pictures it reads.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct Finished {
 };
 
 [[nodiscard]] std::string ContentsOf(const std::filesystem::path& file);
+/// What a stream received, read back from the start.
+[[nodiscard]] std::string ContentsOf(std::FILE* stream);
 
 /// Runs tavrel-batch with `arguments` from `workingFolder`; its output goes to files there.
 [[nodiscard]] Finished RunBatchProgram(const std::vector<std::string>& arguments,

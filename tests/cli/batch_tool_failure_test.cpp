@@ -23,14 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a stream received, read back from the start.
-std::string contents(std::FILE* stream) {
-    std::string text;
-    std::rewind(stream);
-    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
-    return text;
-}
-
 struct HostileBatchCase {
     const char* tool;
     int timeoutSeconds;
@@ -76,7 +68,7 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
                                      .timeout = std::chrono::seconds(hostile.timeoutSeconds),
                                      .streams = BatchStreams{errors, log}};
         const int failed = RunBatch(PlanBatch(*parsed.options), settings, registry, runners);
-        const std::string reported = contents(errors);
+        const std::string reported = ContentsOf(errors);
         std::fclose(errors);
         std::fclose(log);
         if (hostile.reason[0] == '\0') {
