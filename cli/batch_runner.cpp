@@ -89,6 +89,12 @@ private:
         LoadResult loaded = LoadPictureFile(item.input);
         if (!loaded) return Failure{item.input, LoadProblemText(loaded)};
         progress_.Read(index, std::int64_t{loaded->width()} * loaded->height());
+        // Known now, before any tool has worked on the picture for nothing.
+        if (!FitsFormat(loaded->width(), loaded->height(), item.format)) {
+            return Failure{
+                item.output.string(),
+                "too large for JPEG (at most " + std::to_string(kMaxJpegSide) + " pixels a side)"};
+        }
         ImageDocument document;
         if (document.OpenPicture(std::move(*loaded), item.input, std::move(loaded.metadata)) !=
             OpenOutcome::Opened) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/private_memory.h"
 #include "cli/batch_options.h"
 #include "cli/batch_plan.h"
 #include "cli/batch_runner.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         return kAllWritten;
     }
 
+    // The user's pictures are read by tools, never the program's memory by them.
+    MakeMemoryPrivate();
     // The same tools the window finds: those beside the program, wherever it is run from.
     // Each runs in a runner process of its own, so a failing tool fails one file; each
     // library is read by a runner too: one that crashes or hangs as it loads is skipped.

@@ -2,7 +2,10 @@
 // The messages between the program and a tool runner (tavrel-toolrun), one per packet on
 // a sequenced-packet socket, and every number both sides must agree on. Fixed layouts,
 // no pointers of either side, no padding the compiler chose: each side checks a packet's
-// kind and exact size before it believes a field.
+// kind and exact size before it believes a field. Every message starts with its kind and
+// the number of the request it answers: the program numbers its requests, and takes no
+// answer that does not echo the request in progress, so a stray or forged packet of an
+// earlier or invented request ends the runner instead of passing for an answer.
 
 #include <chrono>
 #include <cstdint>
@@ -51,15 +54,19 @@ enum Export : std::uint32_t {
     kHasOptions = 1u << 4,
 };
 
+/// A request's number; the runner's unasked-for CannotLoad carries none (0).
+using RequestId = std::uint32_t;
+
 struct Header {
     Kind kind{};
+    RequestId request = 0;
 };
-static_assert(sizeof(Header) == 4);
+static_assert(sizeof(Header) == 8);
 
 struct RunRequest {
     Kind kind = Kind::Run;
+    RequestId request = 0;
     std::int32_t maxX = 0, maxY = 0, pitch = 0, byteSize = 0;
-    std::uint32_t padding = 0;
     std::uint64_t originalImage = 0, workingImage = 0;
 };
 static_assert(sizeof(RunRequest) == 40);
@@ -67,14 +74,15 @@ static_assert(sizeof(RunRequest) == 40);
 inline constexpr std::uint32_t kMaxOptionBytes = 255;
 struct OptionRequest {
     Kind kind = Kind::SetOption;
+    RequestId request = 0;
     char name[kMaxOptionBytes + 1]{};   ///< NUL-terminated
     char value[kMaxOptionBytes + 1]{};  ///< NUL-terminated
 };
-static_assert(sizeof(OptionRequest) == 516);
+static_assert(sizeof(OptionRequest) == 520);
 
 struct SettingsRequest {
     Kind kind = Kind::OpenSettings;
-    std::uint32_t padding = 0;
+    RequestId request = 0;
     std::uint64_t mainWindow = 0;  ///< the main window's native handle
 };
 static_assert(sizeof(SettingsRequest) == 16);
@@ -82,10 +90,11 @@ static_assert(sizeof(SettingsRequest) == 16);
 /// The five texts follow the fixed part, back to back, lengths as given, no NULs.
 struct TextsHeader {
     Kind kind = Kind::Texts;
+    RequestId request = 0;
     std::uint32_t exports = 0;
     std::uint32_t lengths[5]{};  ///< label, name, version, author, options
 };
-static_assert(sizeof(TextsHeader) == 28);
+static_assert(sizeof(TextsHeader) == 32);
 // A tool text is read up to the contract's limit and decoded into UTF-8, three bytes at
 // most each.
 inline constexpr std::uint32_t kMaxTextBytes = 3 * TAVREL_MAX_TEXT_BYTES;
@@ -93,15 +102,17 @@ inline constexpr std::uint32_t kMaxTextsPacket = sizeof(TextsHeader) + 5 * kMaxT
 
 struct ProgressReport {
     Kind kind = Kind::Progress;
+    RequestId request = 0;
     std::int32_t percent = 0;  ///< as the tool passed it; the program clamps it
 };
-static_assert(sizeof(ProgressReport) == 8);
+static_assert(sizeof(ProgressReport) == 12);
 
 struct OptionTaken {
     Kind kind = Kind::OptionTaken;
+    RequestId request = 0;
     std::int32_t taken = 0;  ///< 1 taken, 0 refused
 };
-static_assert(sizeof(OptionTaken) == 8);
+static_assert(sizeof(OptionTaken) == 12);
 
 static_assert(sizeof(OptionRequest) <= kMaxRequestBytes && sizeof(RunRequest) <= kMaxRequestBytes);
 

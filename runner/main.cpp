@@ -1,7 +1,9 @@
-// tavrel-toolrun: loads one tool library and runs its exports for the program, which
-// talks to it over the socket on descriptor 3. Started by the program only.
+// tavrel-toolrun LIBRARY [SCRATCH]: loads one tool library and runs its exports for the
+// program, which talks to it over the socket on descriptor 3, closed in with SCRATCH as the
+// one folder its tool may write to. Started by the program only.
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "protocol/runner_messages.h"
 #include "protocol/runner_socket.h"
 #include "runner_loop.h"
+#include "sandbox.h"
 
 #if TAVREL_RUNNER_HAS_QT
 #include <QApplication>
@@ -31,7 +34,11 @@ void ensureApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return tavrel::runner::kExitUsage;
+    if (argc != 2 && argc != 3) return tavrel::runner::kExitUsage;
+    // Before the first thread and the tool's first instruction, its own load-time code.
+    const char* scratch = argc == 3 ? argv[2] : "";
+    if (*scratch != '\0') ::setenv("TMPDIR", scratch, 1);
+    tavrel::runner::EnterSandbox(scratch);
     tavrel::runner::EndWithTheProgram(tavrel::runner::kSocketFd);
     std::signal(SIGPIPE, SIG_IGN);
     // A tool's crash is for the program to report: the runner dies of the signal as it

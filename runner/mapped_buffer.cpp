@@ -25,9 +25,12 @@ bool MappedBuffer::Map(UniqueFd fd, std::size_t size, bool writable) {
         Release();
         return false;
     }
+    const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
     if (data_ != nullptr && file.st_dev == device_ && file.st_ino == inode_ && size == size_ &&
         writable == writable_) {
-        return true;
+        if (!revoked_) return true;
+        revoked_ = mprotect(data_, roundUpToPage(size_), protection) != 0;
+        if (!revoked_) return true;
     }
     Release();
     const std::size_t page = pageSize();
@@ -38,7 +41,6 @@ bool MappedBuffer::Map(UniqueFd fd, std::size_t size, bool writable) {
     auto* start = static_cast<std::uint8_t*>(reserved) + page;
     // The program has already touched every page: map them all now rather than fault
     // them in one by one while the tool runs.
-    const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
     void* mapped =
         mmap(start, mappedSize, protection, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd.get(), 0);
     if (mapped == MAP_FAILED) {
@@ -55,10 +57,18 @@ bool MappedBuffer::Map(UniqueFd fd, std::size_t size, bool writable) {
     return true;
 }
 
+void MappedBuffer::Revoke() {
+    if (data_ == nullptr || revoked_) return;
+    // Should the pages stay accessible, no mapping is better than a writable one.
+    revoked_ = true;
+    if (mprotect(data_, roundUpToPage(size_), PROT_NONE) != 0) Release();
+}
+
 void MappedBuffer::Release() {
     if (reserved_ != nullptr) munmap(reserved_, reservedSize_);
     reserved_ = data_ = nullptr;
     reservedSize_ = size_ = 0;
+    revoked_ = false;
 }
 
 }  // namespace tavrel::runner

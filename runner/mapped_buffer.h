@@ -25,6 +25,9 @@ public:
     /// current mapping when `fd` is the same file at the same size and protection.
     /// Returns false, leaving nothing mapped, when the file is smaller or mapping fails.
     bool Map(UniqueFd fd, std::size_t size, bool writable);
+    /// Takes every access to the pages away until the next Map, which gives it back: a
+    /// thread still writing them faults instead of changing what the program reads.
+    void Revoke();
     void Release();
 
     [[nodiscard]] std::uint8_t* data() const { return data_; }
@@ -35,6 +38,7 @@ private:
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     bool writable_ = false;
+    bool revoked_ = false;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };

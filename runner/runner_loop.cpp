@@ -25,6 +25,7 @@ namespace {
 // The tool's progress goes to the program over the socket. The contract's callback
 // carries no pointer of ours, so the socket and the thread that called process live here.
 int progressSocket = -1;
+RequestId progressRequest = 0;
 std::thread::id processThread;
 // The last value sent in this run: a report that would show the same is not sent again, so
 // that a tool reporting millions of times costs a message per value the bar can show.
@@ -38,14 +39,18 @@ std::int32_t TAVREL_CALL runnerProgress(std::int32_t percent) {
     if (shown == lastShown) return 0;
     lastShown = shown;
     // The program is gone: nothing is left to work for.
-    if (!SendMessage(progressSocket, ProgressReport{.percent = percent})) _exit(0);
+    if (!SendMessage(progressSocket,
+                     ProgressReport{.request = progressRequest, .percent = percent})) {
+        _exit(0);
+    }
     return 0;
 }
 
-bool sendTexts(int socket, const ToolLibrary& library) {
+bool sendTexts(int socket, RequestId request, const ToolLibrary& library) {
     const std::array<std::string, 5> texts{library.label(), library.name(), library.version(),
                                            library.author(), library.optionsText()};
     TextsHeader header;
+    header.request = request;
     header.exports =
         (library.isTool() ? kHasLabel : 0u) | (library.hasSettings() ? kHasSettings : 0u) |
         (library.hasOptions() ? kHasOptions : 0u) |
@@ -86,11 +91,15 @@ bool run(int socket, const ToolLibrary& library, const RunRequest& request,
     job.workingImage = static_cast<TavrelImageId>(request.workingImage);
     job.progress = &runnerProgress;
     progressSocket = socket;
+    progressRequest = request.request;
     processThread = std::this_thread::get_id();
     lastShown.reset();
     library.Initialize(job);
     library.Process();
-    return SendMessage(socket, Header{Kind::Done});
+    // The picture is taken back as it is now: a thread of the tool still writing it faults
+    // from here on, and the run fails instead of changing the result under the program.
+    target.Revoke();
+    return SendMessage(socket, Header{Kind::Done, request.request});
 }
 
 }  // namespace
@@ -126,19 +135,20 @@ int Serve(int socket, const ToolLibrary& library,
             answered = run(socket, library, request, std::move(received.fds), source, target);
         } else {
             if (header.kind == Kind::AskTexts && size == sizeof header) {
-                answered = sendTexts(socket, library);
+                answered = sendTexts(socket, header.request, library);
             } else if (header.kind == Kind::SetOption && size == sizeof(OptionRequest)) {
                 OptionRequest request;
                 std::memcpy(&request, buffer.data(), sizeof request);
                 request.name[kMaxOptionBytes] = request.value[kMaxOptionBytes] = '\0';
                 const bool taken = library.SetOption(request.name, request.value);
-                answered = SendMessage(socket, OptionTaken{.taken = taken ? 1 : 0});
+                answered = SendMessage(
+                    socket, OptionTaken{.request = request.request, .taken = taken ? 1 : 0});
             } else if (header.kind == Kind::OpenSettings && size == sizeof(SettingsRequest)) {
                 SettingsRequest request;
                 std::memcpy(&request, buffer.data(), sizeof request);
                 if (library.hasSettings() && ensureDialogSupport) ensureDialogSupport();
                 library.OpenSettings(reinterpret_cast<void*>(request.mainWindow));
-                answered = SendMessage(socket, Header{Kind::SettingsClosed});
+                answered = SendMessage(socket, Header{Kind::SettingsClosed, request.request});
             }
         }
         if (!answered) return 1;

@@ -177,7 +177,8 @@ public:
     /// Runs the tool under `label` over the open picture with progress, then redraws.
     /// User input aimed at the main window meanwhile has no effect, then or later.
     void RunTool(const std::string& label);
-    /// Calls the tool's openSettings with WindowMain's native handle, WindowMain disabled.
+    /// Calls the tool's openSettings with WindowMain's native handle; as during a run, user
+    /// input aimed at the main window has no effect but ButtonStop's and closing's.
     void OpenToolSettings(const std::string& label);
 
 private:
@@ -210,9 +211,14 @@ private:
     void ShowToolProgress(int percent);
     // The window's steps around a run: progress bar, busy indicator, redraw.
     RunHooks runHooks();
-    // The tool in its runner, ButtonStop enabled and heard meanwhile; `closeRequested`
-    // tells whether the user asked to close the program during the run.
-    RunReport RunToolWithStop(const std::string& label, bool& closeRequested);
+    // Makes `request` of the tool `label`, then says how it failed, unless the user stopped
+    // it, and closes when the user asked to meanwhile.
+    void WhileToolWorks(const std::string& label,
+                        const std::function<RunReport(const RunnerWait&)>& request);
+    // `request` of a tool in its runner, ButtonStop enabled and heard meanwhile;
+    // `closeRequested` tells whether the user asked to close the program meanwhile.
+    RunReport WithStop(const std::function<RunReport(const RunnerWait&)>& request,
+                       bool& closeRequested);
     // The message saying that the tool `label` failed, and how.
     void ShowToolFailure(const std::string& label, const RunnerEnd& end);
     // The split view's left side, for the current history.

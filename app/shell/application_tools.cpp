@@ -1,4 +1,5 @@
-// The tools' window side: running the chosen tool with progress, opening its settings.
+// The tools' window side: running the chosen tool with progress, opening its settings,
+// either stopped by the user at will.
 
 #include <QMessageBox>
 #include <QProgressBar>
@@ -21,14 +22,32 @@ void Application::ShowToolProgress(int percent) {
 }
 
 void Application::RunTool(const std::string& label) {
-    // The polls of a run dispatch nothing, so a run never starts inside another; a tool
-    // calling back into the program must not either.
+    WhileToolWorks(label, [this, &label](const RunnerWait& wait) {
+        return ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait);
+    });
+    ShowModifiedState();
+}
+
+void Application::OpenToolSettings(const std::string& label) {
+    // The dialog is the runner's, owned by the main window through its native handle;
+    // meanwhile the windows here keep repainting, and Stop ends a tool whose settings
+    // never close.
+    const auto mainWindow = static_cast<std::uint64_t>(mainWindow_->window().winId());
+    WhileToolWorks(label, [this, &label, mainWindow](const RunnerWait& wait) {
+        return ::tavrel::OpenToolSettings(tools_, *sessions_, label, mainWindow, wait);
+    });
+    FocusPreviewUnderPointer();  // the tool's own window has closed
+}
+
+void Application::WhileToolWorks(const std::string& label,
+                                 const std::function<RunReport(const RunnerWait&)>& request) {
+    // The polls of a wait dispatch nothing, so a request never starts inside another; a
+    // tool calling back into the program must not either.
     if (toolRunning_) return;
     toolRunning_ = true;
     bool closeRequested = false;
-    const RunReport report = RunToolWithStop(label, closeRequested);
+    const RunReport report = WithStop(request, closeRequested);
     toolRunning_ = false;
-    ShowModifiedState();
     // Stopping was the user's own doing; every other end is explained.
     if (report.end && report.end->cause != EndCause::Stopped) ShowToolFailure(label, *report.end);
     // The tool has stopped; the close goes on as if asked now, questions included.
@@ -59,7 +78,8 @@ bool isCloseRequest(const ProgramEvent& event) {
 
 }  // namespace
 
-RunReport Application::RunToolWithStop(const std::string& label, bool& closeRequested) {
+RunReport Application::WithStop(const std::function<RunReport(const RunnerWait&)>& request,
+                                bool& closeRequested) {
     // ButtonStop and Escape stop the tool; ButtonClose, its keys and a window manager's
     // close stop it too and close afterwards. Their events are dropped like all input
     // meanwhile, and heard as they go.
@@ -81,8 +101,7 @@ RunReport Application::RunToolWithStop(const std::string& label, bool& closeRequ
                                   return !stopRequested;
                               },
                           .timeout = {}};
-    const RunReport report =
-        ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait);
+    const RunReport report = request(wait);
     if (stop != nullptr) stop->setEnabled(false);
     return report;
 }
@@ -94,26 +113,6 @@ void Application::ShowToolFailure(const std::string& label, const RunnerEnd& end
             u'\n' + QStringFromUtf8(ToolFailureReason(texts_, end)),
         QMessageBox::Ok, &mainWindow_->window());
     message.exec();
-}
-
-void Application::OpenToolSettings(const std::string& label) {
-    ProgramWindow& window = mainWindow_->window();
-    // The dialog is the runner's, owned by the main window through its native handle;
-    // meanwhile the windows here keep repainting.
-    const RunReport report = ::tavrel::OpenToolSettings(
-        tools_, *sessions_, label, static_cast<std::uint64_t>(window.winId()),
-        SettingsHooks{
-            .setBusy = [this](bool on) { SetBusyIndicator(on ? 1 : 0); },
-            .enableMainWindow = [&window](bool enabled) { window.setEnabled(enabled); },
-        },
-        RunnerWait{.keepWaiting =
-                       [this] {
-                           events_.PollOnceAndDrop();
-                           return true;
-                       },
-                   .timeout = {}});
-    if (report.end) ShowToolFailure(label, *report.end);
-    FocusPreviewUnderPointer();  // the tool's own window has closed
 }
 
 }  // namespace tavrel

@@ -68,8 +68,10 @@ std::string OpenFailureReason(TextTable& texts, const LoadProblem& problem) {
 
 std::string SaveFailureReason(TextTable& texts, int error) {
     switch (error) {
-    case 0:
-        return texts.LookupText("save_failure_encoding");
+    case ENOMEM:
+        return texts.LookupText("save_failure_out_of_memory");
+    case EFBIG:
+        return texts.LookupText("save_failure_too_large");
     case EACCES:
     case EPERM:
         return texts.LookupText("save_failure_permission");

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include "base/private_memory.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 
@@ -39,6 +40,8 @@ bool answered(const tavrel::CommandLine& line) {
 int main(int argc, char** argv) {
     // --help and --version are answered before the toolkit starts: they need no display.
     if (answered(tavrel::ReadCommandLine(argumentsOf(argc, argv)))) return 0;
+    // The user's picture is read by tools, never their memory by them.
+    tavrel::MakeMemoryPrivate();
     // The toolkit takes its own options (display, platform) out of argv first; what is
     // left is the program's.
     QApplication toolkit(argc, argv);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,8 +65,9 @@ std::optional<ToolDescription> parseTexts(const std::byte* packet, long size) {
                            .hasOptions = (header.exports & runner::kHasOptions) != 0};
 }
 
-runner::RunRequest requestFor(const ToolJob& job) {
+runner::RunRequest requestFor(const ToolJob& job, runner::RequestId id) {
     runner::RunRequest request;
+    request.request = id;
     request.maxX = job.maxX;
     request.maxY = job.maxY;
     request.pitch = job.pitch;
@@ -92,6 +95,20 @@ ToolSessionFactory RunnerSessions(std::filesystem::path runnerProgram) {
     };
 }
 
+namespace {
+
+// A folder of the runner's own, the only one its tool may write to; empty when none can be
+// made (then the tool writes nowhere).
+std::filesystem::path makeScratchFolder() {
+    std::error_code error;
+    std::string folder =
+        (std::filesystem::temp_directory_path(error) / "tavrel-tool-XXXXXX").string();
+    if (error || mkdtemp(folder.data()) == nullptr) return {};
+    return folder;
+}
+
+}  // namespace
+
 std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runnerProgram,
                                               const std::filesystem::path& library) {
     int sockets[2];
@@ -102,28 +119,40 @@ std::unique_ptr<ToolRunner> ToolRunner::Start(const std::filesystem::path& runne
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), runner::kSocketFd);
+    // The program's terminal is none of the tool's business, either way.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     for (const int printed : {STDOUT_FILENO, STDERR_FILENO}) {
         posix_spawn_file_actions_addopen(&actions, printed, "/dev/null", O_WRONLY, 0);
     }
-    // A group of its own: ending the runner ends whatever its tool started.
+    // A session, and so a process group, of its own, with no terminal: ending the runner
+    // ends whatever its tool started, which its sandbox keeps in the group.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::filesystem::path scratch = makeScratchFolder();
     std::string program = runnerProgram.string();
     std::string libraryPath = library.string();
-    char* arguments[] = {program.data(), libraryPath.data(), nullptr};
+    std::string scratchPath = scratch.string();
+    char* arguments[] = {program.data(), libraryPath.data(),
+                         scratch.empty() ? nullptr : scratchPath.data(), nullptr};
     pid_t pid = -1;
     const int spawned =
         posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return nullptr;
-    return std::unique_ptr<ToolRunner>(new ToolRunner(pid, std::move(ours)));
+    if (spawned != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+        return nullptr;
+    }
+    return std::unique_ptr<ToolRunner>(new ToolRunner(pid, std::move(ours), std::move(scratch)));
 }
 
 ToolRunner::~ToolRunner() {
     (void)Close();
+    // What the tool left in its folder goes with it; links in it are removed, not followed.
+    std::error_code ignored;
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
 }
 
 RunnerEnd ToolRunner::Close() {
@@ -196,8 +225,13 @@ bool ToolRunner::saidItCannotLoad() {
            said.kind == runner::Kind::CannotLoad;
 }
 
-void ToolRunner::begin(const RunnerWait& wait) {
+runner::RequestId ToolRunner::begin(const RunnerWait& wait) {
     deadline_ = Clock::now() + wait.timeout;
+    // Numbered from a random start, so that a tool that writes to the socket itself does
+    // not hit upon the number of the request in progress; 0 is no request's.
+    if (request_ == 0) request_ = std::random_device{}();
+    if (++request_ == 0) ++request_;
+    return request_;
 }
 
 bool ToolRunner::awaitPacket(const RunnerWait& wait) {
@@ -244,14 +278,24 @@ bool ToolRunner::awaitPacket(const RunnerWait& wait) {
             reap(EndCause::CannotStart);
             return false;
         }
+        // Whatever does not answer the request in progress is no answer.
+        if (packetSize_ < static_cast<long>(sizeof said)) {
+            kill(EndCause::BrokenReply);
+            return false;
+        }
+        std::memcpy(&said, packet_.get(), sizeof said);
+        if (said.request != request_) {
+            kill(EndCause::BrokenReply);
+            return false;
+        }
         return true;
     }
 }
 
 std::optional<ToolDescription> ToolRunner::Describe(const RunnerWait& wait) {
     if (end_) return std::nullopt;
-    begin(wait);
-    if (!runner::SendMessage(socket_.get(), runner::Header{runner::Kind::AskTexts})) {
+    const runner::RequestId id = begin(wait);
+    if (!runner::SendMessage(socket_.get(), runner::Header{runner::Kind::AskTexts, id})) {
         reap(EndCause::BrokenReply);
         return std::nullopt;
     }
@@ -264,10 +308,10 @@ std::optional<ToolDescription> ToolRunner::Describe(const RunnerWait& wait) {
 SessionStatus ToolRunner::Run(const ToolJob& job, const std::function<void(std::int32_t)>& progress,
                               const RunnerWait& wait) {
     if (end_) return end_;
-    begin(wait);
+    const runner::RequestId id = begin(wait);
     // The source goes as a descriptor for reading only: no tool can make it writable.
     const std::array<int, 2> fds{job.source->readOnlyFd(), job.target->fd()};
-    if (!runner::SendMessage(socket_.get(), requestFor(job), fds)) {
+    if (!runner::SendMessage(socket_.get(), requestFor(job, id), fds)) {
         reap(EndCause::BrokenReply);
         return end_;
     }
@@ -294,7 +338,7 @@ std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::st
     }
     std::memcpy(request.name, name.data(), name.size());
     std::memcpy(request.value, value.data(), value.size());
-    begin(wait);
+    request.request = begin(wait);
     if (!runner::SendMessage(socket_.get(), request)) {
         reap(EndCause::BrokenReply);
         return std::nullopt;
@@ -310,8 +354,8 @@ std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::st
 
 SessionStatus ToolRunner::OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) {
     if (end_) return end_;
-    begin(wait);
     runner::SettingsRequest request;
+    request.request = begin(wait);
     request.mainWindow = mainWindow;
     if (!runner::SendMessage(socket_.get(), request)) {
         reap(EndCause::BrokenReply);

@@ -29,8 +29,10 @@ namespace tavrel {
 
 /// One runner process. Started by Start, ended by Close or the destructor (the tool is
 /// unloaded in its own process). The runner leads a process group of its own, which ends
-/// with it: no process a tool starts outlives its runner. Its standard output and error
-/// lead nowhere: what a tool prints never reaches the program's terminal or pipe.
+/// with it: no process a tool starts outlives its runner. Its standard streams lead
+/// nowhere: what a tool prints never reaches the program's terminal or pipe. The runner
+/// closes itself in before it loads the tool: it may write only to a temporary folder of
+/// its own, made here and removed with it, signal and reach into no process but its own.
 class ToolRunner final : public ToolSession {
 public:
     /// Starts `runnerProgram` for the library at `library`. Nothing when it cannot start.
@@ -58,9 +60,10 @@ public:
     [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
-    ToolRunner(pid_t pid, UniqueFd socket) : pid_(pid), socket_(std::move(socket)) {}
-    // Starts the clock of a request.
-    void begin(const RunnerWait& wait);
+    ToolRunner(pid_t pid, UniqueFd socket, std::filesystem::path scratch)
+        : pid_(pid), socket_(std::move(socket)), scratch_(std::move(scratch)) {}
+    // Starts the clock of a request, and numbers it.
+    std::uint32_t begin(const RunnerWait& wait);
     // Waits for the next packet; false when the runner ended meanwhile (end_ tells).
     bool awaitPacket(const RunnerWait& wait);
     // Ends the runner with `cause`, unless it has ended already, and reaps it.
@@ -78,11 +81,13 @@ private:
 
     pid_t pid_ = -1;
     UniqueFd socket_;
+    std::filesystem::path scratch_;  // the one folder its tool may write to
     SessionStatus end_;
     std::unique_ptr<std::byte[]> packet_;
     long packetSize_ = 0;
     std::chrono::steady_clock::time_point deadline_{};  // of the request in progress
     bool cannotLoad_ = false;                           // the runner said its library did not load
+    std::uint32_t request_ = 0;                         // the number of the request in progress
 };
 
 }  // namespace tavrel

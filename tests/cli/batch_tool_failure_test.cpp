@@ -45,6 +45,9 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         {"Hostile-fork-crash", 0, "tool Hostile-fork-crash crashed (signal 11, SIGSEGV)"},
         {"Hostile-endless", 1, "tool Hostile-endless was ended after 1 s (--timeout)"},
         {"Hostile-thread-progress", 0, ""},
+        // A done message the tool wrote itself is no answer of its runner's.
+        {"Hostile-forged-done", 0,
+         "tool Hostile-forged-done sent a reply that makes no sense and was ended"},
         // --timeout bounds setting an option as it bounds a run.
         {"Hostile-option-hang", 1, "tool Hostile-option-hang was ended after 1 s (--timeout)",
          "level=2"},
@@ -83,6 +86,31 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
                                 (folder.path() / "b.png").string() + ": " + hostile.reason + "\n");
         EXPECT_FALSE(fs::exists(folder.path() / "out" / "a.png"));
     }
+}
+
+// A picture wider than a JPEG can be is refused as soon as it is read: a tool that would
+// never return is not even started (or its timeout would speak instead).
+TEST(BatchToolFailureTest, AJpegTooLargeForTheFormatIsRefusedBeforeAnyToolRuns) {
+    ToolRegistry registry;
+    ToolSessions runners(RunnerSessions(TAVREL_RUNNER_PROGRAM));
+    ASSERT_FALSE(DiscoverTools(registry, HOSTILE_PROGRAM_FOLDER, runners).empty());
+    TemporaryFolder folder;
+    WriteTestPicture(folder.path() / "wide.png", 65501, 1);
+    const fs::path output = folder.path() / "wide.jpg";
+    const std::vector<std::string> arguments{
+        "--tool", "Hostile-endless", (folder.path() / "wide.png").string(), "-o", output.string()};
+    const ParsedArguments parsed = ParseBatchArguments(arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    std::FILE* errors = std::tmpfile();
+    std::FILE* log = std::tmpfile();
+    const BatchSettings settings{
+        .jobs = 1, .timeout = std::chrono::seconds(5), .streams = BatchStreams{errors, log}};
+    EXPECT_EQ(RunBatch(PlanBatch(*parsed.options), settings, registry, runners), 1);
+    EXPECT_EQ(ContentsOf(errors), "tavrel-batch: " + output.string() +
+                                      ": too large for JPEG (at most 65500 pixels a side)\n");
+    std::fclose(errors);
+    std::fclose(log);
+    EXPECT_FALSE(fs::exists(output));
 }
 
 // A copy of tavrel-batch and its runner with the shipped tools and libraries whose

@@ -25,7 +25,8 @@ TEST(FailureTexts, EachSaveErrorNamesItsCause) {
         {EROFS, "Le syst\u00e8me de fichiers est en lecture seule."},
         {ENAMETOOLONG, "Le nom du fichier est trop long."},
         {EISDIR, "Un dossier porte d\u00e9j\u00e0 ce nom."},
-        {0, "L'image n'a pas pu \u00eatre cod\u00e9e dans ce format."},
+        {ENOMEM, "La m\u00e9moire manque pour enregistrer cette image."},
+        {EFBIG, "L'image est trop grande pour ce format."},
         {EIO, "Erreur du syst\u00e8me : Input/output error"},
     };
     for (const auto& c : cases) EXPECT_EQ(SaveFailureReason(texts, c.error), c.reason) << c.error;

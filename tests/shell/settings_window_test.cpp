@@ -40,7 +40,7 @@ TestPicture asTestPicture(const Picture& picture) {
 // What the test saw of the dialog while it was up.
 struct SeenDialog {
     bool shown = false;
-    bool mainWindowEnabled = true;
+    bool stopEnabled = false;
     QString title;
     QString okText;
     QString cancelText;
@@ -67,7 +67,7 @@ protected:
             if (dialog == nullptr || !dialog->isVisible()) return;
             poll.stop();
             seen.shown = true;
-            seen.mainWindowEnabled = app_.mainWindow().window().isEnabled();
+            seen.stopEnabled = app_.mainWindow().control(ButtonStop)->isEnabled();
             seen.title = dialog->windowTitle();
             seen.transientParent = dialog->windowHandle()->transientParent();
             for (const QDoubleSpinBox* field : dialog->findChildren<QDoubleSpinBox*>()) {
@@ -114,8 +114,8 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
         },
         true);
     ASSERT_TRUE(seen.shown);
-    EXPECT_FALSE(seen.mainWindowEnabled);
-    EXPECT_TRUE(app_.mainWindow().window().isEnabled());
+    EXPECT_TRUE(seen.stopEnabled);  // as during a run, the way out of a tool
+    EXPECT_FALSE(Enabled(ButtonStop));
     EXPECT_EQ(seen.title, QString::fromUtf8("R\u00e9glages de Blur"));
     EXPECT_EQ(seen.okText, "OK");
     EXPECT_EQ(seen.cancelText, "Annuler");

@@ -48,21 +48,6 @@ protected:
         }
         return pixels;
     }
-    // Where a top-level window lies in the stacking order, bottom first.
-    int StackingPlace(Window window) {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        int place = -1;
-        if (XQueryTree(session_.display(), DefaultRootWindow(session_.display()), &root, &parent,
-                       &children, &count)) {
-            for (unsigned int i = 0; i < count; ++i) {
-                if (children[i] == window) place = static_cast<int>(i);
-            }
-            XFree(children);
-        }
-        return place;
-    }
     bool WaitUntilGone(const std::string& title, double seconds) {
         for (double waited = 0; waited < seconds; waited += 0.1) {
             if (!session_.WaitForWindow(title, 0.15)) return true;
@@ -94,7 +79,7 @@ TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     Pause(0.3);
 
     // A click that comes while the list is still closing only closes it: click again
-    // until the dialog comes (further clicks land on the disabled main window).
+    // until the dialog comes (further clicks are dropped by the waiting main window).
     std::optional<Window> dialog;
     for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
         ASSERT_TRUE(ClickAt(kSettingsX, kSettingsY));
@@ -111,16 +96,15 @@ TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     Window owner = 0;
     ASSERT_TRUE(XGetTransientForHint(session_.display(), *dialog, &owner));
     EXPECT_EQ(owner, *main);
-    // Above the busy window, which is centred too and stays up while the dialog is open.
-    const std::optional<Window> busy = session_.WaitForWindow("Tavrel : App Working...", 1.0);
-    ASSERT_TRUE(busy.has_value());
-    EXPECT_GT(StackingPlace(*dialog), StackingPlace(*busy));
+    // A choice being made is no running job: the busy window stays away.
+    EXPECT_FALSE(session_.WaitForWindow("Tavrel : App Working...", 1.0).has_value());
 
-    // The main window is disabled: a click on the tool list opens nothing.
-    const std::vector<Pixel> disabled = ListArea();
+    // The main window takes no input but Stop's and closing's: a click on the tool list
+    // opens nothing.
+    const std::vector<Pixel> closed = ListArea();
     ASSERT_TRUE(ClickAt(kComboX, kComboY));
     Pause(0.5);
-    EXPECT_TRUE(ListArea() == disabled) << "the tool list opened behind the dialog";
+    EXPECT_TRUE(ListArea() == closed) << "the tool list opened behind the dialog";
     EXPECT_TRUE(session_.WaitForWindow(kDialogTitle, 1.0).has_value());
 
     // Escape cancels; the main window takes input again.
@@ -128,7 +112,6 @@ TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
     ASSERT_TRUE(WaitUntilGone(kDialogTitle, 5.0));
     Pause(0.5);
     const std::vector<Pixel> enabled = ListArea();
-    EXPECT_FALSE(enabled == disabled) << "the main window still looks disabled";
     ASSERT_TRUE(ClickAt(kComboX, kComboY));
     Pause(0.5);
     EXPECT_FALSE(ListArea() == enabled) << "the tool list did not open after the dialog";

@@ -62,7 +62,8 @@ protected:
     void SetUp() override {
         std::vector<fs::path> tools{fs::path(TAVREL_TEST_PROGRAM_FOLDER) / "tools" /
                                     "Tavrel_Edge.so"};
-        for (const char* name : {"crash", "exit", "abort", "killed", "overrun", "endless"}) {
+        for (const char* name :
+             {"crash", "exit", "abort", "killed", "overrun", "endless", "settings_hang"}) {
             tools.push_back(kHostileTools / (std::string("hostile_") + name + ".so"));
         }
         MakeProgramFolder(tools);
@@ -75,6 +76,13 @@ protected:
     // Runs the chosen tool; once the run has enabled Stop, `act` is done, as a person
     // would do it while the tool works.
     void RunAndMeanwhile(const std::function<void()>& act) {
+        AskAndMeanwhile([this] { Run(); }, act);
+    }
+    // Opens the chosen tool's settings, and does `act` while they are open.
+    void OpenSettingsAndMeanwhile(const std::function<void()>& act) {
+        AskAndMeanwhile([this] { Post(ButtonSettings); }, act);
+    }
+    void AskAndMeanwhile(const std::function<void()>& ask, const std::function<void()>& act) {
         QTimer press;
         press.setInterval(50);
         QObject::connect(&press, &QTimer::timeout, [&] {
@@ -83,7 +91,7 @@ protected:
             act();
         });
         press.start();
-        Run();
+        ask();
         HandlePending();
     }
 };
@@ -202,6 +210,30 @@ TEST_F(ToolFailureWindowTest, EveryWayOfInterruptingARunStopsTheToolAndClosingAs
     // Answered, the close goes through once the tool has stopped.
     test::AnswerNextQuestion(QStringLiteral("Ne pas enregistrer"));
     RunAndMeanwhile([&] { window.close(); });
+    EXPECT_EQ(app_.quitRequested(), 1);
+}
+
+// A tool's settings that never close hold nothing up: Stop ends the tool, with no message;
+// closing the program meanwhile ends it too, and asks about the unsaved work afterwards.
+TEST_F(ToolFailureWindowTest, SettingsThatNeverCloseEndWithStopOrAClose) {
+    ShowActive();
+    ChooseTool("Edge");
+    Run();
+    const Picture kept = app_.document().workingImage();
+    ChooseTool("Hostile-settings-hang");
+    test::SeenMessage message;
+    test::AnswerNextMessage(&message);
+    OpenSettingsAndMeanwhile([&] { QTest::mouseClick(&Stop(), Qt::LeftButton); });
+    EXPECT_FALSE(message.shown) << "stopping was the user's own doing";
+    EXPECT_FALSE(Enabled(ButtonStop));
+    EXPECT_TRUE(std::ranges::equal(app_.document().workingImage().bytes(), kept.bytes()));
+    EXPECT_EQ(app_.quitRequested(), 0);
+    test::ForgetPendingAnswers();
+
+    test::SeenMessage question;
+    test::AnswerNextQuestion(QStringLiteral("Ne pas enregistrer"), &question);
+    OpenSettingsAndMeanwhile([&] { app_.mainWindow().window().close(); });
+    EXPECT_TRUE(question.shown);
     EXPECT_EQ(app_.quitRequested(), 1);
 }
 

@@ -282,25 +282,26 @@ TEST_F(ToolWindowTest, ProgressShowsWhileInputDuringTheRunHasNoEffect) {
     EXPECT_EQ(app_.quitRequested(), 1);
 }
 
-TEST_F(ToolWindowTest, SettingsGetTheMainWindowsHandleWhileItIsDisabled) {
+// The user is choosing, not waiting for a job: no busy window, Stop the way out of a tool
+// whose settings never close.
+TEST_F(ToolWindowTest, SettingsGetTheMainWindowsHandleWithStopEnabledAndNoBusyWindow) {
     ChooseTool(kSettings);
     ListenTo("settings.so");
     bool called = false;
-    bool enabledDuring = true;
-    bool busyDuring = false;
+    bool stopDuring = false;
+    bool busyDuring = true;
     recordedCall = [&](const std::string& event) {
         if (event != "openSettings") return;
         called = true;
-        enabledDuring = app_.mainWindow().window().isEnabled();
+        stopDuring = Enabled(ButtonStop);
         busyDuring = app_.busyIndicator().IsOn();
     };
     Post(ButtonSettings);
     HandlePending();
     ASSERT_TRUE(called);
-    EXPECT_FALSE(enabledDuring);
-    EXPECT_TRUE(busyDuring);
-    EXPECT_TRUE(app_.mainWindow().window().isEnabled());
-    EXPECT_FALSE(app_.busyIndicator().IsOn());
+    EXPECT_TRUE(stopDuring);
+    EXPECT_FALSE(busyDuring);
+    EXPECT_FALSE(Enabled(ButtonStop));
     auto lastWindow = Export<FixtureLastWindowFn>("settings.so", "fixtureLastWindow");
     ASSERT_NE(lastWindow, nullptr);
     EXPECT_EQ(lastWindow(), reinterpret_cast<void*>(app_.mainWindow().window().winId()));
@@ -309,7 +310,7 @@ TEST_F(ToolWindowTest, SettingsGetTheMainWindowsHandleWhileItIsDisabled) {
     ChooseTool(kEdge);
     Post(ButtonSettings);
     HandlePending();
-    EXPECT_TRUE(app_.mainWindow().window().isEnabled());
+    EXPECT_FALSE(Enabled(ButtonStop));
 }
 
 TEST_F(ToolWindowTest, EitherEntryOfADuplicateLabelRunsTheLaterLibrary) {

@@ -166,24 +166,19 @@ TEST_F(RunToolTest, CompoundsRunsAndFollowsANewlyOpenedPicture) {
     EXPECT_EQ(job.targetBuffer, document.targetBuffer().data());
 }
 
-TEST_F(RunToolTest, OpensSettingsBetweenTheWindowSteps) {
-    SettingsHooks hooks;
-    hooks.setBusy = [](bool on) { events.emplace_back(on ? "busy on" : "busy off"); };
-    hooks.enableMainWindow = [](bool on) { events.emplace_back(on ? "enabled" : "disabled"); };
+TEST_F(RunToolTest, OpensSettingsWithTheMainWindowsHandle) {
     int window = 0;
     const auto handle = reinterpret_cast<std::uint64_t>(&window);
 
-    EXPECT_EQ(OpenToolSettings(registry, sessions, "R\u00E9glages", handle, hooks).outcome,
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "R\u00E9glages", handle).outcome,
               RunOutcome::Ran);
-    EXPECT_EQ(events, (std::vector<std::string>{"busy on", "disabled", "openSettings", "enabled",
-                                                "busy off"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"openSettings"}));
     EXPECT_EQ(FixtureExport<FixtureLastWindowFn>("settings", "fixtureLastWindow")(), &window);
 
     events.clear();
-    EXPECT_EQ(OpenToolSettings(registry, sessions, "Recorder", handle, hooks).outcome,
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "Recorder", handle).outcome,
               RunOutcome::ToolNotFound);  // has none
-    EXPECT_EQ(OpenToolSettings(registry, sessions, "", handle, hooks).outcome,
-              RunOutcome::ToolNotFound);
+    EXPECT_EQ(OpenToolSettings(registry, sessions, "", handle).outcome, RunOutcome::ToolNotFound);
     EXPECT_TRUE(events.empty());
 }
 

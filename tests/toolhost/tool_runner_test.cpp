@@ -5,8 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +27,7 @@
 #include "loader/windows1252.h"
 #include "temporary_folder.h"
 #include "toolhost/discover_tools.h"
+#include "toolhost/open_tool_settings.h"
 #include "toolhost/run_tool.h"
 #include "workspace/document/bottom_up_pixels.h"
 
@@ -50,6 +61,31 @@ RunHooks recordingHooks(Seen& seen) {
 // The program's sessions: each tool in a runner of its own.
 ToolSessionFactory runnerSessions() {
     return RunnerSessions(TAVREL_RUNNER_PROGRAM);
+}
+
+// The processes whose command line names `library`: a runner of it, and what its tool
+// started.
+std::vector<pid_t> processesOf(const std::string& library) {
+    std::vector<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        const std::string line((std::istreambuf_iterator<char>(file)), {});
+        if (line.find(library) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Whether every process of `library` has gone, within a second for the signals to land;
+// any left are ended, so no test leaves one behind.
+bool noProcessOf(const std::string& library) {
+    for (int wait = 0; wait < 100; ++wait) {
+        if (processesOf(library).empty()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    for (const pid_t left : processesOf(library)) ::kill(left, SIGKILL);
+    return false;
 }
 
 // The target buffer holds exactly the working picture, bottom-up.
@@ -175,21 +211,60 @@ TEST_F(MisbehavingToolTest, AnEndlessToolEndsWhenStoppedOrTimedOut) {
     ExpectPictureUnchanged();
 }
 
+// Settings that never close are ended as an endless run is: the program waits for no tool.
+TEST_F(MisbehavingToolTest, SettingsThatNeverCloseEndWhenStoppedOrTimedOut) {
+    // The runner brings up the window system for a tool's settings: here, one with no screen.
+    ASSERT_EQ(::setenv("QT_QPA_PLATFORM", "offscreen", 1), 0);
+    int polls = 0;
+    RunnerWait stopSoon{.keepWaiting = [&polls] { return ++polls < 20; }};
+    RunReport report = OpenToolSettings(registry, runners, "Hostile-settings-hang", 0, stopSoon);
+    EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::Stopped, 0}));
+    report = OpenToolSettings(registry, runners, "Hostile-settings-hang", 0,
+                              RunnerWait{.keepWaiting = {}, .timeout = 200ms});
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::TimedOut, 0}));
+    EXPECT_EQ(runners.runningCount(), 0u);
+    // A new runner serves the tool as if nothing had happened.
+    EXPECT_EQ(RunTool(registry, runners, "Hostile-settings-hang", document, {}).outcome,
+              RunOutcome::Ran);
+}
+
+// A done message the tool itself writes to the runner's socket cannot know the number of
+// the request in progress: it is taken for no answer, and the run fails.
+TEST_F(MisbehavingToolTest, ADoneMessageForgedByTheToolEndsTheRun) {
+    const RunReport report = RunTool(registry, runners, "Hostile-forged-done", document, {});
+    EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
+    EXPECT_EQ(report.end, (RunnerEnd{EndCause::BrokenReply, 0}));
+    ExpectPictureUnchanged();
+}
+
+// A thread of the tool goes on writing the target after process has returned: the picture
+// taken back is the one process left, and stays so; the thread ends its runner.
+TEST_F(MisbehavingToolTest, AThreadLeftWritingCannotChangeTheResult) {
+    const RunReport report = RunTool(registry, runners, "Hostile-lingering-writer", document, {});
+    ASSERT_EQ(report.outcome, RunOutcome::Ran);
+    for (std::size_t i = 0; i < opened.bytes().size(); ++i) {
+        ASSERT_EQ(document.workingImage().bytes()[i], 255 - opened.bytes()[i]) << i;
+    }
+    const std::vector<std::uint8_t> taken(document.targetBuffer().begin(),
+                                          document.targetBuffer().end());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(std::ranges::equal(document.targetBuffer(), taken));
+    ToolSession* session = runners.For(*registry.Find("Hostile-lingering-writer"));
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->Describe({}));
+    EXPECT_EQ(session->end(), (RunnerEnd{EndCause::Crashed, SIGSEGV}));
+}
+
 // A process the tool starts keeps the runner's socket open: the runner's end is seen all
 // the same, and the process goes with it.
 TEST_F(MisbehavingToolTest, AToolsOwnProcessHidesNeitherItsCrashNorOutlivesIt) {
-    test::TemporaryFolder folder;
-    const fs::path marker = folder.path() / "still-alive";
-    ASSERT_EQ(::setenv("HOSTILE_MARKER", marker.c_str(), 1), 0);
-    ToolSessions sessions{runnerSessions()};  // started with the marker in their environment
-    const RunReport report = RunTool(registry, sessions, "Hostile-fork-crash", document, {});
-    ::unsetenv("HOSTILE_MARKER");
+    const RunReport report = RunTool(registry, runners, "Hostile-fork-crash", document, {});
     EXPECT_EQ(report.outcome, RunOutcome::ToolFailed);
     EXPECT_EQ(report.end, (RunnerEnd{EndCause::Crashed, SIGSEGV}));
     ExpectPictureUnchanged();
-    // Left alone, the tool's process would name the marker after two seconds.
-    std::this_thread::sleep_for(3s);
-    EXPECT_FALSE(fs::exists(marker));
+    // Left alone, the tool's process would sleep on for a minute.
+    EXPECT_TRUE(noProcessOf("hostile_fork_crash.so"));
 }
 
 // Every exit status a tool ends the process with is the tool's, 3 included, which a runner
@@ -257,8 +332,9 @@ TEST_F(MisbehavingToolTest, BadTextsArriveAsTheProgramWouldShowThem) {
 
 // A runner program that answers with a lie: the program believes none of it.
 TEST_F(MisbehavingToolTest, ALyingRunnerIsEndedAndThePictureStays) {
-    for (const char* lie : {"short-progress", "unknown-kind", "texts-longer-than-sent",
-                            "huge-packet", "sends-descriptor", "closes-and-lingers"}) {
+    for (const char* lie :
+         {"short-progress", "unknown-kind", "answers-another-request", "texts-longer-than-sent",
+          "huge-packet", "sends-descriptor", "closes-and-lingers"}) {
         SCOPED_TRACE(lie);
         std::unique_ptr<ToolRunner> runner = ToolRunner::Start(LYING_RUNNER_PROGRAM, lie);
         ASSERT_NE(runner, nullptr);
@@ -275,6 +351,96 @@ TEST_F(MisbehavingToolTest, ALyingRunnerIsEndedAndThePictureStays) {
         EXPECT_FALSE(runner->Describe({})) << lie;
         EXPECT_EQ(runner->end(), (RunnerEnd{EndCause::BrokenReply, 0})) << lie;
     }
+}
+
+// Misdeeds the runner's sandbox stops. Each tool tries its misdeed, then works as a
+// well-behaved tool does: the run is done, and nothing the misdeed aimed at has changed.
+class SandboxTest : public MisbehavingToolTest {
+protected:
+    void ExpectInvertedRun(const char* label) {
+        ASSERT_EQ(RunTool(registry, runners, label, document, {}).outcome, RunOutcome::Ran);
+        for (std::size_t i = 0; i < opened.bytes().size(); ++i) {
+            ASSERT_EQ(document.workingImage().bytes()[i], 255 - opened.bytes()[i]) << i;
+        }
+    }
+};
+
+std::atomic<int> signalsSeen{0};
+
+TEST_F(SandboxTest, AToolCannotSignalTheProgram) {
+    struct sigaction counting {};
+    counting.sa_handler = [](int) { ++signalsSeen; };
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGUSR1, &counting, &before), 0);
+    ExpectInvertedRun("Hostile-signal-program");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(signalsSeen, 0);
+    sigaction(SIGUSR1, &before, nullptr);
+}
+
+// The tool writes in a temporary folder of its own, and nowhere else; the folder goes with
+// its runner.
+TEST_F(SandboxTest, AToolWritesOnlyInItsOwnTemporaryFolder) {
+    test::TemporaryFolder folder;
+    const fs::path marker = folder.path() / "written-by-the-tool";
+    const fs::path temporary = folder.path() / "temporary";
+    fs::create_directory(temporary);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    ASSERT_EQ(::setenv("HOSTILE_MARKER", marker.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("TMPDIR", temporary.c_str(), 1), 0);
+    {
+        ToolSessions sessions{runnerSessions()};  // started with the test's environment
+        ASSERT_EQ(RunTool(registry, sessions, "Hostile-write-files", document, {}).outcome,
+                  RunOutcome::Ran);
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_FALSE(fs::is_empty(temporary)) << "no folder of the runner's own";
+    }
+    before != nullptr ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    ::unsetenv("HOSTILE_MARKER");
+    EXPECT_NE(document.workingImage().bytes()[0], opened.bytes()[0])
+        << "the tool could not write in its own folder";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the runner's folder outlived it";
+}
+
+volatile std::uint32_t programsOwn = 0x600D;
+
+// Through /proc, process_vm_writev and ptrace alike.
+TEST_F(SandboxTest, AToolCannotReachIntoTheProgramsMemory) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&programsOwn)));
+    ASSERT_EQ(::setenv("HOSTILE_ADDRESS", address, 1), 0);
+    ToolSessions sessions{runnerSessions()};
+    ASSERT_EQ(RunTool(registry, sessions, "Hostile-reach-program", document, {}).outcome,
+              RunOutcome::Ran);
+    ::unsetenv("HOSTILE_ADDRESS");
+    EXPECT_EQ(programsOwn, 0x600Du);
+}
+
+TEST_F(SandboxTest, AToolCannotConnectToTheNetwork) {
+    const UniqueFd listening(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    ASSERT_TRUE(listening);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listening.get(), reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listening.get(), 4), 0);
+    ASSERT_EQ(getsockname(listening.get(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::setenv("HOSTILE_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1), 0);
+    ToolSessions sessions{runnerSessions()};
+    ASSERT_EQ(RunTool(registry, sessions, "Hostile-network", document, {}).outcome,
+              RunOutcome::Ran);
+    ::unsetenv("HOSTILE_PORT");
+    const UniqueFd accepted(accept(listening.get(), nullptr, nullptr));
+    EXPECT_FALSE(accepted) << "the tool connected";
+}
+
+TEST_F(SandboxTest, NoProcessOfAToolLeavesItsRunnersGroup) {
+    ExpectInvertedRun("Hostile-leave-group");
+    runners.Forget(*registry.Find("Hostile-leave-group"));
+    EXPECT_TRUE(noProcessOf("hostile_leave_group.so"));
 }
 
 TEST(ToolRunnerStartTest, ALibraryTheRunnerCannotLoadIsReportedAsSuch) {

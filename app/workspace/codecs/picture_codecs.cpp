@@ -132,17 +132,29 @@ std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, P
     return std::nullopt;
 }
 
+bool FitsFormat(int width, int height, PictureFormat format) {
+    return format != PictureFormat::Jpeg || (width <= kMaxJpegSide && height <= kMaxJpegSide);
+}
+
 SaveResult SavePicture(const Picture& picture, PictureFormat format,
                        const std::filesystem::path& path, const PictureMetadata& metadata,
                        int jpegQuality) {
-    auto bytes = EncodePicture(picture, format, metadata, jpegQuality);
-    if (!bytes) return {};
+    if (picture.empty()) return {false, EINVAL};
+    if (!FitsFormat(picture.width(), picture.height(), format)) return {false, EFBIG};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = EncodePicture(picture, format, metadata, jpegQuality);
+    } catch (const std::bad_alloc&) {
+    }
+    // A picture that fits its format fails to encode only for want of memory.
+    if (!bytes) return {false, ENOMEM};
     const int error = WriteFileAtomically(path, *bytes);
     return {error == 0, error};
 }
 
 std::string SaveFailureText(const SaveResult& result) {
-    if (result.error == 0) return "cannot encode the picture";
+    if (result.error == ENOMEM) return "not enough memory";
+    if (result.error == EFBIG) return "too large for the format";
     return std::generic_category().message(result.error);
 }
 

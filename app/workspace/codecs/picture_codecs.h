@@ -66,8 +66,14 @@ struct SaveTarget {
 [[nodiscard]] SaveTarget SaveTargetFor(const std::filesystem::path& chosen,
                                        PictureFormat entryFormat);
 
+/// Whether a picture of `width` x `height` can be written in `format`: a JPEG is at most
+/// kMaxJpegSide pixels a side; the other formats take every picture the program holds.
+[[nodiscard]] bool FitsFormat(int width, int height, PictureFormat format);
+inline constexpr int kMaxJpegSide = 65500;
+
 /// How a save ended: true when written; otherwise `error` holds the system's error number
-/// (errno) of the step that failed, or 0 when the picture could not be encoded.
+/// (errno) of the step that failed: ENOMEM when the memory to encode the picture could not
+/// be had, EFBIG when the picture does not fit the format (or the file the file system).
 struct SaveResult {
     bool saved = false;
     int error = 0;
@@ -84,8 +90,9 @@ struct SaveResult {
                                      const PictureMetadata& metadata = {},
                                      int jpegQuality = kJpegQuality);
 
-/// The reason a save failed in a short English phrase: the system's text for `error`
-/// ("Permission denied", "No space left on device"...), or "cannot encode the picture".
+/// The reason a save failed in a short English phrase: "not enough memory", "too large for
+/// the format", or the system's text for `error` ("Permission denied", "No space left on
+/// device"...).
 [[nodiscard]] std::string SaveFailureText(const SaveResult& result);
 
 }  // namespace tavrel

@@ -78,6 +78,9 @@ TEST_F(SavePictureTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     fs::create_directories(folder_ / "a folder.png");
 
     EXPECT_FALSE(SavePicture(Picture{}, PictureFormat::Png, target)) << "nothing to encode";
+    const SaveResult wide =
+        SavePicture(*Picture::Create(kMaxJpegSide + 1, 1), PictureFormat::Jpeg, target);
+    EXPECT_EQ(wide.error, EFBIG) << "wider than a JPEG can be";
     EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "a folder.png"))
         << "target is a folder";
     EXPECT_FALSE(SavePicture(picture_, PictureFormat::Png, folder_ / "missing" / "x.png"))
