@@ -147,7 +147,6 @@ void Application::BuildControls() {
 void Application::ShowFirstToolInfo() {
     if (mainWindow_->comboTools()->count() > 0) {
         ShowToolInfo(mainWindow_->SelectedToolText());
-        mainWindow_->control(ButtonSettings)->setEnabled(true);
     }
 }
 
@@ -188,6 +187,7 @@ void Application::DiscoverToolsIntoList() {
         combo->addItem(QStringFromUtf8(label));
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    RecallChosenOptions(labels);
 }
 
 void Application::RunEventLoop() {
@@ -266,6 +266,8 @@ void Application::ShowToolInfo(const std::string& label) {
         TextToolVersion, ComposeLabel(texts_, "tool_version", kLabelSeparator) + tool->version());
     mainWindow_->SetLabelText(
         TextToolAuthor, ComposeLabel(texts_, "tool_author", kLabelSeparator) + tool->author());
+    // Settings only where there is something to set.
+    mainWindow_->control(ButtonSettings)->setEnabled(HasSettings(*tool));
 }
 
 }  // namespace tavrel

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QRect>
 #include <QString>
@@ -177,9 +179,14 @@ public:
     /// Runs the tool under `label` over the open picture with progress, then redraws.
     /// User input aimed at the main window meanwhile has no effect, then or later.
     void RunTool(const std::string& label);
-    /// Calls the tool's openSettings with WindowMain's native handle; as during a run, user
-    /// input aimed at the main window has no effect but ButtonStop's and closing's.
+    /// Shows the settings of the tool under `label`: the program's own dialog for a tool
+    /// that describes its options, else the tool's openSettings with WindowMain's native
+    /// handle (as during a run, user input aimed at the main window then has no effect but
+    /// ButtonStop's and closing's).
     void OpenToolSettings(const std::string& label);
+    /// Whether the tool has settings to show: options the program's dialog can show, or an
+    /// openSettings of its own.
+    [[nodiscard]] static bool HasSettings(const DescribedTool& tool);
 
 private:
     // The steps of StartUp, in their order.
@@ -211,6 +218,14 @@ private:
     void ShowToolProgress(int percent);
     // The window's steps around a run: progress bar, busy indicator, redraw.
     RunHooks runHooks();
+    // The option values chosen with OK in earlier sessions for the tools under `labels`.
+    void RecallChosenOptions(const std::vector<std::string>& labels);
+    // The option values the user chose for the tool under `label`; none yet: empty.
+    [[nodiscard]] const OptionValues& chosenOptions(const std::string& label) const;
+    // Shows the program's dialog for the options of the tool under `label`; OK keeps the
+    // values for its runs, in this session and later ones. False, with nothing shown, for
+    // a tool without options the dialog can show.
+    bool ChooseOptions(const std::string& label);
     // Makes `request` of the tool `label`, then says how it failed, unless the user stopped
     // it, and closes when the user asked to meanwhile.
     void WhileToolWorks(const std::string& label,
@@ -286,6 +301,7 @@ private:
     int quitRequested_ = 0;
     bool shutDown_ = false;
     bool toolRunning_ = false;
+    std::map<std::string, OptionValues> chosenOptions_;  // by tool label
 };
 
 }  // namespace tavrel

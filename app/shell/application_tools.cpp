@@ -23,12 +23,14 @@ void Application::ShowToolProgress(int percent) {
 
 void Application::RunTool(const std::string& label) {
     WhileToolWorks(label, [this, &label](const RunnerWait& wait) {
-        return ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait);
+        return ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait,
+                                 chosenOptions(label));
     });
     ShowModifiedState();
 }
 
 void Application::OpenToolSettings(const std::string& label) {
+    if (toolRunning_ || ChooseOptions(label)) return;
     // The dialog is the runner's, owned by the main window through its native handle;
     // meanwhile the windows here keep repainting, and Stop ends a tool whose settings
     // never close.

@@ -53,6 +53,11 @@ void LoadDefaultTexts(TextTable& table) {
 
 void LoadMessageTexts(TextTable& table) {
     static constexpr std::string_view kMessages[][2] = {
+        // The settings dialog the program draws for a tool's options.
+        {"settings_title", "R\u00e9glages de %1"},
+        {"settings_reset", "R\u00e9initialiser"},
+        {"settings_ok", "OK"},
+        {"settings_cancel", "Annuler"},
         {"message_save_failed_title", "Enregistrement impossible"},
         {"message_save_failed", "L'image n'a pas pu \u00eatre enregistr\u00e9e sous ce nom :"},
         {"save_failure_permission", "Vous n'avez pas le droit d'\u00e9crire ici."},

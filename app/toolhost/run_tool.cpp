@@ -48,8 +48,23 @@ std::optional<ToolJob> MakeToolJob(ImageDocument& document) {
     return job;
 }
 
+namespace {
+
+// Gives the tool the values chosen for it; one it refuses keeps the tool's own. How the
+// session ended, if it did meanwhile.
+SessionStatus giveOptions(ToolSession& session, const OptionValues& options,
+                          const RunnerWait& wait) {
+    for (const OptionValue& option : options) {
+        if (!session.SetOption(option.name, option.value, wait)) return session.end();
+    }
+    return {};
+}
+
+}  // namespace
+
 RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::string_view label,
-                  ImageDocument& document, const RunHooks& hooks, const RunnerWait& wait) {
+                  ImageDocument& document, const RunHooks& hooks, const RunnerWait& wait,
+                  const OptionValues& options) {
     const DescribedTool* tool = registry.Find(label);
     show(hooks, 0);
     if (tool == nullptr) return {RunOutcome::ToolNotFound, {}};
@@ -59,8 +74,11 @@ RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::str
     setBusy(hooks, true);
     SessionStatus end = RunnerEnd{EndCause::CannotStart, 0};
     if (ToolSession* session = sessions.For(*tool)) {
-        end = session->Run(
-            *job, [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
+        end = giveOptions(*session, options, wait);
+        if (!end) {
+            end = session->Run(
+                *job, [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
+        }
     }
     if (end) {
         // Whatever the tool left half-written goes; the next run starts a new session.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "toolhost/option_values.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_session.h"
 #include "toolhost/tool_sessions.h"
@@ -48,7 +49,8 @@ struct RunReport {
 
 /// Runs the tool registered under exactly `label` over `document` in its session, in this
 /// order: progress 0 (whether or not the tool is found); stop if it is not found or no
-/// picture is open; busy on; initialize with the job; process; beforeResult; copy
+/// picture is open; busy on; `options` given to the tool with setToolOption (a value it
+/// refuses leaves its own); initialize with the job; process; beforeResult; copy
 /// targetBuffer back into workingImage; busy off; progress 100; redraw. A missing initialize or
 /// process is skipped and the rest still runs. Runs compound: targetBuffer already holds the last
 /// result. When the session ends before the tool has finished (crash, exit, Stop through
@@ -57,6 +59,7 @@ struct RunReport {
 /// preview not redrawn, and the next run starts a new session. Main thread only; not
 /// re-entrant.
 RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::string_view label,
-                  ImageDocument& document, const RunHooks& hooks = {}, const RunnerWait& wait = {});
+                  ImageDocument& document, const RunHooks& hooks = {}, const RunnerWait& wait = {},
+                  const OptionValues& options = {});
 
 }  // namespace tavrel

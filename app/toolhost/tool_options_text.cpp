@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "protocol/shown_text.h"
+#include "toolhost/option_range.h"
+
 namespace tavrel {
 namespace {
 
@@ -22,6 +25,17 @@ bool isOptionName(std::string_view name) {
     });
 }
 
+// The optional fields after the first four; later versions may add more after them.
+void readOptionalFields(const std::vector<std::string_view>& fields, ToolOptionInfo& option) {
+    if (fields.size() > 4) option.label = WithoutControlCharacters(std::string(fields[4]));
+    if (option.label.empty()) option.label = option.name;
+    if (fields.size() > 5) {
+        const std::optional<double> step = ReadOptionNumber(fields[5]);
+        if (step && *step > 0) option.step = std::string(fields[5]);
+    }
+    if (fields.size() > 6) option.logarithmic = fields[6] == "log";
+}
+
 }  // namespace
 
 std::vector<ToolOptionInfo> ParseToolOptions(std::string_view text) {
@@ -29,9 +43,11 @@ std::vector<ToolOptionInfo> ParseToolOptions(std::string_view text) {
     for (std::string_view line : split(text, '\n')) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         const std::vector<std::string_view> fields = split(line, '\t');
-        if (fields.size() != 4 || !isOptionName(fields[0])) continue;
-        options.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
-                           std::string(fields[3])});
+        if (fields.size() < 4 || !isOptionName(fields[0])) continue;
+        ToolOptionInfo option{std::string(fields[0]), std::string(fields[1]),
+                              std::string(fields[2]), std::string(fields[3])};
+        readOptionalFields(fields, option);
+        options.push_back(std::move(option));
     }
     return options;
 }

@@ -22,9 +22,10 @@ TEST_F(StartUpTest, ListsTheToolsAndShowsTheFirstOnesInformation) {
     const QComboBox* combo = window.comboTools();
     ASSERT_GE(combo->count(), 2) << "the Edge and Original tools are built beside the program";
     EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_TRUE(window.control(ButtonSettings)->isEnabled());
     const DescribedTool* first = app_.tools().Find(window.SelectedToolText());
     ASSERT_NE(first, nullptr);
+    // Settings only for a tool that has some.
+    EXPECT_EQ(window.control(ButtonSettings)->isEnabled(), Application::HasSettings(*first));
     EXPECT_EQ(labelText(app_, TextToolName), "Nom : " + first->name());
     EXPECT_EQ(labelText(app_, TextToolVersion), "Version : " + first->version());
     EXPECT_EQ(labelText(app_, TextToolAuthor), "Auteur : " + first->author());

@@ -1,5 +1,7 @@
-// The settings dialogs of the shipped Blur and Sharpen tools in the running program on the
-// offscreen platform: driven through their real widgets, their values reach the next run.
+// The settings dialog the program draws for the shipped Blur and Sharpen tools from the
+// options they describe, in the running program on the offscreen platform: driven through
+// its real widgets, its values reach the next run, the command-line program's runs with the
+// same values, and a later session of the program.
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +15,9 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -40,20 +44,32 @@ TestPicture asTestPicture(const Picture& picture) {
 // What the test saw of the dialog while it was up.
 struct SeenDialog {
     bool shown = false;
-    bool stopEnabled = false;
+    bool busy = true;
     QString title;
-    QString okText;
-    QString cancelText;
+    QStringList buttons;
     const QWindow* transientParent = nullptr;
     std::map<QString, double> fields;  // the values each field showed on opening
 };
 
+QPushButton* buttonOf(QDialog& dialog, const QString& text) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == text) return button;
+    }
+    return nullptr;
+}
+
 class SettingsWindowTest : public DocumentWindowFixture {
 protected:
     void SetUp() override {
-        // The dialogs open inside the test, which works their widgets.
+        // The values chosen are kept in a configuration folder of the test's own.
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         toolSessions_ = test::InProcessSessions();
         StartSized();
+    }
+    void TearDown() override {
+        qunsetenv("XDG_CONFIG_HOME");
+        DocumentWindowFixture::TearDown();
     }
 
     // Presses the settings button; once the dialog is up, records what it shows, lets
@@ -67,17 +83,20 @@ protected:
             if (dialog == nullptr || !dialog->isVisible()) return;
             poll.stop();
             seen.shown = true;
-            seen.stopEnabled = app_.mainWindow().control(ButtonStop)->isEnabled();
+            seen.busy = app_.busyIndicator().IsOn();
             seen.title = dialog->windowTitle();
             seen.transientParent = dialog->windowHandle()->transientParent();
             for (const QDoubleSpinBox* field : dialog->findChildren<QDoubleSpinBox*>()) {
                 seen.fields[field->objectName()] = field->value();
             }
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            seen.okText = buttons->button(QDialogButtonBox::Ok)->text();
-            seen.cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
+            for (const QPushButton* button :
+                 dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
+                seen.buttons << button->text();
+            }
             answer(*dialog);
-            buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            QPushButton* close = buttonOf(*dialog, accept ? "OK" : "Annuler");
+            ASSERT_NE(close, nullptr);
+            close->click();
         });
         poll.start();
         Post(ButtonSettings);
@@ -92,6 +111,8 @@ protected:
     }
 
     TestPicture Working() { return asTestPicture(app_.document().workingImage()); }
+
+    QTemporaryDir config_;
 };
 
 TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt) {
@@ -101,31 +122,37 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     const TestPicture opened = Working();
     ChooseTool("Blur");
 
-    // The slider and the field move together; OK stores the field's value.
+    // The slider and the field move together, the slider giving the small radii most of
+    // its length; OK stores the field's value.
     const SeenDialog seen = OpenSettings(
         [](QDialog& dialog) {
             auto* slider = dialog.findChild<QSlider*>("radius_slider");
             auto* field = dialog.findChild<QDoubleSpinBox*>("radius");
             ASSERT_TRUE(slider && field);
-            slider->setValue(420);
-            EXPECT_DOUBLE_EQ(field->value(), 4.2);
+            slider->setValue(slider->maximum());
+            EXPECT_DOUBLE_EQ(field->value(), 100);
+            slider->setValue((slider->minimum() + slider->maximum()) / 2);
+            EXPECT_DOUBLE_EQ(field->value(), 7.07);  // the middle of 0.5 to 100, as a ratio
+            const int before = slider->value();
             field->setValue(3.5);
-            EXPECT_EQ(slider->value(), 350);
+            EXPECT_LT(slider->value(), before);
         },
         true);
     ASSERT_TRUE(seen.shown);
-    EXPECT_TRUE(seen.stopEnabled);  // as during a run, the way out of a tool
-    EXPECT_FALSE(Enabled(ButtonStop));
+    EXPECT_FALSE(seen.busy) << "a choice being made is no running job";
     EXPECT_EQ(seen.title, QString::fromUtf8("R\u00e9glages de Blur"));
-    EXPECT_EQ(seen.okText, "OK");
-    EXPECT_EQ(seen.cancelText, "Annuler");
+    EXPECT_EQ(seen.buttons.size(), 3);
+    for (const char* text : {"R\u00e9initialiser", "OK", "Annuler"}) {
+        EXPECT_TRUE(seen.buttons.contains(QString::fromUtf8(text))) << text;
+    }
     EXPECT_EQ(seen.transientParent, app_.mainWindow().window().windowHandle());
     EXPECT_EQ(seen.fields, (std::map<QString, double>{{"radius", 2.0}}));
     Run();
     const TestPicture once = Working();
     EXPECT_TRUE(test::SamePicture(once, test::LiteralBlur(opened, 3.5)));
 
-    // The command-line program with the same value writes the same picture.
+    // The command-line program with the same value writes the same picture; it reads no
+    // remembered value (the one kept here would give the same picture, so run it without).
     const std::string written = PathInTestFolder("batch.png").toStdString();
     const std::string command = std::string("'") + TAVREL_TEST_BATCH_PROGRAM +
                                 "' --tool Blur --set radius=3.5 '" + ramp.toStdString() + "' -o '" +
@@ -141,6 +168,58 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     EXPECT_EQ(cancelled.fields, (std::map<QString, double>{{"radius", 3.5}}));
     Run();
     EXPECT_TRUE(test::SamePicture(Working(), test::LiteralBlur(once, 3.5)));
+
+    // Réinitialiser: the tool's default, kept with OK.
+    OpenSettings(
+        [](QDialog& dialog) {
+            SetField(dialog, "radius", 9);
+            QPushButton* reset = buttonOf(dialog, QString::fromUtf8("R\u00e9initialiser"));
+            ASSERT_NE(reset, nullptr);
+            reset->click();
+            EXPECT_DOUBLE_EQ(dialog.findChild<QDoubleSpinBox*>("radius")->value(), 2);
+        },
+        true);
+    const SeenDialog reset = OpenSettings([](QDialog&) {}, false);
+    EXPECT_EQ(reset.fields, (std::map<QString, double>{{"radius", 2.0}}));
+}
+
+// The values chosen with OK outlive the program: a later session runs the tool with them
+// and shows them; a kept value the tool no longer takes is dropped without a word.
+TEST_F(SettingsWindowTest, ChosenValuesAreKeptForTheNextSession) {
+    const QString ramp = WriteRampPicture("ramp.png", 60, 40);
+    ChooseTool("Blur");
+    OpenSettings([](QDialog& dialog) { SetField(dialog, "radius", 4.25); }, true);
+    ChooseTool("Sharpen");
+    OpenSettings([](QDialog& dialog) { SetField(dialog, "threshold", 7); }, true);
+    app_.Shutdown();
+    // A hand-edited value out of Sharpen's range.
+    QSettings kept(config_.path() + "/tavrel/tools.ini", QSettings::IniFormat);
+    ASSERT_TRUE(kept.childGroups().contains("options"));
+    kept.beginGroup("options");
+    for (const QString& tool : kept.childGroups()) {
+        if (tool.startsWith("Sharpen")) kept.setValue(tool + "/amount", "9000");
+    }
+    kept.endGroup();
+    kept.sync();
+
+    Application later;
+    later.StartUp({.programFolder = QStringLiteral(TAVREL_TEST_PROGRAM_FOLDER),
+                   .showSplash = false,
+                   .showMainWindow = false,
+                   .runnerProgram = TAVREL_TEST_RUNNER_PROGRAM,
+                   .toolSessions = toolSessions_});
+    ASSERT_EQ(later.document().OpenPicture(*LoadPictureFile(ramp.toStdString()).picture,
+                                           ramp.toStdString()),
+              OpenOutcome::Opened);
+    const TestPicture opened = asTestPicture(later.document().workingImage());
+    later.RunTool("Blur");
+    EXPECT_TRUE(test::SamePicture(asTestPicture(later.document().workingImage()),
+                                  test::LiteralBlur(opened, 4.25)));
+    const TestPicture blurred = asTestPicture(later.document().workingImage());
+    later.RunTool("Sharpen");
+    EXPECT_TRUE(test::SamePicture(asTestPicture(later.document().workingImage()),
+                                  test::LiteralSharpen(blurred, 100, 1, 7)));
+    later.Shutdown();
 }
 
 TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
@@ -156,6 +235,7 @@ TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
     EXPECT_EQ(cancelled.fields,
               (std::map<QString, double>{{"amount", 100}, {"radius", 1}, {"threshold", 0}}));
     EXPECT_EQ(cancelled.title, QString::fromUtf8("R\u00e9glages de Sharpen"));
+    EXPECT_EQ(cancelled.fields.size(), 3u);
     Run();
     const TestPicture once = Working();
     EXPECT_TRUE(test::SamePicture(once, test::LiteralSharpen(opened, 100, 1, 0)));

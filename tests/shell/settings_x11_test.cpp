@@ -1,6 +1,6 @@
-// The built program on a real X server without a window manager: the Blur tool's settings
-// dialog comes up owned by and centred over the main window, which takes no input until
-// the dialog is closed.
+// The built program on a real X server without a window manager: the settings dialog the
+// program draws for Blur comes up owned by and centred over the main window, which takes no
+// input until the dialog is closed.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
     XSession session_{kScreenWidth, kScreenHeight};
 };
 
-TEST_F(SettingsX11, DialogIsCentredOverTheDisabledMainWindow) {
+TEST_F(SettingsX11, DialogIsCentredOverTheMainWindowWhichTakesNoInput) {
     ASSERT_TRUE(session_.ok()) << "Xvfb could not be started";
     const fs::path programFolder = fs::path(TAVREL_TEST_PROGRAM).parent_path();
     ToolRegistry registry;

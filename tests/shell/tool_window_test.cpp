@@ -137,17 +137,19 @@ TEST_F(ToolWindowTest, ListsToolsInDiscoveryOrderAndDescribesTheChosenOne) {
     for (int i = 0; i < combo->count(); ++i) listed << combo->itemText(i);
     EXPECT_EQ(listed, kListedLabels);
     EXPECT_EQ(combo->currentIndex(), 0);
-    EXPECT_TRUE(Enabled(ButtonSettings));
+    EXPECT_FALSE(Enabled(ButtonSettings));  // Edge has nothing to set
     EXPECT_FALSE(Enabled(ButtonStop));
     EXPECT_EQ(LabelText(TextToolName), "Nom : Edge");
     EXPECT_EQ(LabelText(TextToolVersion), "Version : 1.0");
     EXPECT_EQ(LabelText(TextToolAuthor), "Auteur : Morvane");
 
     ChooseTool(kRecorder);
+    EXPECT_FALSE(Enabled(ButtonSettings));
     EXPECT_EQ(LabelText(TextToolName), "Nom : Recorder tool");
     EXPECT_EQ(LabelText(TextToolVersion), "Version : 2.5");
     EXPECT_EQ(LabelText(TextToolAuthor), "Auteur : Lab\u00e9 \u20ac");
-    ChooseTool(kSettings);  // a tool without texts shows nothing after " : "
+    ChooseTool(kSettings);                 // a tool without texts shows nothing after " : "
+    EXPECT_TRUE(Enabled(ButtonSettings));  // its own openSettings
     EXPECT_EQ(LabelText(TextToolName), "Nom : ");
     EXPECT_EQ(LabelText(TextToolAuthor), "Auteur : ");
     ChooseTool(kTwinA);  // either "Twin" is the later library

@@ -20,11 +20,13 @@ struct FilterTool {
     const char* options;  // the getToolOptions text, null without options
 };
 const FilterTool kFilterTools[] = {
-    {TAVREL_BLUR_LIBRARY, "Blur", "radius\t2\t0.5\t100\n"},
+    {TAVREL_BLUR_LIBRARY, "Blur", "radius\t2\t0.5\t100\tRayon (pixels)\t0.01\tlog\n"},
     {TAVREL_GREY_LIBRARY, "Grey", nullptr},
     {TAVREL_INVERT_LIBRARY, "Invert", nullptr},
     {TAVREL_SHARPEN_LIBRARY, "Sharpen",
-     "amount\t100\t0\t500\nradius\t1\t0.5\t50\nthreshold\t0\t0\t255\n"},
+     "amount\t100\t0\t500\tQuantit\u00e9 (%)\t1\tlinear\n"
+     "radius\t1\t0.5\t50\tRayon (pixels)\t0.01\tlog\n"
+     "threshold\t0\t0\t255\tSeuil\t1\tlinear\n"},
 };
 
 TEST(FilterToolsTest, ExportTheContractTheirTextsAndTheirOptions) {
@@ -40,7 +42,8 @@ TEST(FilterToolsTest, ExportTheContractTheirTextsAndTheirOptions) {
         EXPECT_EQ(library.Text("getToolVersion"), "1.0");
         EXPECT_EQ(library.Text("getToolAuthor"), "Morvane");
         const bool hasOptions = tool.options != nullptr;
-        EXPECT_EQ(library.Find("openSettings") != nullptr, hasOptions) << tool.label;
+        // The program draws their settings from the options: no window code of their own.
+        EXPECT_EQ(library.Find("openSettings"), nullptr) << tool.label;
         EXPECT_EQ(library.Find("setToolOption") != nullptr, hasOptions) << tool.label;
         ASSERT_EQ(library.Find("getToolOptions") != nullptr, hasOptions) << tool.label;
         if (hasOptions) {
@@ -73,7 +76,6 @@ TEST(FilterToolsTest, GiveTheLiteralResultWithTheirDefaults) {
 }
 
 using SetOptionFn = std::int32_t(TAVREL_CALL*)(const char*, const char*);
-using OpenSettingsExport = std::int32_t(TAVREL_CALL*)(void*);
 
 TEST(FilterToolsTest, SetToolOptionTakesNumbersInRangeAndRefusesTheRestUnchanged) {
     const ToolLibrary blur(TAVREL_BLUR_LIBRARY);
@@ -101,15 +103,6 @@ TEST(FilterToolsTest, SetToolOptionTakesNumbersInRangeAndRefusesTheRestUnchanged
     // Only the last value taken, 3.5, counts.
     const TestPicture input = PhotoLikePicture(90, 70, 4);
     TestPicture picture = input;
-    blur.Run(picture, picture, nullptr);
-    EXPECT_TRUE(SamePicture(picture, LiteralBlur(input, 3.5)));
-
-    // Without a QApplication there is no dialog: openSettings returns at once and changes
-    // nothing, as in a program without a window.
-    const auto openSettings = reinterpret_cast<OpenSettingsExport>(blur.Find("openSettings"));
-    ASSERT_NE(openSettings, nullptr);
-    EXPECT_EQ(openSettings(nullptr), 0);
-    picture = input;
     blur.Run(picture, picture, nullptr);
     EXPECT_TRUE(SamePicture(picture, LiteralBlur(input, 3.5)));
 }

@@ -1,11 +1,10 @@
-// Tavrel_Blur: the tool frame plus a Gaussian blur of a radius set in its settings dialog
-// or through setToolOption. The blur is defined exactly in gaussian_blur.h.
+// Tavrel_Blur: the tool frame plus a Gaussian blur of a radius set through setToolOption
+// (the program's settings dialog calls it). The blur is defined exactly in gaussian_blur.h.
 #include <array>
 #include <span>
 
 #include "available_cores.h"
 #include "gaussian_blur.h"
-#include "settings_dialog.h"
 #include "tavrel_tool.h"
 #include "tool_frame.h"
 #include "tool_options.h"
@@ -19,7 +18,8 @@ std::array<tavrel::ToolOption, 1> options{{
      .defaultValue = 2,
      .minimum = tavrel::kMinSigma,
      .maximum = tavrel::kMaxSigma,
-     .decimals = 2},
+     .decimals = 2,
+     .logarithmic = true},
 }};
 
 }  // namespace
@@ -35,9 +35,4 @@ std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
     return tavrel::RunGaussianFilter(tavrel::CurrentJob(), tavrel::OptionValue(options, "radius"),
                                      tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
-}
-
-extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void* mainWindow) {
-    tavrel::OpenSettingsDialog(mainWindow, "Réglages de Blur", options);
-    return 0;
 }

@@ -27,10 +27,12 @@
  * --------------------------------------------------------------------------------
  * 1. After loading the library: getToolLabel, once.
  * 2. When the tool is shown in the list: getToolName, getToolVersion, getToolAuthor.
- * 3. For every run: initialize with the job, then process.
- * 4. When the user asks for the tool's settings: openSettings, if exported.
- * 5. A program without a window (tavrel-batch) may instead call getToolOptions and
- *    setToolOption, if exported, before a run; never while process runs.
+ * 3. For every run: setToolOption for each option value the user chose, if exported;
+ *    then initialize with the job, then process.
+ * 4. When the user asks for the tool's settings: getToolOptions (the program's dialog),
+ *    else openSettings, if exported.
+ * 5. A program without a window (tavrel-batch) calls getToolOptions and setToolOption,
+ *    if exported, before a run; never while process runs.
  * 6. At program end the library is unloaded.
  * A missing export is simply not called.
  *
@@ -45,20 +47,24 @@
  *
  * Settings
  * --------
- * A tool's settings live in the tool's own memory for as long as it is loaded; the
- * program stores nothing and the tool should write nothing either. A tool with settings
- * exports openSettings, which shows a modal dialog over the program's main window and
- * returns when it is closed, and, from version 2, getToolOptions and setToolOption, so
- * that the command-line program can set the same values the dialog sets.
+ * A tool's settings live in the tool's own memory for as long as it is loaded; the tool
+ * should write nothing. A tool with numeric settings exports getToolOptions and
+ * setToolOption (version 2): the program draws the settings dialog itself from the option
+ * list (version 3: with each option's label, step and scale), remembers the values chosen
+ * there for the user, and sets them with setToolOption before the tool runs; the
+ * command-line program sets the same options from its command line. Such a tool needs no
+ * window code at all.
  *
- * For its dialog a tool may use the Qt 6 Widgets library (the program has it loaded and
- * runs a QApplication on the thread that calls openSettings; check
- * QApplication::instance() and return at once without one, as in a program without a
- * window). Make the main window the dialog's transient parent: QWidget::find() on the
- * handle finds it when the tool runs inside the program; otherwise QWindow::fromWinId()
- * gives a stand-in. A tool that does not use Qt may use the window system directly, but
- * must then run its own modal loop and return only when its window is closed. Either way
- * it must not start a second QApplication or event loop thread.
+ * A tool whose settings are not numbers exports openSettings instead, which shows a modal
+ * dialog over the program's main window and returns when it is closed. For its dialog a
+ * tool may use the Qt 6 Widgets library (the program has it loaded and runs a QApplication
+ * on the thread that calls openSettings; check QApplication::instance() and return at once
+ * without one, as in a program without a window). Make the main window the dialog's
+ * transient parent: QWidget::find() on the handle finds it when the tool runs inside the
+ * program; otherwise QWindow::fromWinId() gives a stand-in. A tool that does not use Qt may
+ * use the window system directly, but must then run its own modal loop and return only
+ * when its window is closed. Either way it must not start a second QApplication or event
+ * loop thread. A tool that exports both is shown the program's dialog.
  *
  * Contract versions
  * -----------------
@@ -66,6 +72,9 @@
  * 2  The optional getToolOptions and setToolOption, for setting options without a
  *    window. A program of version 1 never calls them; a program of version 2 runs tools
  *    without them exactly as version 1 does.
+ * 3  Three optional fields after the four of each getToolOptions line (label, step,
+ *    scale), from which the program draws the settings dialog. A version-2 line is still
+ *    read: its dialog shows the option's name and an even slider.
  * Later versions only add optional exports that the program looks up by name; no
  * signature below ever changes.
  */
@@ -142,8 +151,9 @@ typedef int32_t(TAVREL_CALL* ProcessFn)(void);
 
 /*
  * openSettings (optional): shows the tool's own settings, owned by the program's main
- * window (an X11 window id, HWND or NSView pointer). The program disables its main window
- * until this returns. The result is ignored.
+ * window (an X11 window id, HWND or NSView pointer). The main window takes no input until
+ * this returns, but for the user's Stop, which ends the tool's process. The result is
+ * ignored.
  */
 typedef int32_t(TAVREL_CALL* OpenSettingsFn)(void* mainWindow);
 
@@ -151,13 +161,19 @@ typedef int32_t(TAVREL_CALL* OpenSettingsFn)(void* mainWindow);
  * getToolOptions (optional, version 2): describes the options setToolOption takes, one
  * line per option, each line ending in a line feed:
  *
- *     name TAB default TAB minimum TAB maximum LF
+ *     name TAB default TAB minimum TAB maximum [TAB label [TAB step [TAB scale]]] LF
  *
- * name is made of ASCII letters, digits and '_'; the three numbers are decimal with a
- * '.' as the decimal point, whatever the locale. An option takes every number from
- * minimum to maximum inclusive. Example, a blur with one option:
+ * name is made of ASCII letters, digits and '_'; the numbers are decimal with a '.' as
+ * the decimal point, whatever the locale. An option takes every number from minimum to
+ * maximum inclusive. From version 3, optionally: label, the dialog's text for the option
+ * (UTF-8, no TAB or LF; shown cleaned like every tool text; the name when empty); step,
+ * the smallest change worth making, a number above zero (the dialog shows values to its
+ * last digit; when absent, to the last digit of the three numbers); scale, "linear" or
+ * "log" (a slider that gives small values as much room as large ones; for a minimum above
+ * zero only). A field that is empty or makes no sense gets its fallback. Example, a blur
+ * with one option:
  *
- *     "radius\t2\t0.5\t100\n"
+ *     "radius\t2\t0.5\t100\tRayon (pixels)\t0.01\tlog\n"
  *
  * The text is a text result like the others (see above); the empty text means no option.
  */

@@ -55,7 +55,9 @@ std::string ToolOptionsText(std::span<const ToolOption> options) {
     std::string text;
     for (const ToolOption& option : options) {
         text += std::string(option.name) + '\t' + NumberText(option.defaultValue) + '\t' +
-                NumberText(option.minimum) + '\t' + NumberText(option.maximum) + '\n';
+                NumberText(option.minimum) + '\t' + NumberText(option.maximum) + '\t' +
+                std::string(option.caption) + '\t' + NumberText(std::pow(10.0, -option.decimals)) +
+                '\t' + (option.logarithmic ? "log" : "linear") + '\n';
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// tool_options.h — the numeric options of a tool with settings, shared by its settings
-// dialog and by the setToolOption export, so both reach the same stored values.
+// tool_options.h — the numeric options of a tool with settings, described by its
+// getToolOptions export (from which the program draws the settings dialog) and set by its
+// setToolOption export.
 //
 // A tool with options links tavrel_tool_options (whole, like the frame) and supplies
 //
@@ -26,7 +27,8 @@ struct ToolOption {
     double defaultValue = 0;
     double minimum = 0;
     double maximum = 0;
-    int decimals = 0;  ///< digits the dialog shows after the decimal point
+    int decimals = 0;          ///< digits the dialog shows after the decimal point
+    bool logarithmic = false;  ///< the dialog's slider gives small values as much room
     double value = defaultValue;
 };
 
@@ -54,8 +56,9 @@ std::span<ToolOption> ToolOptions() noexcept;
 /// was set; the option is left as it was otherwise.
 bool SetToolOption(std::span<ToolOption> options, std::string_view name, double value) noexcept;
 
-/// The getToolOptions text: "name\tdefault\tminimum\tmaximum\n" per option, the numbers
-/// in the shortest form that reads back to the same double.
+/// The getToolOptions text: "name\tdefault\tminimum\tmaximum\tcaption\tstep\tscale\n" per
+/// option, the numbers in the shortest form that reads back to the same double, the step
+/// the last digit shown, the scale "log" or "linear".
 [[nodiscard]] std::string ToolOptionsText(std::span<const ToolOption> options);
 
 }  // namespace tavrel

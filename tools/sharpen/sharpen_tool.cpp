@@ -1,11 +1,10 @@
 // Tavrel_Sharpen: the tool frame plus an unsharp mask whose amount, radius and threshold
-// are set in its settings dialog or through setToolOption. The mask is defined exactly in
-// unsharp_mask.h.
+// are set through setToolOption (the program's settings dialog calls it). The mask is defined
+// exactly in unsharp_mask.h.
 #include <array>
 #include <span>
 
 #include "available_cores.h"
-#include "settings_dialog.h"
 #include "tavrel_tool.h"
 #include "tool_frame.h"
 #include "tool_options.h"
@@ -26,7 +25,8 @@ std::array<tavrel::ToolOption, 3> options{{
      .defaultValue = 1,
      .minimum = tavrel::kMinSigma,
      .maximum = tavrel::kMaxSharpenRadius,
-     .decimals = 2},
+     .decimals = 2,
+     .logarithmic = true},
     {.name = "threshold",
      .caption = "Seuil",
      .defaultValue = 0,
@@ -51,9 +51,4 @@ extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {
                                            .threshold = tavrel::OptionValue(options, "threshold")};
     return tavrel::RunUnsharpMask(tavrel::CurrentJob(), mask,
                                   tavrel::WorkSettings{.threadCount = tavrel::AvailableCores()});
-}
-
-extern "C" TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void* mainWindow) {
-    tavrel::OpenSettingsDialog(mainWindow, "Réglages de Sharpen", options);
-    return 0;
 }
