@@ -36,6 +36,7 @@ enum class Kind : std::uint32_t {
     Run = 2,           ///< RunRequest with the two buffers' descriptors; replies: Progress*, Done
     SetOption = 3,     ///< OptionRequest; reply: OptionTaken
     OpenSettings = 4,  ///< SettingsRequest; reply: SettingsClosed
+    AskMargin = 5,     ///< Header; reply: MarginReply
     // runner -> program
     Texts = 101,
     Progress = 102,
@@ -43,6 +44,7 @@ enum class Kind : std::uint32_t {
     OptionTaken = 104,
     SettingsClosed = 105,
     CannotLoad = 106,  ///< Header, unasked, before the runner ends: its library did not load
+    Margin = 107,
 };
 
 /// What the library exports, for the program's decisions (Texts::exports).
@@ -52,6 +54,7 @@ enum Export : std::uint32_t {
     kHasProcess = 1u << 2,
     kHasSettings = 1u << 3,
     kHasOptions = 1u << 4,
+    kHasMargin = 1u << 5,
 };
 
 /// A request's number; the runner's unasked-for CannotLoad carries none (0).
@@ -113,6 +116,13 @@ struct OptionTaken {
     std::int32_t taken = 0;  ///< 1 taken, 0 refused
 };
 static_assert(sizeof(OptionTaken) == 12);
+
+struct MarginReply {
+    Kind kind = Kind::Margin;
+    RequestId request = 0;
+    std::int32_t margin = -1;  ///< the tool's reach in pixels; -1: it does not say
+};
+static_assert(sizeof(MarginReply) == 12);
 
 static_assert(sizeof(OptionRequest) <= kMaxRequestBytes && sizeof(RunRequest) <= kMaxRequestBytes);
 

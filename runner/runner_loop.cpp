@@ -54,7 +54,8 @@ bool sendTexts(int socket, RequestId request, const ToolLibrary& library) {
     header.exports =
         (library.isTool() ? kHasLabel : 0u) | (library.hasSettings() ? kHasSettings : 0u) |
         (library.hasOptions() ? kHasOptions : 0u) |
-        (library.hasInitialize() ? kHasInitialize : 0u) | (library.hasProcess() ? kHasProcess : 0u);
+        (library.hasInitialize() ? kHasInitialize : 0u) |
+        (library.hasProcess() ? kHasProcess : 0u) | (library.hasMargin() ? kHasMargin : 0u);
     std::string packet(sizeof header, '\0');
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string text = texts[i].substr(0, kMaxTextBytes);
@@ -143,6 +144,9 @@ int Serve(int socket, const ToolLibrary& library,
                 const bool taken = library.SetOption(request.name, request.value);
                 answered = SendMessage(
                     socket, OptionTaken{.request = request.request, .taken = taken ? 1 : 0});
+            } else if (header.kind == Kind::AskMargin && size == sizeof header) {
+                answered = SendMessage(
+                    socket, MarginReply{.request = header.request, .margin = library.Margin()});
             } else if (header.kind == Kind::OpenSettings && size == sizeof(SettingsRequest)) {
                 SettingsRequest request;
                 std::memcpy(&request, buffer.data(), sizeof request);

@@ -11,7 +11,7 @@ namespace tavrel {
 /// options as the tool wrote them, and which optional exports it has.
 struct ToolDescription {
     std::string label, name, version, author, options;
-    bool isTool = false, hasSettings = false, hasOptions = false;
+    bool isTool = false, hasSettings = false, hasOptions = false, hasMargin = false;
 };
 
 /// A library of the tools folder, never loaded in the program: its file and its runner's
@@ -29,6 +29,8 @@ public:
     [[nodiscard]] bool hasSettings() const { return description_.hasSettings; }
     /// Whether the library has the optional getToolOptions and setToolOption exports.
     [[nodiscard]] bool hasOptions() const { return description_.hasOptions; }
+    /// Whether the tool tells its reach (getToolMargin), for previewing it on a part.
+    [[nodiscard]] bool hasMargin() const { return description_.hasMargin; }
 
     /// The tool's texts; empty when it does not export them.
     [[nodiscard]] const std::string& label() const { return description_.label; }

@@ -62,7 +62,8 @@ std::optional<ToolDescription> parseTexts(const std::byte* packet, long size) {
                            .options = std::move(texts[4]),
                            .isTool = (header.exports & runner::kHasLabel) != 0,
                            .hasSettings = (header.exports & runner::kHasSettings) != 0,
-                           .hasOptions = (header.exports & runner::kHasOptions) != 0};
+                           .hasOptions = (header.exports & runner::kHasOptions) != 0,
+                           .hasMargin = (header.exports & runner::kHasMargin) != 0};
 }
 
 runner::RunRequest requestFor(const ToolJob& job, runner::RequestId id) {
@@ -350,6 +351,22 @@ std::optional<bool> ToolRunner::SetOption(const std::string& name, const std::st
         return std::nullopt;
     }
     return taken.taken == 1;
+}
+
+std::optional<int> ToolRunner::Margin(const RunnerWait& wait) {
+    if (end_) return std::nullopt;
+    const runner::RequestId id = begin(wait);
+    if (!runner::SendMessage(socket_.get(), runner::Header{runner::Kind::AskMargin, id})) {
+        reap(EndCause::BrokenReply);
+        return std::nullopt;
+    }
+    if (!awaitPacket(wait)) return std::nullopt;
+    runner::MarginReply reply;
+    if (!readAs(packet_.get(), packetSize_, runner::Kind::Margin, reply)) {
+        kill(EndCause::BrokenReply);
+        return std::nullopt;
+    }
+    return reply.margin < 0 ? -1 : reply.margin;
 }
 
 SessionStatus ToolRunner::OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) {

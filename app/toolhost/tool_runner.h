@@ -48,6 +48,7 @@ public:
                       const RunnerWait& wait) override;
     [[nodiscard]] std::optional<bool> SetOption(const std::string& name, const std::string& value,
                                                 const RunnerWait& wait) override;
+    [[nodiscard]] std::optional<int> Margin(const RunnerWait& wait) override;
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override;
     [[nodiscard]] SessionStatus end() const override { return end_; }
 

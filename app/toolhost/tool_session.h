@@ -76,6 +76,10 @@ public:
                                                         const std::string& value,
                                                         const RunnerWait& wait) = 0;
 
+    /// getToolMargin: the tool's reach in pixels with its options as set, -1 when it does
+    /// not say; nothing when the session ended (end() tells how).
+    [[nodiscard]] virtual std::optional<int> Margin(const RunnerWait& wait) = 0;
+
     /// openSettings with the main window's native handle; returns when the tool's settings
     /// are closed or the session ended.
     virtual SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) = 0;

@@ -34,7 +34,8 @@ ToolLibrary::ToolLibrary(std::filesystem::path path, SharedLibrary library)
       process_(lookUp<ProcessFn>(*library_, "process")),
       openSettings_(lookUp<OpenSettingsFn>(*library_, "openSettings")),
       getToolOptions_(lookUp<GetToolOptionsFn>(*library_, "getToolOptions")),
-      setToolOption_(lookUp<SetToolOptionFn>(*library_, "setToolOption")) {}
+      setToolOption_(lookUp<SetToolOptionFn>(*library_, "setToolOption")),
+      getToolMargin_(lookUp<GetToolMarginFn>(*library_, "getToolMargin")) {}
 
 std::string ToolLibrary::text(GetToolTextFn export_) {
     if (export_ == nullptr) return {};
@@ -75,6 +76,12 @@ bool ToolLibrary::SetOption(const std::string& name, const std::string& value) c
     return setToolOption_(name.c_str(), value.c_str()) == 0;
 }
 
+std::int32_t ToolLibrary::Margin() const {
+    if (getToolMargin_ == nullptr) return -1;
+    const std::int32_t margin = getToolMargin_();
+    return margin < 0 ? -1 : margin;
+}
+
 void ToolLibrary::Unload() {
     getToolLabel_ = getToolName_ = getToolVersion_ = getToolAuthor_ = nullptr;
     initialize_ = nullptr;
@@ -82,6 +89,7 @@ void ToolLibrary::Unload() {
     openSettings_ = nullptr;
     getToolOptions_ = nullptr;
     setToolOption_ = nullptr;
+    getToolMargin_ = nullptr;
     if (library_) library_->Unload();
 }
 

@@ -32,6 +32,7 @@ public:
     [[nodiscard]] bool hasOptions() const {
         return getToolOptions_ != nullptr && setToolOption_ != nullptr;
     }
+    [[nodiscard]] bool hasMargin() const { return getToolMargin_ != nullptr; }
 
     /// The tool's texts in UTF-8, without control characters; empty when not exported or
     /// null.
@@ -54,6 +55,9 @@ public:
     /// Calls setToolOption(name, value). Returns whether the tool took the value; false
     /// without the exports.
     bool SetOption(const std::string& name, const std::string& value) const;
+    /// getToolMargin: the tool's reach in pixels with its options as set; -1 when it does
+    /// not say (no export, or a negative answer).
+    [[nodiscard]] std::int32_t Margin() const;
 
     /// Unloads the library; every export is skipped afterwards.
     void Unload();
@@ -73,6 +77,7 @@ private:
     OpenSettingsFn openSettings_ = nullptr;
     GetToolOptionsFn getToolOptions_ = nullptr;
     SetToolOptionFn setToolOption_ = nullptr;
+    GetToolMarginFn getToolMargin_ = nullptr;
 };
 
 }  // namespace tavrel

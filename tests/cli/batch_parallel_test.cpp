@@ -56,6 +56,7 @@ public:
                                   const RunnerWait& wait) override {
         return session_->SetOption(name, value, wait);
     }
+    std::optional<int> Margin(const RunnerWait& wait) override { return session_->Margin(wait); }
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override {
         return session_->OpenSettings(mainWindow, wait);
     }

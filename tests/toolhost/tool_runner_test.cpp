@@ -143,6 +143,26 @@ TEST(ToolRunnerTest, ShippedToolsGiveTheSameBytesAndProgressAsInsideTheProgram) 
     }
 }
 
+// The reach a tool tells, with its options as set: the Blur's grows with its radius; a tool
+// that does not say has none.
+TEST(ToolRunnerTest, AToolTellsItsReachForTheOptionsSet) {
+    const fs::path tools = fs::path(TAVREL_PROGRAM_FOLDER) / "tools";
+    std::unique_ptr<ToolRunner> blur =
+        ToolRunner::Start(TAVREL_RUNNER_PROGRAM, tools / "Tavrel_Blur.so");
+    ASSERT_NE(blur, nullptr);
+    const std::optional<ToolDescription> described = blur->Describe({});
+    ASSERT_TRUE(described);
+    EXPECT_TRUE(described->hasMargin);
+    EXPECT_EQ(blur->Margin({}), 6);  // radius 2 by default
+    ASSERT_EQ(blur->SetOption("radius", "2.5", {}), true);
+    EXPECT_EQ(blur->Margin({}), 7);
+    std::unique_ptr<ToolRunner> edge =
+        ToolRunner::Start(TAVREL_RUNNER_PROGRAM, tools / "Tavrel_Edge.so");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_FALSE(edge->Describe({})->hasMargin);
+    EXPECT_EQ(edge->Margin({}), -1);
+}
+
 class MisbehavingToolTest : public ::testing::Test {
 protected:
     void SetUp() override {

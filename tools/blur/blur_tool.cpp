@@ -1,6 +1,7 @@
 // Tavrel_Blur: the tool frame plus a Gaussian blur of a radius set through setToolOption
 // (the program's settings dialog calls it). The blur is defined exactly in gaussian_blur.h.
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "available_cores.h"
@@ -30,6 +31,11 @@ tavrel::ToolTexts tavrel::DescribeTool() noexcept {
 
 std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
     return options;
+}
+
+// The kernel is cut at floor(3 * sigma) pixels each way (gaussian_blur.h).
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL getToolMargin(void) {
+    return static_cast<int32_t>(std::floor(3 * tavrel::OptionValue(options, "radius")));
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {

@@ -74,7 +74,9 @@
  *    without them exactly as version 1 does.
  * 3  Three optional fields after the four of each getToolOptions line (label, step,
  *    scale), from which the program draws the settings dialog. A version-2 line is still
- *    read: its dialog shows the option's name and an even slider.
+ *    read: its dialog shows the option's name and an even slider. The optional
+ *    getToolMargin, which lets the program preview a tool on the part of the picture in
+ *    view while its settings dialog is open.
  * Later versions only add optional exports that the program looks up by name; no
  * signature below ever changes.
  */
@@ -187,6 +189,16 @@ typedef const char*(TAVREL_CALL* GetToolOptionsFn)(void);
  */
 typedef int32_t(TAVREL_CALL* SetToolOptionFn)(const char* name, const char* value);
 
+/*
+ * getToolMargin (optional, version 3): with the options as they are set now, the reach
+ * of the tool: the result at a pixel depends only on the source pixels at most this many
+ * pixels away from it across and down (and on where the picture's edges are). The program
+ * then previews the tool on the part of the picture in view, widened by the margin; a
+ * tool without the export, or one that answers a negative number, is previewed on the
+ * whole picture. Never called while process runs.
+ */
+typedef int32_t(TAVREL_CALL* GetToolMarginFn)(void);
+
 /* The exports themselves, for tool authors. */
 TAVREL_EXPORT const char* TAVREL_CALL getToolLabel(void);
 TAVREL_EXPORT const char* TAVREL_CALL getToolName(void);
@@ -200,7 +212,8 @@ TAVREL_EXPORT int32_t TAVREL_CALL process(void);
 /* The optional exports; declare those your tool has in your own source:
  * TAVREL_EXPORT int32_t TAVREL_CALL openSettings(void *mainWindow);
  * TAVREL_EXPORT const char *TAVREL_CALL getToolOptions(void);
- * TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char *name, const char *value); */
+ * TAVREL_EXPORT int32_t TAVREL_CALL setToolOption(const char *name, const char *value);
+ * TAVREL_EXPORT int32_t TAVREL_CALL getToolMargin(void); */
 
 #ifdef __cplusplus
 }

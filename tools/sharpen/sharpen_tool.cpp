@@ -2,6 +2,7 @@
 // are set through setToolOption (the program's settings dialog calls it). The mask is defined
 // exactly in unsharp_mask.h.
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "available_cores.h"
@@ -43,6 +44,11 @@ tavrel::ToolTexts tavrel::DescribeTool() noexcept {
 
 std::span<tavrel::ToolOption> tavrel::ToolOptions() noexcept {
     return options;
+}
+
+// The mask's blur reaches floor(3 * radius) pixels each way (gaussian_blur.h).
+extern "C" TAVREL_EXPORT int32_t TAVREL_CALL getToolMargin(void) {
+    return static_cast<int32_t>(std::floor(3 * tavrel::OptionValue(options, "radius")));
 }
 
 extern "C" TAVREL_EXPORT int32_t TAVREL_CALL process(void) {

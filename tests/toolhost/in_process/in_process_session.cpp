@@ -22,7 +22,13 @@ std::optional<ToolDescription> InProcessSession::Describe(const RunnerWait&) {
                            .options = library_->optionsText(),
                            .isTool = library_->isTool(),
                            .hasSettings = library_->hasSettings(),
-                           .hasOptions = library_->hasOptions()};
+                           .hasOptions = library_->hasOptions(),
+                           .hasMargin = library_->hasMargin()};
+}
+
+std::optional<int> InProcessSession::Margin(const RunnerWait&) {
+    if (!library_) return std::nullopt;
+    return library_->Margin();
 }
 
 SessionStatus InProcessSession::Run(const ToolJob& job,

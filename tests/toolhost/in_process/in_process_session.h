@@ -29,6 +29,7 @@ public:
     [[nodiscard]] std::optional<bool> SetOption(const std::string& name, const std::string& value,
                                                 const RunnerWait& wait) override;
     /// Hands the tool the handle as a pointer, as a runner does.
+    [[nodiscard]] std::optional<int> Margin(const RunnerWait& wait) override;
     SessionStatus OpenSettings(std::uint64_t mainWindow, const RunnerWait& wait) override;
     [[nodiscard]] SessionStatus end() const override;
 
