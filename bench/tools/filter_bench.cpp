@@ -109,10 +109,10 @@ void OpenCvUnsharpMask(benchmark::State& state) {
     });
 }
 
-// 24 megapixels, 1 and 2 threads, sigma 1, 2 (Blur's default) and 5.
+// 24 megapixels, 1 and 2 threads, sigma 1, 2 (Blur's default), 5 and 20.
 void Cases(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"Mpx", "threads", "sigma100"});
-    for (const std::int64_t sigma : {100, 200, 500}) {
+    for (const std::int64_t sigma : {100, 200, 500, 2000}) {
         for (const std::int64_t threads : {1, 2}) {
             benchmark->Args({24, threads, sigma});
         }
