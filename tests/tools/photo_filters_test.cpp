@@ -344,34 +344,33 @@ TEST(PhotoFiltersTest, TheIntegerKernelsOfEveryProcessorGiveThePortableValues) {
         const auto radius = static_cast<std::int32_t>(weights.size()) - 1;
         for (const bool saturated : {false, true}) {
             for (const std::int64_t n : {4, 28, 64, 132, 1000}) {
-                std::vector<std::uint8_t> line(static_cast<std::size_t>(n + 8 * radius));
-                for (std::uint8_t& byte : line) {
-                    byte = saturated ? 255 : static_cast<std::uint8_t>(random());
+                // Rows of bytes, each with the radius' pixels either side.
+                const std::int64_t padded = n + 8 * radius;
+                std::vector<std::vector<std::uint8_t>> ring(
+                    2 * radius + 1, std::vector<std::uint8_t>(static_cast<std::size_t>(padded)));
+                std::vector<const std::uint8_t*> rows;
+                for (auto& row : ring) {
+                    for (std::uint8_t& byte : row) {
+                        byte = saturated ? 255 : static_cast<std::uint8_t>(random());
+                    }
+                    rows.push_back(row.data());
                 }
-                std::vector<std::vector<std::uint32_t>> along(
-                    2, std::vector<std::uint32_t>(static_cast<std::size_t>(n)));
-                PortableIntegerBlurKernels().blurAlongRow(line.data() + 4 * radius, along[0].data(),
-                                                          n, weights.data(), radius);
-                Avx2IntegerBlurKernels().blurAlongRow(line.data() + 4 * radius, along[1].data(), n,
-                                                      weights.data(), radius);
-                EXPECT_EQ(along[1], along[0]) << sigma << " " << n;
-                // Rows of such sums, as the ring holds them.
-                std::vector<std::vector<std::uint32_t>> ring;
-                std::vector<const std::uint32_t*> rows;
-                for (std::int32_t t = 0; t <= 2 * radius; ++t) {
-                    ring.push_back(along[0]);
-                    if (!saturated) std::shuffle(ring.back().begin(), ring.back().end(), random);
-                }
-                for (const auto& row : ring) rows.push_back(row.data());
-                std::vector<std::vector<std::uint8_t>> across(
-                    2, std::vector<std::uint8_t>(static_cast<std::size_t>(n)));
-                PortableIntegerBlurKernels().blurAcrossRows(rows.data(), across[0].data(), n,
+                std::vector<std::vector<std::uint32_t>> across(
+                    2, std::vector<std::uint32_t>(static_cast<std::size_t>(padded)));
+                PortableIntegerBlurKernels().blurAcrossRows(rows.data(), across[0].data(), padded,
                                                             weights.data(), radius);
-                Avx2IntegerBlurKernels().blurAcrossRows(rows.data(), across[1].data(), n,
+                Avx2IntegerBlurKernels().blurAcrossRows(rows.data(), across[1].data(), padded,
                                                         weights.data(), radius);
                 EXPECT_EQ(across[1], across[0]) << sigma << " " << n;
+                std::vector<std::vector<std::uint8_t>> along(
+                    2, std::vector<std::uint8_t>(static_cast<std::size_t>(n)));
+                PortableIntegerBlurKernels().blurAlongRow(
+                    across[0].data() + 4 * radius, along[0].data(), n, weights.data(), radius);
+                Avx2IntegerBlurKernels().blurAlongRow(across[0].data() + 4 * radius,
+                                                      along[1].data(), n, weights.data(), radius);
+                EXPECT_EQ(along[1], along[0]) << sigma << " " << n;
                 if (saturated) {
-                    EXPECT_EQ(across[0], std::vector<std::uint8_t>(across[0].size(), 255));
+                    EXPECT_EQ(along[0], std::vector<std::uint8_t>(along[0].size(), 255));
                 }
             }
         }

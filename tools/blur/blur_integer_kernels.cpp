@@ -6,24 +6,24 @@
 namespace tavrel {
 namespace {
 
-void BlurAlongRowPortable(const std::uint8_t* line, std::uint32_t* out, std::int64_t n,
-                          const std::int32_t* weights, std::int32_t radius) noexcept {
+void BlurAcrossRowsPortable(const std::uint8_t* const* rows, std::uint32_t* out, std::int64_t n,
+                            const std::int32_t* weights, std::int32_t radius) noexcept {
+    const std::uint8_t* const* centre = rows + radius;
     for (std::int64_t j = 0; j < n; ++j) {
-        std::uint32_t sum = static_cast<std::uint32_t>(weights[0]) * line[j];
+        std::uint32_t sum = static_cast<std::uint32_t>(weights[0]) * centre[0][j];
         for (std::int32_t i = 1; i <= radius; ++i) {
-            sum += static_cast<std::uint32_t>(weights[i]) * (line[j - 4 * i] + line[j + 4 * i]);
+            sum += static_cast<std::uint32_t>(weights[i]) * (centre[-i][j] + centre[i][j]);
         }
         out[j] = sum;
     }
 }
 
-void BlurAcrossRowsPortable(const std::uint32_t* const* rows, std::uint8_t* out, std::int64_t n,
-                            const std::int32_t* weights, std::int32_t radius) noexcept {
-    const std::uint32_t* const* centre = rows + radius;
+void BlurAlongRowPortable(const std::uint32_t* sums, std::uint8_t* out, std::int64_t n,
+                          const std::int32_t* weights, std::int32_t radius) noexcept {
     for (std::int64_t j = 0; j < n; ++j) {
-        std::uint32_t sum = static_cast<std::uint32_t>(weights[0]) * centre[0][j];
+        std::uint32_t sum = static_cast<std::uint32_t>(weights[0]) * sums[j];
         for (std::int32_t i = 1; i <= radius; ++i) {
-            sum += static_cast<std::uint32_t>(weights[i]) * (centre[-i][j] + centre[i][j]);
+            sum += static_cast<std::uint32_t>(weights[i]) * (sums[j - 4 * i] + sums[j + 4 * i]);
         }
         out[j] = RoundedFromFixedPoint(sum);
     }
@@ -33,8 +33,8 @@ void BlurAcrossRowsPortable(const std::uint32_t* const* rows, std::uint8_t* out,
 
 const IntegerBlurKernels& PortableIntegerBlurKernels() noexcept {
     static constexpr IntegerBlurKernels kernels{
-        .blurAlongRow = &BlurAlongRowPortable,
         .blurAcrossRows = &BlurAcrossRowsPortable,
+        .blurAlongRow = &BlurAlongRowPortable,
     };
     return kernels;
 }

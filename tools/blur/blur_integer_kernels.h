@@ -11,15 +11,15 @@
 namespace tavrel {
 
 struct IntegerBlurKernels {
-    /// out[j] = the sum over i = -radius .. radius of weights[|i|] * line[j + 4 * i] for j in
-    /// [0, n): along a row of BGRA bytes, `line` with `radius` pixels readable on either side
-    /// of its n bytes.
-    void (*blurAlongRow)(const std::uint8_t* line, std::uint32_t* out, std::int64_t n,
-                         const std::int32_t* weights, std::int32_t radius) noexcept;
-    /// out[j] = RoundHalfEven(the sum over i = -radius .. radius of weights[|i|] *
-    /// rows[radius + i][j], over 2^24) for j in [0, n): across rows already blurred along.
-    void (*blurAcrossRows)(const std::uint32_t* const* rows, std::uint8_t* out, std::int64_t n,
+    /// out[j] = the sum over i = -radius .. radius of weights[|i|] * rows[radius + i][j] for
+    /// j in [0, n): down the columns of rows of bytes, exactly (below 2^20).
+    void (*blurAcrossRows)(const std::uint8_t* const* rows, std::uint32_t* out, std::int64_t n,
                            const std::int32_t* weights, std::int32_t radius) noexcept;
+    /// out[j] = RoundedFromFixedPoint(the sum over i = -radius .. radius of weights[|i|] *
+    /// sums[j + 4 * i]) for j in [0, n): along a row of column sums of BGRA pixels, `sums`
+    /// with `radius` pixels readable on either side of its n values.
+    void (*blurAlongRow)(const std::uint32_t* sums, std::uint8_t* out, std::int64_t n,
+                         const std::int32_t* weights, std::int32_t radius) noexcept;
 };
 
 /// Plain C++, for any processor.

@@ -10,15 +10,16 @@ namespace tavrel {
 
 /// One thread's memory: the ring of blurred rows, one padded input row (as bytes and as
 /// premultiplied doubles), the output rows of doubles computed together, the row pointers
-/// and one row of result bytes; with integers, their ring and row pointers instead of the
-/// doubles.
+/// and one row of result bytes; with integers, a ring of padded input rows, their pointers
+/// and one padded row of sums instead of the doubles.
 struct BlurScratch {
     std::unique_ptr<double[]> ring;
     std::unique_ptr<double[]> padded;
     std::unique_ptr<double[]> blurred;
     std::unique_ptr<const double*[]> rowPointers;
-    std::unique_ptr<std::uint32_t[]> integerRing;
-    std::unique_ptr<const std::uint32_t*[]> integerRowPointers;
+    std::unique_ptr<std::uint8_t[]> byteRing;
+    std::unique_ptr<const std::uint8_t*[]> byteRowPointers;
+    std::unique_ptr<std::uint32_t[]> sums;
     std::unique_ptr<std::uint8_t[]> line;
     std::unique_ptr<std::uint8_t[]> bytes;
 

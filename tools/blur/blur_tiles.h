@@ -112,7 +112,9 @@ private:
         }
     }
 
-    // The tile through the integer kernels, one output row at a time.
+    // The tile through the integer kernels, one output row at a time: the input rows, with
+    // their R clamped columns each side, kept as bytes in a ring; down the columns first,
+    // where sixteen-bit arithmetic suffices, then along the row of sums.
     template <class RowsDone>
     void IntegerTile(std::int64_t tile, BlurScratch& scratch, RowsDone rowsDone) const noexcept {
         const std::int32_t x0 =
@@ -122,27 +124,32 @@ private:
         const std::int32_t yEnd = std::min(y0 + tiling_.bandRows, job_.maxY + 1);
         const std::int32_t radius = radius_;
         const std::int64_t ringRows = RingRows(radius);
-        const std::int64_t n = 4 * std::int64_t{width};
+        const std::int64_t padded = 4 * (std::int64_t{width} + 2 * radius);
         const auto ringRow = [&](std::int32_t y) {
-            return scratch.integerRing.get() + (y % ringRows) * kBlurChannels * tiling_.tileWidth;
+            return scratch.byteRing.get() +
+                   (y % ringRows) * 4 * (std::int64_t{tiling_.tileWidth} + 2 * radius);
         };
         std::int32_t nextRow = std::max(0, y0 - radius);
-        const std::uint32_t** rows = scratch.integerRowPointers.get();
+        const std::uint8_t** rows = scratch.byteRowPointers.get();
+        std::uint32_t* sums = scratch.sums.get();
         for (std::int32_t y = y0; y < yEnd; ++y) {
             for (; nextRow <= std::min(y + radius, job_.maxY); ++nextRow) {
-                const std::uint8_t* line = GatherRow(nextRow, x0, width, y0, yEnd, scratch);
-                integerKernels_.blurAlongRow(line + std::int64_t{4} * radius, ringRow(nextRow), n,
-                                             weights_.data(), radius);
+                GatherRow(nextRow, x0, width, y0, yEnd, ringRow(nextRow));
             }
             for (std::int32_t t = 0; t <= 2 * radius; ++t) {
                 rows[t] = ringRow(std::clamp(y - radius + t, 0, job_.maxY));
             }
-            std::uint8_t* out = scratch.bytes.get();
-            integerKernels_.blurAcrossRows(rows, out, n, weights_.data(), radius);
-            // Row y of the tile is not read again, by this tile or any other.
+            integerKernels_.blurAcrossRows(rows, sums, padded, weights_.data(), radius);
+            // Row y of the tile is not read again, by this tile or any other: without a
+            // finish the blurred row goes straight into it.
             std::uint8_t* input = RowOf(job_.targetBuffer, job_, y) + std::int64_t{4} * x0;
-            if (finish_.finishRow != nullptr) finish_.finishRow(input, out, width, finish_.context);
-            std::memcpy(input, out, static_cast<std::size_t>(n));
+            std::uint8_t* out = finish_.finishRow != nullptr ? scratch.bytes.get() : input;
+            integerKernels_.blurAlongRow(sums + std::int64_t{4} * radius, out,
+                                         4 * std::int64_t{width}, weights_.data(), radius);
+            if (finish_.finishRow != nullptr) {
+                finish_.finishRow(input, out, width, finish_.context);
+                std::memcpy(input, out, static_cast<std::size_t>(4 * width));
+            }
             rowsDone(1);
         }
     }
@@ -154,10 +161,9 @@ private:
         return taps;
     }
 
-    // Row y of the tile with R clamped columns each side, as bytes in scratch.line.
-    const std::uint8_t* GatherRow(std::int32_t y, std::int32_t x0, std::int32_t width,
-                                  std::int32_t y0, std::int32_t yEnd,
-                                  BlurScratch& scratch) const noexcept;
+    // Row y of the tile with R clamped columns each side, as bytes into `line`.
+    void GatherRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
+                   std::int32_t yEnd, std::uint8_t* line) const noexcept;
 
     // Row y of the tile, premultiplied, with R clamped columns each side, blurred along.
     void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,

@@ -20,17 +20,20 @@ namespace {
 bool OneAlphaAboveZero(const ImageJob& job) noexcept {
     const std::uint32_t first = RowOf(job.targetBuffer, job, 0)[3];
     if (first == 0) return false;
-    const std::uint32_t expected = first << 24;
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+    const std::uint64_t expected = (std::uint64_t{first} << 56) | (std::uint64_t{first} << 24);
+    const std::int64_t pairs = (std::int64_t{job.maxX} + 1) / 2;
     for (std::int32_t y = 0; y <= job.maxY; ++y) {
         const std::uint8_t* row = RowOf(job.targetBuffer, job, y);
-        // Word by word, so that the compiler compares many pixels at once.
-        std::uint32_t differing = 0;
-        for (std::int32_t x = 0; x <= job.maxX; ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, row + std::int64_t{4} * x, 4);
-            differing |= (pixel & 0xFF000000u) ^ expected;
+        // Two pixels to a word, and no early way out within a row, so that the compiler
+        // compares many pixels at once.
+        std::uint64_t differing = 0;
+        for (std::int64_t k = 0; k < pairs; ++k) {
+            std::uint64_t two;
+            std::memcpy(&two, row + 8 * k, 8);
+            differing |= (two & kAlphas) ^ expected;
         }
-        if (differing != 0) return false;
+        if (differing != 0 || row[4 * job.maxX + 3] != first) return false;
     }
     return true;
 }
@@ -75,9 +78,9 @@ std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSett
         const std::int64_t pixels = std::int64_t{width} * height;
         const int wanted = ThreadsWorthUsing(settings.threadCount, pixels, kMaxToolThreads,
                                              settings.minPixelsPerThread);
-        const Tiling tiling = CutIntoTiles(width, height, radius, wanted);
-        const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
         const bool integers = OneAlphaAboveZero(job);
+        const Tiling tiling = CutIntoTiles(width, height, radius, wanted, integers);
+        const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
         std::array<BlurScratch, kMaxToolThreads> scratch;
         for (int t = 0; t < threads; ++t) {
             if (!scratch[t].Make(tiling, radius, integers)) return 0;
