@@ -4,8 +4,9 @@
 //
 // Thread counts as in edge_bench.cpp: the tools use as many threads as the process may run
 // on, so each run pins the calling thread; OpenCV is told with cv::setNumThreads. Both
-// blurs cut the kernel at three sigma and repeat the edge pixels. The tools compute in
-// double precision with premultiplied alpha; OpenCV works in fixed point on 8-bit data.
+// blurs cut the kernel at three sigma and repeat the edge pixels. The tools' weights have
+// 12 fractional bits and their sums are exact (premultiplied alpha where it varies);
+// OpenCV's Gaussian on 8-bit data works in 16-bit fixed point.
 //
 // On a shared machine run it with --benchmark_repetitions=5 and read the _min rows.
 #include <benchmark/benchmark.h>

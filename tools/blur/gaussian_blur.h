@@ -28,10 +28,12 @@
 //   colour is the input pixel's own and alpha is 0.
 //
 // The fast path only reorganises that work (tiles, a ring of rows, several threads, vector
-// kernels). Its sums stay exact whatever their order: doubles hold the fixed-point weights
-// (q_i / 4096) and every partial sum exactly, and integer kernels take over where a tile's
-// whole neighbourhood has one alpha, where the colour is simply sum q q c over 2^24. So its
-// bytes equal those of the formulas above taken literally.
+// kernels), and its sums stay exact whatever their order. Where every pixel of the picture
+// has the same alpha a > 0, a factors out of V_c / A, which becomes the colour's own
+// weighted sum over 2^24 (below 2^32): 32-bit integer kernels compute it, down the columns
+// first. Otherwise doubles hold the weights (q_i / 4096) and every partial sum of the
+// premultiplied passes exactly. Either way the bytes equal those of the formulas above taken
+// literally.
 
 #include <cstdint>
 #include <vector>
