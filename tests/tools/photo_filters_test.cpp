@@ -81,6 +81,14 @@ struct NamedPicture {
     TestPicture picture;
 };
 
+// An opaque photo but for one pixel: what must not take the one-alpha path.
+TestPicture OpaqueButOne(std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y,
+                         std::uint8_t alpha) {
+    TestPicture picture = WithAlpha(PhotoLikePicture(width, height, 14), 255);
+    picture.At(x, y)[3] = alpha;
+    return picture;
+}
+
 // Photo-like and adversarial pictures.
 std::vector<NamedPicture> Pictures() {
     return {
@@ -97,6 +105,9 @@ std::vector<NamedPicture> Pictures() {
         {"uniform", UniformPicture(33, 17, 12, 200, 77, 255)},
         {"uniform half transparent", UniformPicture(17, 33, 250, 3, 128, 128)},
         {"half transparent", HalfTransparent()},
+        {"opaque but the last pixel", OpaqueButOne(37, 11, 36, 0, 254)},
+        {"opaque but the first pixel", OpaqueButOne(36, 11, 0, 10, 0)},
+        {"opaque but one inside", OpaqueButOne(36, 11, 17, 5, 1)},
     };
 }
 
