@@ -4,13 +4,16 @@
 //
 // Thread counts as in edge_bench.cpp: the tools use as many threads as the process may run
 // on, so each run pins the calling thread; OpenCV is told with cv::setNumThreads. Both
-// blurs cut the kernel at three sigma and repeat the edge pixels. The tools compute in
-// double precision with premultiplied alpha; OpenCV works in fixed point on 8-bit data.
+// blurs cut the kernel at three sigma and repeat the edge pixels. The tools' weights have
+// 12 fractional bits and their sums are exact (premultiplied alpha where it varies);
+// OpenCV's Gaussian on 8-bit data works in 16-bit fixed point.
 //
 // On a shared machine run it with --benchmark_repetitions=5 and read the _min rows.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -28,9 +31,24 @@ using tavrel::bench::Pinning;
 using tavrel::test::TestPicture;
 using tavrel::test::ToolLibrary;
 
-// Runs a shipped tool with one option set; range(0) megapixels, range(1) threads,
-// range(2) the option's value in hundredths.
-void RunShippedTool(benchmark::State& state, const ToolLibrary& library, const char* option) {
+// The photo with an alpha that changes across it, as a cut-out has: the tools then blur
+// premultiplied colour.
+const TestPicture& PhotoWithAlpha(std::int64_t megapixels) {
+    static std::map<std::int64_t, std::unique_ptr<TestPicture>> pictures;
+    auto& picture = pictures[megapixels];
+    if (!picture) {
+        picture = std::make_unique<TestPicture>(Photo(megapixels));
+        for (std::size_t i = 3; i < picture->bytes.size(); i += 4) {
+            picture->bytes[i] = static_cast<std::uint8_t>(255 - (i / 4) % 97);
+        }
+    }
+    return *picture;
+}
+
+// Runs a shipped tool with one option set on `photo`; range(0) megapixels, range(1)
+// threads, range(2) the option's value in hundredths.
+void RunShippedTool(benchmark::State& state, const ToolLibrary& library, const char* option,
+                    const TestPicture& photo) {
     if (!library.IsLoaded()) {
         state.SkipWithError(library.LoadError().c_str());
         return;
@@ -43,7 +61,6 @@ void RunShippedTool(benchmark::State& state, const ToolLibrary& library, const c
         state.SkipWithError("the tool refused the option");
         return;
     }
-    const TestPicture& photo = Photo(state.range(0));
     TestPicture target = photo;
     const Pinning pinning(static_cast<int>(state.range(1)));
     for (auto _ : state) {
@@ -62,13 +79,18 @@ void RunShippedTool(benchmark::State& state, const ToolLibrary& library, const c
 
 void ShippedBlur(benchmark::State& state) {
     static const ToolLibrary library(TAVREL_BLUR_LIBRARY);
-    RunShippedTool(state, library, "radius");
+    RunShippedTool(state, library, "radius", Photo(state.range(0)));
+}
+
+void ShippedBlurVaryingAlpha(benchmark::State& state) {
+    static const ToolLibrary library(TAVREL_BLUR_LIBRARY);
+    RunShippedTool(state, library, "radius", PhotoWithAlpha(state.range(0)));
 }
 
 // Sharpen at amount 100 and threshold 0 (its defaults), radius from the arguments.
 void ShippedSharpen(benchmark::State& state) {
     static const ToolLibrary library(TAVREL_SHARPEN_LIBRARY);
-    RunShippedTool(state, library, "radius");
+    RunShippedTool(state, library, "radius", Photo(state.range(0)));
 }
 
 template <class Run>
@@ -109,10 +131,10 @@ void OpenCvUnsharpMask(benchmark::State& state) {
     });
 }
 
-// 24 megapixels, 1 and 2 threads, sigma 1, 2 (Blur's default) and 5.
+// 24 megapixels, 1 and 2 threads, sigma 1, 2 (Blur's default), 5 and 20.
 void Cases(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"Mpx", "threads", "sigma100"});
-    for (const std::int64_t sigma : {100, 200, 500}) {
+    for (const std::int64_t sigma : {100, 200, 500, 2000}) {
         for (const std::int64_t threads : {1, 2}) {
             benchmark->Args({24, threads, sigma});
         }
@@ -122,6 +144,13 @@ void Cases(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(ShippedBlur)->Apply(Cases);
+BENCHMARK(ShippedBlurVaryingAlpha)
+    ->ArgNames({"Mpx", "threads", "sigma100"})
+    ->Args({24, 1, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Apply(AddMinimum);
 BENCHMARK(OpenCvGaussianBlur)->Apply(Cases);
 BENCHMARK(ShippedSharpen)->Apply(Cases);
 BENCHMARK(OpenCvUnsharpMask)->Apply(Cases);

@@ -12,11 +12,13 @@ namespace tavrel::test {
 /// Blue, green and red become 255 minus themselves; alpha stays.
 [[nodiscard]] TestPicture LiteralInvert(const TestPicture& input);
 
-/// The premultiplied, separable Gaussian of sigma, cut at three sigma, every value of
-/// the row pass computed afresh wherever the column pass needs it.
+/// The premultiplied, separable Gaussian of sigma, cut at three sigma, with weights in
+/// fixed point (one = 4096): both passes summed exactly in 64-bit integers, the result
+/// divided back once, halves to even.
 [[nodiscard]] TestPicture LiteralBlur(const TestPicture& input, double sigma);
 
-/// The unsharp mask over LiteralBlur(input, radius).
+/// The unsharp mask over LiteralBlur(input, radius): each colour 100 * o + amount * (o - b)
+/// in integers, amount rounded to whole percent, divided by 100 halves to even.
 [[nodiscard]] TestPicture LiteralSharpen(const TestPicture& input, double amount, double radius,
                                          double threshold);
 

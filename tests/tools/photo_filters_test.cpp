@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "blur_integer_kernels.h"
 #include "blur_kernels.h"
 #include "gaussian_blur.h"
 #include "grey_filter.h"
@@ -80,6 +81,14 @@ struct NamedPicture {
     TestPicture picture;
 };
 
+// An opaque photo but for one pixel: what must not take the one-alpha path.
+TestPicture OpaqueButOne(std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y,
+                         std::uint8_t alpha) {
+    TestPicture picture = WithAlpha(PhotoLikePicture(width, height, 14), 255);
+    picture.At(x, y)[3] = alpha;
+    return picture;
+}
+
 // Photo-like and adversarial pictures.
 std::vector<NamedPicture> Pictures() {
     return {
@@ -96,6 +105,9 @@ std::vector<NamedPicture> Pictures() {
         {"uniform", UniformPicture(33, 17, 12, 200, 77, 255)},
         {"uniform half transparent", UniformPicture(17, 33, 250, 3, 128, 128)},
         {"half transparent", HalfTransparent()},
+        {"opaque but the last pixel", OpaqueButOne(37, 11, 36, 0, 254)},
+        {"opaque but the first pixel", OpaqueButOne(36, 11, 0, 10, 0)},
+        {"opaque but one inside", OpaqueButOne(36, 11, 17, 5, 1)},
     };
 }
 
@@ -113,14 +125,15 @@ std::vector<FilterCase> Filters() {
         {"grey", [](auto& job, auto& s) { RunGreyFilter(job, s); }, &LiteralGrey},
         {"invert", [](auto& job, auto& s) { RunInvertFilter(job, s); }, &LiteralInvert},
     };
-    for (const double sigma : {0.5, 2.0, 3.7}) {
+    for (const double sigma : {0.5, 1.0, 2.0, 3.7}) {
         cases.push_back({"blur " + std::to_string(sigma),
                          [sigma](auto& job, auto& s) { RunGaussianFilter(job, sigma, s); },
                          [sigma](const TestPicture& p) { return LiteralBlur(p, sigma); }});
     }
     for (const UnsharpMaskSettings mask :
          {UnsharpMaskSettings{100, 1, 0}, UnsharpMaskSettings{250, 2.5, 8},
-          UnsharpMaskSettings{37, 0.5, 2.5}, UnsharpMaskSettings{500, 1.3, 255}}) {
+          UnsharpMaskSettings{37, 0.5, 2.5}, UnsharpMaskSettings{500, 1.3, 255},
+          UnsharpMaskSettings{110, 1, 0}, UnsharpMaskSettings{27.5, 2, 0}}) {
         cases.push_back({"sharpen " + std::to_string(mask.amount) + " " +
                              std::to_string(mask.radius) + " " + std::to_string(mask.threshold),
                          [mask](auto& job, auto& s) { RunUnsharpMask(job, mask, s); },
@@ -313,21 +326,122 @@ TEST(PhotoFiltersTest, TheProcessorsVariantsGiveThePortableBytes) {
         }
     }
 
-    for (const double share : {0.0, 0.01, 0.37, 0.5, 1.0, 2.5, 5.0}) {
+    for (const std::int32_t amount : {0, 1, 37, 50, 100, 110, 250, 499, 500}) {
         std::vector<std::uint8_t> sharpPortable = fast;
         std::vector<std::uint8_t> sharpFast = fast;
-        SharpenRowWithThreshold(input.data(), sharpPortable.data(), width, share, 0);
-        Avx2SharpenKernels().sharpenRow(input.data(), sharpFast.data(), width, share);
-        EXPECT_EQ(sharpFast, sharpPortable) << share;
-        if (HasAvx512F()) {
-            // Four pixels at a time, and rows that end in the middle of four, the rest untouched.
-            for (const std::int32_t count : {width, width - 1, 3}) {
-                std::vector<std::uint8_t> sharpWide = fast;
-                Avx512SharpenKernels().sharpenRow(input.data(), sharpWide.data(), count, share);
-                std::vector<std::uint8_t> expected = fast;
-                std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
-                EXPECT_EQ(sharpWide, expected) << share << " " << count;
+        SharpenRowWithThreshold(input.data(), sharpPortable.data(), width, amount, 0);
+        Avx2SharpenKernels().sharpenRow(input.data(), sharpFast.data(), width, amount);
+        EXPECT_EQ(sharpFast, sharpPortable) << amount;
+        // Rows that end in the middle of eight pixels, the rest untouched.
+        for (const std::int32_t count : {width - 1, 9, 7}) {
+            std::vector<std::uint8_t> sharpShort = fast;
+            Avx2SharpenKernels().sharpenRow(input.data(), sharpShort.data(), count, amount);
+            std::vector<std::uint8_t> expected = fast;
+            std::copy_n(sharpPortable.begin(), 4 * count, expected.begin());
+            EXPECT_EQ(sharpShort, expected) << amount << " " << count;
+        }
+    }
+}
+
+TEST(PhotoFiltersTest, TheIntegerKernelsOfEveryProcessorGiveThePortableValues) {
+    if (!HasAvx2()) {
+        GTEST_SKIP() << "this processor runs the portable code only";
+    }
+    // Random bytes, and all 255 where the sums come closest to 2^32; row lengths that end
+    // in the middle of a vector; narrow and wide kernels.
+    std::mt19937 random(11);
+    for (const double sigma : {0.5, 2.0, 5.0, 20.0}) {
+        const std::vector<std::int32_t> weights = GaussianWeights(sigma);
+        const auto radius = static_cast<std::int32_t>(weights.size()) - 1;
+        for (const bool saturated : {false, true}) {
+            for (const std::int64_t n : {4, 28, 64, 132, 1000}) {
+                // Rows of bytes, each with the radius' pixels either side.
+                const std::int64_t padded = n + 8 * radius;
+                std::vector<std::vector<std::uint8_t>> ring(
+                    2 * radius + 1, std::vector<std::uint8_t>(static_cast<std::size_t>(padded)));
+                std::vector<const std::uint8_t*> rows;
+                for (auto& row : ring) {
+                    for (std::uint8_t& byte : row) {
+                        byte = saturated ? 255 : static_cast<std::uint8_t>(random());
+                    }
+                    rows.push_back(row.data());
+                }
+                std::vector<std::vector<std::uint32_t>> across(
+                    2, std::vector<std::uint32_t>(static_cast<std::size_t>(padded)));
+                PortableIntegerBlurKernels().blurAcrossRows(rows.data(), across[0].data(), padded,
+                                                            weights.data(), radius);
+                Avx2IntegerBlurKernels().blurAcrossRows(rows.data(), across[1].data(), padded,
+                                                        weights.data(), radius);
+                EXPECT_EQ(across[1], across[0]) << sigma << " " << n;
+                std::vector<std::vector<std::uint8_t>> along(
+                    2, std::vector<std::uint8_t>(static_cast<std::size_t>(n)));
+                PortableIntegerBlurKernels().blurAlongRow(
+                    across[0].data() + 4 * radius, along[0].data(), n, weights.data(), radius);
+                Avx2IntegerBlurKernels().blurAlongRow(across[0].data() + 4 * radius,
+                                                      along[1].data(), n, weights.data(), radius);
+                EXPECT_EQ(along[1], along[0]) << sigma << " " << n;
+                if (saturated) {
+                    EXPECT_EQ(along[0], std::vector<std::uint8_t>(along[0].size(), 255));
+                }
             }
+        }
+    }
+    // Sums on and either side of a half, and the largest there is.
+    struct Case {
+        std::uint32_t sum;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {{(1u << 23) - 1, 0}, {1u << 23, 0},       {(1u << 23) + 1, 1},
+                          {3u << 23, 2},       {(3u << 23) - 1, 1}, {5u << 23, 2},
+                          {255u << 24, 255},   {(509u << 23), 254}, {(509u << 23) + 1, 255}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(int{RoundedFromFixedPoint(c.sum)}, int{c.expected}) << c.sum;
+    }
+}
+
+TEST(PhotoFiltersTest, SharpenRoundsTheHundredfoldValueHalfToEven) {
+    struct Case {
+        std::uint8_t original;
+        std::uint8_t blurred;
+        std::int32_t amount;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {49, 74, 110, 22},     // 4900 - 2750 = 2150: 21.5 goes to the even 22
+        {49, 72, 50, 38},      // 4900 - 1150 = 3750: 37.5 goes to 38
+        {51, 76, 110, 24},     // 5100 - 2750 = 2350: 23.5 goes to 24
+        {50, 51, 50, 50},      // 5000 - 50 = 4950: 49.5 goes to 50
+        {50, 49, 50, 50},      // 5000 + 50 = 5050: 50.5 goes to 50
+        {10, 11, 1, 10},       // 999 / 100 = 9.99
+        {0, 255, 500, 0},      // far below 0
+        {255, 0, 500, 255},    // far above 255
+        {254, 253, 50, 254},   // 25450: 254.5 goes to 254
+        {200, 200, 500, 200},  // no difference, no change
+        {1, 2, 50, 0},         // 100 - 50 = 50: 0.5 goes to 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int{SharpenedChannel(c.original, c.blurred, c.amount)}, int{c.expected})
+            << int{c.original} << " " << int{c.blurred} << " " << c.amount;
+    }
+}
+
+TEST(PhotoFiltersTest, BlurWeightsAreWithinOneOfTheGaussianAndAddUpToOne) {
+    for (double sigma = kMinSigma; sigma <= kMaxSigma; sigma += 0.37) {
+        const std::vector<std::int32_t> weights = GaussianWeights(sigma);
+        ASSERT_EQ(weights.size(), static_cast<std::size_t>(std::floor(3 * sigma)) + 1) << sigma;
+        std::int64_t total = weights[0];
+        double shareTotal = 1;
+        for (std::size_t i = 1; i < weights.size(); ++i) {
+            total += 2 * weights[i];
+            shareTotal += 2 * std::exp(-static_cast<double>(i * i) / (2 * sigma * sigma));
+        }
+        EXPECT_EQ(total, 1 << kWeightBits) << sigma;
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            const double ideal = (1 << kWeightBits) *
+                                 std::exp(-static_cast<double>(i * i) / (2 * sigma * sigma)) /
+                                 shareTotal;
+            EXPECT_GE(weights[i], 0) << sigma << " " << i;
+            EXPECT_LE(std::abs(weights[i] - ideal), i == 0 ? 2.0 : 1.0) << sigma << " " << i;
         }
     }
 }

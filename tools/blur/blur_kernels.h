@@ -1,9 +1,11 @@
 #pragma once
-// blur_kernels.h — the blur's inner loops, one table of them per instruction set.
+// blur_kernels.h — the blur's inner loops over premultiplied doubles, one table of them per
+// instruction set.
 //
-// Every table gives the very same doubles and bytes: the vector ones only do the same
-// operations on wider registers (see blur_loops.h), and their byte packing is held to the
-// portable one by the tests.
+// The taps are the fixed-point weights over 4096, so every product and sum is a dyadic
+// number the doubles hold exactly. Every table gives the very same doubles and bytes: the
+// vector ones only do the same operations on wider registers (see blur_loops.h), and their
+// byte packing is held to the portable one by the tests.
 
 #include <cstdint>
 
@@ -32,7 +34,8 @@ struct BlurKernels {
                                    const double* taps, std::int32_t radius) noexcept;
     /// `width` blurred pixels to bytes: the colour divided by the alpha weight, clamped and
     /// rounded half to even; where the alpha weight is 0, `input` gives the colour and the
-    /// alpha byte is 0.
+    /// alpha byte is 0. The exact quotient of two such sums is a half only when it is one,
+    /// and otherwise lies at least 2^-33 from one, so the double quotient rounds as it does.
     void (*blurredToBytes)(const double* blurred, const std::uint8_t* input, std::uint8_t* out,
                            std::int32_t width) noexcept;
 };

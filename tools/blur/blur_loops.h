@@ -14,11 +14,12 @@
 namespace tavrel {
 namespace {
 
-// Eight doubles taken as one value: one register with AVX-512, two with AVX2, four with SSE2;
-// each lane goes through the very operations a lone double would. The helpers below are
+// Four doubles taken as one value: one register with AVX2 and AVX-512, two with SSE2; each
+// lane goes through the very operations a lone double would. (Eight, two AVX2 registers, made
+// GCC build them lane by lane through the stack, several times slower.) The helpers below are
 // always inlined, so no such value crosses a call and the warning about how one would is moot.
 #pragma GCC diagnostic ignored "-Wpsabi"
-constexpr std::int64_t kLanes = 8;
+constexpr std::int64_t kLanes = 4;
 using Lanes = double __attribute__((vector_size(kLanes * sizeof(double))));
 
 [[gnu::always_inline]] inline Lanes LoadLanes(const double* from) {

@@ -4,10 +4,18 @@ namespace tavrel {
 
 void BlurTiles::BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
                              std::int32_t yEnd, BlurScratch& scratch, double* out) const noexcept {
+    std::uint8_t* line = scratch.line.get();
+    GatherRow(y, x0, width, y0, yEnd, line);
+    kernels_.premultiply(line, width + 2 * radius_, scratch.padded.get());
+    kernels_.convolveAlongRow(scratch.padded.get() + kBlurChannels * radius_, out,
+                              kBlurChannels * width, taps_.data(), radius_);
+}
+
+void BlurTiles::GatherRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
+                          std::int32_t yEnd, std::uint8_t* line) const noexcept {
     const std::int32_t radius = radius_;
     const std::int32_t strip = x0 / tiling_.tileWidth;
     const std::int32_t band = y0 / tiling_.bandRows;
-    std::uint8_t* line = scratch.line.get();
     const std::uint8_t* whole = seams_.WholeRow(y);
     if (whole != nullptr) {
         GatherClamped(whole, x0 - radius, x0 + width + radius, line);
@@ -34,9 +42,6 @@ void BlurTiles::BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width
             std::memcpy(right, seams_.ColumnSeam(strip + 1, y) + pixels(radius), pixels(radius));
         }
     }
-    kernels_.premultiply(line, width + 2 * radius, scratch.padded.get());
-    kernels_.convolveAlongRow(scratch.padded.get() + kBlurChannels * radius, out,
-                              kBlurChannels * width, taps_.data(), radius);
 }
 
 void BlurTiles::GatherClamped(const std::uint8_t* row, std::int32_t first, std::int32_t end,

@@ -3,10 +3,12 @@
 // across into output rows, written back into the picture.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "blur_integer_kernels.h"
 #include "blur_kernels.h"
 #include "blur_scratch.h"
 #include "blur_seams.h"
@@ -21,20 +23,38 @@ namespace tavrel {
 /// reads the picture's input only in its own rectangle, and the rest from the seams.
 class BlurTiles {
 public:
-    BlurTiles(const ImageJob& job, std::vector<double> taps, const Tiling& tiling,
-              const BlurSeams& seams, PixelFinish finish) noexcept
+    /// With `integers`, every pixel of the picture has the same alpha, and not 0 (see
+    /// blur_integer_kernels.h); scratch memory must then be made for integers.
+    /// Throws std::bad_alloc when the weights cannot be copied.
+    BlurTiles(const ImageJob& job, const std::vector<std::int32_t>& weights, const Tiling& tiling,
+              const BlurSeams& seams, PixelFinish finish, bool integers)
         : job_(job),
-          taps_(std::move(taps)),
+          weights_(weights),
+          taps_(FixedPointTaps(weights)),
           radius_(static_cast<std::int32_t>(taps_.size()) - 1),
           tiling_(tiling),
           seams_(seams),
           finish_(finish),
-          kernels_(BestBlurKernels()) {}
+          integers_(integers),
+          kernels_(BestBlurKernels()),
+          integerKernels_(BestIntegerBlurKernels()) {}
 
     /// Blurs tile `tile` into the picture with the thread's scratch memory, calling
     /// rowsDone(n) as each n rows are written.
     template <class RowsDone>
     void Tile(std::int64_t tile, BlurScratch& scratch, RowsDone rowsDone) const noexcept {
+        if (integers_) {
+            IntegerTile(tile, scratch, rowsDone);
+        } else {
+            PremultipliedTile(tile, scratch, rowsDone);
+        }
+    }
+
+private:
+    // The tile through the premultiplied kernels in doubles.
+    template <class RowsDone>
+    void PremultipliedTile(std::int64_t tile, BlurScratch& scratch,
+                           RowsDone rowsDone) const noexcept {
         const std::int32_t x0 =
             static_cast<std::int32_t>(tile % tiling_.strips) * tiling_.tileWidth;
         const std::int32_t width = std::min(tiling_.tileWidth, job_.maxX + 1 - x0);
@@ -92,7 +112,59 @@ public:
         }
     }
 
-private:
+    // The tile through the integer kernels, one output row at a time: the input rows, with
+    // their R clamped columns each side, kept as bytes in a ring; down the columns first,
+    // where sixteen-bit arithmetic suffices, then along the row of sums.
+    template <class RowsDone>
+    void IntegerTile(std::int64_t tile, BlurScratch& scratch, RowsDone rowsDone) const noexcept {
+        const std::int32_t x0 =
+            static_cast<std::int32_t>(tile % tiling_.strips) * tiling_.tileWidth;
+        const std::int32_t width = std::min(tiling_.tileWidth, job_.maxX + 1 - x0);
+        const std::int32_t y0 = static_cast<std::int32_t>(tile / tiling_.strips) * tiling_.bandRows;
+        const std::int32_t yEnd = std::min(y0 + tiling_.bandRows, job_.maxY + 1);
+        const std::int32_t radius = radius_;
+        const std::int64_t ringRows = RingRows(radius);
+        const std::int64_t padded = 4 * (std::int64_t{width} + 2 * radius);
+        const auto ringRow = [&](std::int32_t y) {
+            return scratch.byteRing.get() +
+                   (y % ringRows) * 4 * (std::int64_t{tiling_.tileWidth} + 2 * radius);
+        };
+        std::int32_t nextRow = std::max(0, y0 - radius);
+        const std::uint8_t** rows = scratch.byteRowPointers.get();
+        std::uint32_t* sums = scratch.sums.get();
+        for (std::int32_t y = y0; y < yEnd; ++y) {
+            for (; nextRow <= std::min(y + radius, job_.maxY); ++nextRow) {
+                GatherRow(nextRow, x0, width, y0, yEnd, ringRow(nextRow));
+            }
+            for (std::int32_t t = 0; t <= 2 * radius; ++t) {
+                rows[t] = ringRow(std::clamp(y - radius + t, 0, job_.maxY));
+            }
+            integerKernels_.blurAcrossRows(rows, sums, padded, weights_.data(), radius);
+            // Row y of the tile is not read again, by this tile or any other: without a
+            // finish the blurred row goes straight into it.
+            std::uint8_t* input = RowOf(job_.targetBuffer, job_, y) + std::int64_t{4} * x0;
+            std::uint8_t* out = finish_.finishRow != nullptr ? scratch.bytes.get() : input;
+            integerKernels_.blurAlongRow(sums + std::int64_t{4} * radius, out,
+                                         4 * std::int64_t{width}, weights_.data(), radius);
+            if (finish_.finishRow != nullptr) {
+                finish_.finishRow(input, out, width, finish_.context);
+                std::memcpy(input, out, static_cast<std::size_t>(4 * width));
+            }
+            rowsDone(1);
+        }
+    }
+
+    // The weights as doubles, q / 4096: exact, and so is every sum of the kernels over them.
+    static std::vector<double> FixedPointTaps(const std::vector<std::int32_t>& weights) {
+        std::vector<double> taps;
+        for (const std::int32_t weight : weights) taps.push_back(std::ldexp(weight, -kWeightBits));
+        return taps;
+    }
+
+    // Row y of the tile with R clamped columns each side, as bytes into `line`.
+    void GatherRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
+                   std::int32_t yEnd, std::uint8_t* line) const noexcept;
+
     // Row y of the tile, premultiplied, with R clamped columns each side, blurred along.
     void BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
                       std::int32_t yEnd, BlurScratch& scratch, double* out) const noexcept;
@@ -102,12 +174,15 @@ private:
                        std::uint8_t* to) const noexcept;
 
     const ImageJob& job_;
+    std::vector<std::int32_t> weights_;
     std::vector<double> taps_;
     std::int32_t radius_;
     Tiling tiling_;
     const BlurSeams& seams_;
     PixelFinish finish_;
+    bool integers_;
     const BlurKernels& kernels_;
+    const IntegerBlurKernels& integerKernels_;
 };
 
 }  // namespace tavrel

@@ -19,9 +19,10 @@ struct Tiling {
 /// need.
 [[nodiscard]] std::int64_t RingRows(std::int32_t radius);
 
-/// Strips narrow enough for a thread's ring of blurred rows to stay in the cache, and,
-/// for several threads, bands enough for each to take a few tiles.
+/// Strips narrow enough for a thread's ring of rows (blurred doubles, or with `integers`
+/// input bytes) to stay in the cache, and, for several threads, bands enough for each to
+/// take a few tiles.
 [[nodiscard]] Tiling CutIntoTiles(std::int32_t width, std::int32_t height, std::int32_t radius,
-                                  int threads);
+                                  int threads, bool integers);
 
 }  // namespace tavrel

@@ -1,9 +1,12 @@
-// The Gaussian blur: its taps, and a run of it over the picture's tiles on several threads.
+// The Gaussian blur: its weights, and a run of it over the picture's tiles on several threads.
 #include "gaussian_blur.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#include "round_half_even.h"
 
 #include "blur_scratch.h"
 #include "blur_seams.h"
@@ -11,41 +14,80 @@
 #include "blur_tiling.h"
 
 namespace tavrel {
+namespace {
 
-std::vector<double> GaussianTaps(double sigma) {
+// Whether every pixel has the same alpha, and not 0: then the blur needs no premultiplying.
+bool OneAlphaAboveZero(const ImageJob& job) noexcept {
+    const std::uint32_t first = RowOf(job.targetBuffer, job, 0)[3];
+    if (first == 0) return false;
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+    const std::uint64_t expected = (std::uint64_t{first} << 56) | (std::uint64_t{first} << 24);
+    const std::int64_t pairs = (std::int64_t{job.maxX} + 1) / 2;
+    for (std::int32_t y = 0; y <= job.maxY; ++y) {
+        const std::uint8_t* row = RowOf(job.targetBuffer, job, y);
+        // Two pixels to a word, and no early way out within a row, so that the compiler
+        // compares many pixels at once.
+        std::uint64_t differing = 0;
+        for (std::int64_t k = 0; k < pairs; ++k) {
+            std::uint64_t two;
+            std::memcpy(&two, row + 8 * k, 8);
+            differing |= (two & kAlphas) ^ expected;
+        }
+        if (differing != 0 || row[4 * job.maxX + 3] != first) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> GaussianWeights(double sigma) {
     const auto radius = static_cast<std::int32_t>(std::floor(3 * sigma));
-    std::vector<double> taps(static_cast<std::size_t>(radius) + 1);
+    std::vector<double> shares(static_cast<std::size_t>(radius) + 1);
     const double twoSigmaSquared = (2 * sigma) * sigma;
     double sides = 0;
     for (std::int32_t i = 0; i <= radius; ++i) {
-        taps[i] = std::exp(-static_cast<double>(i * i) / twoSigmaSquared);
-        if (i > 0) sides += taps[i];
+        shares[i] = std::exp(-static_cast<double>(i * i) / twoSigmaSquared);
+        if (i > 0) sides += shares[i];
     }
-    const double sum = taps[0] + 2 * sides;
-    for (double& tap : taps) tap /= sum;
-    return taps;
+    const double sum = shares[0] + 2 * sides;
+    for (double& share : shares) share /= sum;
+    // Rounding the running sum, not each weight, keeps every weight within one unit of its
+    // share and the total exact.
+    constexpr double kOne = 1 << kWeightBits;
+    std::vector<std::int32_t> weights(shares.size());
+    double running = 0;
+    std::int32_t rounded = 0;
+    for (std::int32_t j = 1; j <= radius; ++j) {
+        running += shares[j];
+        const auto next = static_cast<std::int32_t>(RoundHalfEven(kOne * running));
+        weights[j] = next - rounded;
+        rounded = next;
+    }
+    weights[0] = (1 << kWeightBits) - 2 * rounded;
+    return weights;
 }
 
 std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSettings& settings,
                                PixelFinish finish) noexcept {
     if (!RowsFitInBuffer(job) || !(sigma >= kMinSigma && sigma <= kMaxSigma)) return 0;
     try {
-        std::vector<double> taps = GaussianTaps(sigma);
-        const auto radius = static_cast<std::int32_t>(taps.size()) - 1;
+        const std::vector<std::int32_t> weights = GaussianWeights(sigma);
+        const auto radius = static_cast<std::int32_t>(weights.size()) - 1;
         const std::int32_t width = job.maxX + 1;
         const std::int32_t height = job.maxY + 1;
         const std::int64_t pixels = std::int64_t{width} * height;
         const int wanted = ThreadsWorthUsing(settings.threadCount, pixels, kMaxToolThreads,
                                              settings.minPixelsPerThread);
-        const Tiling tiling = CutIntoTiles(width, height, radius, wanted);
+        const bool integers = OneAlphaAboveZero(job);
+        const Tiling tiling = CutIntoTiles(width, height, radius, wanted, integers);
         const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
         std::array<BlurScratch, kMaxToolThreads> scratch;
         for (int t = 0; t < threads; ++t) {
-            if (!scratch[t].Make(tiling, radius)) return 0;
+            if (!scratch[t].Make(tiling, radius, integers)) return 0;
         }
         BlurSeams seams;
         if (!seams.Take(job, tiling, radius)) return 0;
-        const BlurTiles tiles(job, std::move(taps), tiling, seams, finish);
+        const BlurTiles tiles(job, weights, tiling, seams, finish, integers);
         PacedProgress progress(job.progress, settings.tick);
         // Progress counts the rows of every strip.
         RunWorkItems(tiling.Tiles(), tiling.strips * height, threads, progress,
@@ -53,7 +95,7 @@ std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSett
                          tiles.Tile(tile, scratch[thread], rowsDone);
                      });
     } catch (...) {
-        // Out of memory for the taps: the picture stays as it was.
+        // Out of memory for the weights: the picture stays as it was.
     }
     return 0;
 }

@@ -1,29 +1,39 @@
 #pragma once
 // gaussian_blur.h — the Gaussian blur the Blur and Sharpen tools are made of.
 //
-// The blur, exactly (every step in double precision, in this order):
+// The blur, exactly, in integers:
 //
-//   Kernel. sigma = the radius r in pixels; R = floor(3 * sigma), so the kernel is cut at
-//   three sigma. w_i = exp(-(i * i) / ((2 * sigma) * sigma)) for i = 0 .. R, and
-//   S = w_0 + 2 * (w_1 + w_2 + ... + w_R), summed from w_1 up. The taps are k_i = w_i / S.
+//   Weights. sigma = the radius r in pixels; R = floor(3 * sigma), so the kernel is cut at
+//   three sigma. In double precision, w_i = exp(-(i * i) / ((2 * sigma) * sigma)) for
+//   i = 0 .. R, S = w_0 + 2 * (w_1 + w_2 + ... + w_R) summed from w_1 up, k_i = w_i / S.
+//   The weights are fixed point with 12 fractional bits (one = 4096), rounded as a running
+//   sum so that they add up to exactly 4096: T_0 = 0, T_j = T_(j-1) + k_j (double),
+//   C_j = RoundHalfEven(4096 * T_j); q_j = C_j - C_(j-1) for j = 1 .. R and
+//   q_0 = 4096 - 2 * C_R. So q_0 + 2 * (q_1 + ... + q_R) = 4096, and no q_j is negative.
 //
-//   Premultiplied input. Each pixel (b, g, r, a) becomes P = (b * a, g * a, r * a, a),
-//   computed in integers, so colour is weighted by its opacity and transparent pixels do
-//   not bleed colour into their neighbours.
+//   Premultiplied input. Each pixel (b, g, r, a) becomes P = (b * a, g * a, r * a, a), so
+//   colour is weighted by its opacity and transparent pixels do not bleed colour into their
+//   neighbours.
 //
-//   Rows, then columns. With coordinates clamped into the picture (edge pixels repeat),
-//   per channel:
-//     H(x, y) = k_0 * P(x, y),  then for i = 1 .. R:  H += k_i * (P(x - i, y) + P(x + i, y))
-//     V(x, y) = k_0 * H(x, y),  then for i = 1 .. R:  V += k_i * (H(x, y - i) + H(x, y + i))
-//   H is kept in double precision between the passes.
+//   Rows, then columns, in integers, with coordinates clamped into the picture (edge pixels
+//   repeat), per channel:
+//     H(x, y) = the sum over i = -R .. R of q_|i| * P(x + i, y)
+//     V(x, y) = the sum over j = -R .. R of q_|j| * H(x, y + j)
+//   Nothing is rounded between the passes: V is the exact weighted sum, 4096 * 4096 times
+//   the weighted average (below 2^40).
 //
-//   Output. A = V's alpha channel. alpha = RoundHalfEven(Clamp(A, 0, 255)); each colour
-//   channel c = RoundHalfEven(Clamp(V_c / A, 0, 255)). Where A is 0 (the whole neighbourhood
-//   is transparent) the colour is the input pixel's own.
+//   Output. A = V's alpha channel. alpha = A / 2^24 and each colour channel c = V_c / A,
+//   each quotient rounded to the nearest integer, halves to even (V_c <= 255 * A, so no
+//   clamp is needed). Where A is 0 (the whole weighted neighbourhood is transparent) the
+//   colour is the input pixel's own and alpha is 0.
 //
 // The fast path only reorganises that work (tiles, a ring of rows, several threads, vector
-// kernels); every output value comes from the same operations in the same order, so its
-// bytes equal those of the formulas above taken literally.
+// kernels), and its sums stay exact whatever their order. Where every pixel of the picture
+// has the same alpha a > 0, a factors out of V_c / A, which becomes the colour's own
+// weighted sum over 2^24 (below 2^32): 32-bit integer kernels compute it, down the columns
+// first. Otherwise doubles hold the weights (q_i / 4096) and every partial sum of the
+// premultiplied passes exactly. Either way the bytes equal those of the formulas above taken
+// literally.
 
 #include <cstdint>
 #include <vector>
@@ -38,8 +48,12 @@ namespace tavrel {
 inline constexpr double kMinSigma = 0.5;
 inline constexpr double kMaxSigma = 100;
 
-/// The taps k_0 .. k_R of the kernel for sigma, as described above (R + 1 values).
-[[nodiscard]] std::vector<double> GaussianTaps(double sigma);
+/// The fractional bits of the blur's weights: they add up to 1 << kWeightBits.
+inline constexpr int kWeightBits = 12;
+
+/// The fixed-point weights q_0 .. q_R of the kernel for sigma, as described above
+/// (R + 1 values).
+[[nodiscard]] std::vector<std::int32_t> GaussianWeights(double sigma);
 
 /// What becomes of each pixel once its blurred value is known: called with `width`
 /// pixels of the input row and the same pixels blurred, which it may overwrite with the

@@ -2,19 +2,14 @@
 // kernels this processor runs.
 #include "sharpen_kernels.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "byte_rounding.h"
 #include "pixel_kit.h"
 #include "processor_features.h"
 
 namespace tavrel {
 namespace {
-
-std::uint8_t Sharpened(std::uint8_t original, std::uint8_t blurred, double share) noexcept {
-    const int difference = original - blurred;
-    return ClampRoundToByte(original + share * difference);
-}
 
 bool FarEnough(const std::uint8_t* original, const std::uint8_t* blurred,
                double threshold) noexcept {
@@ -25,17 +20,29 @@ bool FarEnough(const std::uint8_t* original, const std::uint8_t* blurred,
 }
 
 void SharpenRowPortable(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                        double share) noexcept {
-    SharpenRowWithThreshold(input, blurred, width, share, 0);
+                        std::int32_t amount) noexcept {
+    SharpenRowWithThreshold(input, blurred, width, amount, 0);
 }
 
 }  // namespace
 
+std::uint8_t SharpenedChannel(std::uint8_t original, std::uint8_t blurred,
+                              std::int32_t amount) noexcept {
+    // Clamping the hundredfold value to 0 .. 25500 first gives the same byte as clamping the
+    // rounded one, and leaves a non-negative value to divide.
+    const std::int32_t hundredfold =
+        std::clamp(100 * original + amount * (original - blurred), 0, 100 * 255);
+    const std::int32_t quotient = hundredfold / 100;
+    const std::int32_t remainder = hundredfold % 100;
+    const bool up = remainder > 50 || (remainder == 50 && quotient % 2 != 0);
+    return static_cast<std::uint8_t>(quotient + (up ? 1 : 0));
+}
+
 void SharpenRowWithThreshold(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t width,
-                             double share, double threshold) noexcept {
+                             std::int32_t amount, double threshold) noexcept {
     for (std::int32_t x = 0; x < width; ++x, input += 4, blurred += 4) {
         if (FarEnough(input, blurred, threshold)) {
-            for (int c = 0; c < 3; ++c) blurred[c] = Sharpened(input[c], blurred[c], share);
+            for (int c = 0; c < 3; ++c) blurred[c] = SharpenedChannel(input[c], blurred[c], amount);
         } else {
             for (int c = 0; c < 3; ++c) blurred[c] = input[c];
         }
@@ -53,11 +60,11 @@ const SharpenKernels& PortableSharpenKernels() noexcept {
 const SharpenKernels& Avx2SharpenKernels() noexcept {
     return PortableSharpenKernels();
 }
+#endif
 
 const SharpenKernels& Avx512SharpenKernels() noexcept {
-    return PortableSharpenKernels();
+    return Avx2SharpenKernels();
 }
-#endif
 
 const SharpenKernels& BestSharpenKernels() noexcept {
     static const SharpenKernels& best = HasAvx512F() ? Avx512SharpenKernels()

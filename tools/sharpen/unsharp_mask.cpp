@@ -1,13 +1,14 @@
 #include "unsharp_mask.h"
 
 #include "gaussian_blur.h"
+#include "round_half_even.h"
 #include "sharpen_kernels.h"
 
 namespace tavrel {
 namespace {
 
 struct Mask {
-    double share;  // amount / 100
+    std::int32_t amount;  // whole percent
     double threshold;
 };
 
@@ -16,9 +17,9 @@ void SharpenRow(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t w
                 const void* context) noexcept {
     const Mask& mask = *static_cast<const Mask*>(context);
     if (mask.threshold <= 0) {
-        BestSharpenKernels().sharpenRow(input, blurred, width, mask.share);
+        BestSharpenKernels().sharpenRow(input, blurred, width, mask.amount);
     } else {
-        SharpenRowWithThreshold(input, blurred, width, mask.share, mask.threshold);
+        SharpenRowWithThreshold(input, blurred, width, mask.amount, mask.threshold);
     }
 }
 
@@ -26,7 +27,9 @@ void SharpenRow(const std::uint8_t* input, std::uint8_t* blurred, std::int32_t w
 
 std::int32_t RunUnsharpMask(const ImageJob& job, const UnsharpMaskSettings& mask,
                             const WorkSettings& settings) noexcept {
-    const Mask context{.share = mask.amount / 100, .threshold = mask.threshold};
+    if (!(mask.amount >= 0 && mask.amount <= kMaxSharpenAmount)) return 0;
+    const Mask context{.amount = static_cast<std::int32_t>(RoundHalfEven(mask.amount)),
+                       .threshold = mask.threshold};
     return RunGaussianFilter(job, mask.radius, settings,
                              PixelFinish{.finishRow = &SharpenRow, .context = &context});
 }

@@ -2,13 +2,14 @@
 // unsharp_mask.h — the Sharpen tool's filter: the picture plus a share of its difference
 // from a blurred copy.
 //
-// Exactly: `blurred` is the Blur tool's result for the picture with sigma = radius, to the
-// byte (see gaussian_blur.h). For each pixel o (input) and b (blurred), with
-// k = amount / 100 in double precision:
+// Exactly, in integers: `blurred` is the Blur tool's result for the picture with
+// sigma = radius, to the byte (see gaussian_blur.h). The amount is taken in whole percent,
+// A = RoundHalfEven(amount). For each pixel o (input) and b (blurred):
 //
 //   if |Luma(o) - Luma(b)| >= threshold, with the pixel kit's LumaOfBytes of each:
-//       each colour channel c = RoundHalfEven(Clamp(o_c + k * (o_c - b_c), 0, 255)),
-//       where o_c - b_c is an integer;
+//       each colour channel c = Clamp((100 * o_c + A * (o_c - b_c)) / 100, 0, 255), the
+//       quotient rounded to the nearest integer, halves to even (49 + 110 % of -25, which
+//       is 2150 / 100 = 21.5, gives 22);
 //   otherwise the pixel stays as it was.
 //   Alpha always stays as it was.
 //
@@ -27,12 +28,13 @@ namespace tavrel {
 inline constexpr double kMaxSharpenRadius = 50;
 
 struct UnsharpMaskSettings {
-    double amount = 100;   ///< percent, 0 .. 500
+    double amount = 100;   ///< percent, 0 .. 500, taken to the nearest whole percent
     double radius = 1;     ///< the blur's sigma in pixels, kMinSigma .. kMaxSharpenRadius
     double threshold = 0;  ///< least brightness difference sharpened, 0 .. 255
 };
 
-/// Sharpens job.targetBuffer in place as described above. Threads, progress and
+/// Sharpens job.targetBuffer in place as described above; an amount outside 0 .. 500
+/// leaves the picture alone. Threads, progress and
 /// failures as RunGaussianFilter. Always returns 0.
 std::int32_t RunUnsharpMask(const ImageJob& job, const UnsharpMaskSettings& mask,
                             const WorkSettings& settings) noexcept;
