@@ -175,7 +175,8 @@ std::optional<std::vector<std::uint8_t>> DeflateInParallel(
         if (!chunks) return std::nullopt;
         std::size_t total = compressedBytes(*chunks);
         // Very compressible input (a flat picture) makes chunks of a few hundred bytes,
-        // whose boundaries would add percents; the second pass costs little on such data.
+        // whose boundaries would add percents. Only such input pays for a second pass,
+        // which at most doubles its work.
         if (const std::optional<std::size_t> larger =
                 affordableChunkBytes(size, total, chunks->size(), settings)) {
             chunks = deflateChunks(size, source, {*larger, settings.level}, threads);
