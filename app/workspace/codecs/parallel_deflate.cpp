@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <utility>
 
 #include "byte_order.h"
 #include "common/threads/available_cores.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr std::size_t kDictionaryBytes = 32768;
 constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;  // zlib's default, as libpng uses it
+// zlib counts its input in 32 bits; a chunk stays well inside that.
+constexpr std::size_t kMaxChunkBytes = std::size_t{1} << 30;
 
 struct DeflatedChunk {
     std::vector<std::uint8_t> bytes;
@@ -73,14 +76,19 @@ private:
     bool ok_ = false;
 };
 
+// How the input is cut: chunks of `bytes` each, the last one shorter.
+struct Cutting {
+    std::size_t bytes;
+    int level;
+};
+
 class ChunkJob {
 public:
-    ChunkJob(std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings)
+    ChunkJob(std::size_t size, const DeflateSource& source, Cutting cutting)
         : size_(size),
           source_(source),
-          settings_(settings),
-          chunks_(
-              std::max<std::size_t>(1, (size + settings.chunkBytes - 1) / settings.chunkBytes)) {}
+          cutting_(cutting),
+          chunks_(std::max<std::size_t>(1, (size + cutting.bytes - 1) / cutting.bytes)) {}
 
     // Compresses chunk `index` unless some chunk already failed; called on every thread.
     void Work(std::size_t index) {
@@ -93,8 +101,8 @@ public:
 private:
     bool Compress(std::size_t index) {
         try {
-            const std::size_t start = index * settings_.chunkBytes;
-            const std::size_t end = std::min(size_, start + settings_.chunkBytes);
+            const std::size_t start = index * cutting_.bytes;
+            const std::size_t end = std::min(size_, start + cutting_.bytes);
             const std::size_t primed = std::min(start, kDictionaryBytes);
             std::vector<std::uint8_t> input(end - (start - primed));
             if (!input.empty()) source_(start - primed, input);  // empty only for no data
@@ -102,7 +110,7 @@ private:
             DeflatedChunk& chunk = chunks_[index];
             chunk.inputBytes = end - start;
             chunk.adler = adler32(1, input.data() + primed, static_cast<uInt>(chunk.inputBytes));
-            Deflater deflater(settings_.level);
+            Deflater deflater(cutting_.level);
             return deflater.Run(all.first(primed), all.subspan(primed), index + 1 == chunks_.size(),
                                 chunk.bytes);
         } catch (const std::bad_alloc&) {
@@ -112,10 +120,38 @@ private:
 
     std::size_t size_;
     const DeflateSource& source_;
-    const ParallelDeflateSettings& settings_;
+    Cutting cutting_;
     std::vector<DeflatedChunk> chunks_;
     std::atomic<bool> failed_{false};
 };
+
+// The chunks of the input cut as `cutting` says, deflated on `threads` threads.
+std::optional<std::vector<DeflatedChunk>> deflateChunks(std::size_t size,
+                                                        const DeflateSource& source,
+                                                        Cutting cutting, int threads) {
+    ChunkJob job(size, source, cutting);
+    ShareWork(job.chunks().size(), threads, [&job](std::size_t index) { job.Work(index); });
+    if (job.failed()) return std::nullopt;
+    return std::move(job.chunks());
+}
+
+std::size_t compressedBytes(const std::vector<DeflatedChunk>& chunks) {
+    std::size_t total = 0;
+    for (const DeflatedChunk& chunk : chunks) total += chunk.bytes.size();
+    return total;
+}
+
+// The cutting for a stream of `compressed` bytes that came out of `chunkCount` chunks
+// too small to carry their boundaries: as many equal chunks as the stream affords, one
+// at least. Nothing when the first cutting may stay.
+std::optional<std::size_t> affordableChunkBytes(std::size_t size, std::size_t compressed,
+                                                std::size_t chunkCount,
+                                                const ParallelDeflateSettings& settings) {
+    if (settings.minCompressedBytesPerChunk == 0) return std::nullopt;
+    const std::size_t affordable = compressed / settings.minCompressedBytesPerChunk + 1;
+    if (affordable >= chunkCount) return std::nullopt;
+    return std::min((size + affordable - 1) / affordable, kMaxChunkBytes);
+}
 
 // The two header bytes zlib itself writes for a 32 KiB window at this level.
 void appendHeader(int level, std::vector<std::uint8_t>& out) {
@@ -131,22 +167,28 @@ void appendHeader(int level, std::vector<std::uint8_t>& out) {
 
 std::optional<std::vector<std::uint8_t>> DeflateInParallel(
     std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings) {
-    if (settings.chunkBytes == 0 || settings.chunkBytes > (std::size_t{1} << 30)) {
-        return std::nullopt;
-    }
+    if (settings.chunkBytes == 0 || settings.chunkBytes > kMaxChunkBytes) return std::nullopt;
     try {
-        ChunkJob job(size, source, settings);
         const int threads = settings.threads > 0 ? settings.threads : AvailableCores();
-        ShareWork(job.chunks().size(), threads, [&job](std::size_t index) { job.Work(index); });
-        if (job.failed()) return std::nullopt;
+        std::optional<std::vector<DeflatedChunk>> chunks =
+            deflateChunks(size, source, {settings.chunkBytes, settings.level}, threads);
+        if (!chunks) return std::nullopt;
+        std::size_t total = compressedBytes(*chunks);
+        // Very compressible input (a flat picture) makes chunks of a few hundred bytes,
+        // whose boundaries would add percents. Only such input pays for a second pass,
+        // which at most doubles its work.
+        if (const std::optional<std::size_t> larger =
+                affordableChunkBytes(size, total, chunks->size(), settings)) {
+            chunks = deflateChunks(size, source, {*larger, settings.level}, threads);
+            if (!chunks) return std::nullopt;
+            total = compressedBytes(*chunks);
+        }
 
-        std::size_t total = 6;
-        for (const DeflatedChunk& chunk : job.chunks()) total += chunk.bytes.size();
         std::vector<std::uint8_t> out;
-        out.reserve(total);
+        out.reserve(total + 6);
         appendHeader(settings.level, out);
         uLong adler = 1;
-        for (DeflatedChunk& chunk : job.chunks()) {
+        for (DeflatedChunk& chunk : *chunks) {
             out.insert(out.end(), chunk.bytes.begin(), chunk.bytes.end());
             adler = adler32_combine(adler, chunk.adler, static_cast<z_off_t>(chunk.inputBytes));
             std::vector<std::uint8_t>().swap(chunk.bytes);

@@ -16,8 +16,14 @@ using DeflateSource = std::function<void(std::size_t offset, std::span<std::uint
 
 struct ParallelDeflateSettings {
     /// Bytes of input per chunk. Fixed, never derived from the thread count, so the
-    /// stream is the same byte for byte on any machine.
-    std::size_t chunkBytes = std::size_t{256} << 10;
+    /// stream is the same byte for byte on any machine. Input no larger is one chunk,
+    /// deflated exactly as a single stream would be.
+    std::size_t chunkBytes = std::size_t{1} << 20;
+    /// Compressed bytes each chunk must bring, on average, for the few dozen bytes its
+    /// boundary costs (a flush marker, a fresh block header) to weigh little: 25,600
+    /// keeps them near a quarter of a percent. A stream that comes out smaller is deflated
+    /// again in as many equal chunks as it can afford. 0: never again.
+    std::size_t minCompressedBytesPerChunk = 25600;
     int level = 9;
     /// Threads that compress; 0 means every core the process may run on.
     int threads = 0;
@@ -28,7 +34,8 @@ struct ParallelDeflateSettings {
 /// threads, each primed with the 32 KiB before it as its dictionary and ended on a byte
 /// boundary (a sync flush), so the concatenation is one ordinary deflate stream that any
 /// inflater reads; the Adler-32 of the whole comes from combining the chunks' own.
-/// Nothing when zlib or memory fails.
+/// Every choice depends on the data alone, never on the threads. Nothing when zlib or
+/// memory fails.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> DeflateInParallel(
     std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings = {});
 

@@ -1,7 +1,8 @@
 // PNG writing at 24 megapixels: libpng with one zlib stream (how the file used to be
 // written) against Tavrel's writer, which deflates chunks of the same stream on 1, 2 and
-// every available thread. Two pictures: a photo and the Edge tool's result of it, whose
-// long grey runs make level 9 search hardest.
+// every available thread, and against the writer's earlier cutting (256 KiB chunks, never
+// regrouped). Two pictures: a photo and the Edge tool's result of it, whose few grey
+// levels give zlib's level 9 long hash chains to search.
 //
 // Each case runs once (a single-stream write takes many seconds); CPU time counts every
 // thread of the process. Counters: the file size and, for the parallel writer, its size
@@ -18,6 +19,7 @@
 #include "bench_pictures.h"
 #include "common/threads/available_cores.h"
 #include "edge_filter.h"
+#include "parallel_deflate.h"
 #include "png_codec.h"
 #include "workspace/codecs/picture_codecs.h"
 
@@ -94,6 +96,43 @@ void ParallelWriter(benchmark::State& state, const std::string& subject) {
     }
 }
 
+// What the writer hands to deflate: per row the filter byte 0, then RGBA.
+Bytes FilteredRows(const Picture& picture) {
+    Bytes rows;
+    rows.reserve((1 + static_cast<std::size_t>(picture.pitch())) *
+                 static_cast<std::size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y) {
+        rows.push_back(0);
+        const std::uint8_t* p = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x, p += 4)
+            rows.insert(rows.end(), {p[2], p[1], p[0], p[3]});
+    }
+    return rows;
+}
+
+// The image data alone, cut as the writer cut it before: 256 KiB chunks, kept however
+// small they deflate. The rows are made before the clock starts.
+void EarlierCutting(benchmark::State& state, const std::string& subject) {
+    const Bytes rows = FilteredRows(Subject(subject));
+    ParallelDeflateSettings settings;
+    settings.chunkBytes = std::size_t{256} << 10;
+    settings.minCompressedBytesPerChunk = 0;
+    settings.threads = static_cast<int>(state.range(0));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto stream = DeflateInParallel(
+            rows.size(),
+            [&rows](std::size_t offset, std::span<std::uint8_t> out) {
+                std::memcpy(out.data(), rows.data() + offset, out.size());
+            },
+            settings);
+        if (!stream) state.SkipWithError("the deflater failed");
+        size = stream ? stream->size() : 0;
+        benchmark::DoNotOptimize(stream);
+    }
+    state.counters["stream_bytes"] = static_cast<double>(size);
+}
+
 void ThreadCounts(benchmark::internal::Benchmark* b) {
     b->Arg(1)->Arg(2);
     if (AvailableCores() > 2) b->Arg(AvailableCores());
@@ -109,8 +148,10 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
 
 TAVREL_PNG_BENCH(SingleStreamLibpng, photo, );
 TAVREL_PNG_BENCH(ParallelWriter, photo, ->Apply(ThreadCounts));
+TAVREL_PNG_BENCH(EarlierCutting, photo, ->Arg(AvailableCores())->ArgName("threads"));
 TAVREL_PNG_BENCH(SingleStreamLibpng, edge, );
 TAVREL_PNG_BENCH(ParallelWriter, edge, ->Apply(ThreadCounts));
+TAVREL_PNG_BENCH(EarlierCutting, edge, ->Arg(AvailableCores())->ArgName("threads"));
 
 }  // namespace
 }  // namespace tavrel::bench

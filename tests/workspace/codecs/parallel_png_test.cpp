@@ -1,6 +1,6 @@
 // The PNG writer deflates on several threads: its files must still be one valid zlib
 // stream, decode with libpng to the same pixels, not depend on the thread count, and be
-// hardly larger than a single stream.
+// hardly larger than a single stream, very compressible pictures included.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -74,13 +74,15 @@ std::optional<Bytes> libpngBgra(const Bytes& file, int width, int height) {
     return pixels;
 }
 
-// Photo-like pictures bigger than one 256 KiB chunk, an odd one just over a row, and ones
-// far smaller than a chunk.
+// Photo-like pictures far smaller than one 1 MiB chunk; 512 wide (2,049 bytes a row) just
+// under and just over a chunk; a single row crossing a chunk edge; a thin tall one of two
+// chunks; and one of several chunks.
 struct Size {
     int width;
     int height;
 };
-constexpr Size kSizes[] = {{1, 1}, {3, 2}, {1, 300}, {300, 1}, {37, 21}, {641, 241}, {700, 333}};
+constexpr Size kSizes[] = {{1, 1},     {3, 2},     {1, 300},    {300, 1},    {37, 21},
+                           {512, 511}, {512, 512}, {262144, 1}, {1, 300000}, {1000, 700}};
 
 TEST(ParallelPng, DecodesWithLibpngToTheSamePixelsAtEverySize) {
     for (const Size size : kSizes) {
@@ -100,20 +102,33 @@ TEST(ParallelPng, DecodesWithLibpngToTheSamePixelsAtEverySize) {
     }
 }
 
+// Two flat halves, one of them half transparent: megabytes that deflate to a few
+// kilobytes, so that chunk boundaries, each a few dozen bytes, would weigh percents.
+Picture twoFlatHalves(int width, int height) {
+    return test::MakePicture(width, height, [width](int x, int) {
+        return x < width / 2 ? test::Bgra{40, 120, 200, 255} : test::Bgra{140, 220, 20, 128};
+    });
+}
+
 TEST(ParallelPng, SameFileOnAnyNumberOfThreads) {
-    const Picture picture = test::PhotoLike(700, 333, true);  // 4 chunks
-    const Bytes one = *EncodePng(picture, 1);
-    for (int threads : {2, 3, 8}) EXPECT_EQ(*EncodePng(picture, threads), one) << threads;
+    // Three chunks, and a picture deflated a second time in fewer chunks.
+    for (const Picture& picture : {test::PhotoLike(1000, 700, true), twoFlatHalves(1500, 1000)}) {
+        const Bytes one = *EncodePng(picture, 1);
+        for (int threads : {2, 3, 8}) EXPECT_EQ(*EncodePng(picture, threads), one) << threads;
+    }
 }
 
 TEST(ParallelPng, WithinHalfAPercentOfOneStream) {
-    const Picture picture = test::PhotoLike(1000, 700, false);  // 11 chunks
-    const Bytes rows = filteredRows(picture);
-    Bytes single(compressBound(rows.size()));
-    uLongf singleSize = single.size();
-    ASSERT_EQ(compress2(single.data(), &singleSize, rows.data(), rows.size(), 9), Z_OK);
-    const std::size_t parallelSize = imageData(*EncodePng(picture)).size();
-    EXPECT_LE(static_cast<double>(parallelSize), 1.005 * static_cast<double>(singleSize));
+    for (const Picture& picture : {test::PhotoLike(1000, 700, false), twoFlatHalves(1500, 1000)}) {
+        SCOPED_TRACE(std::to_string(picture.width()) + " x " + std::to_string(picture.height()));
+        const Bytes rows = filteredRows(picture);
+        Bytes single(compressBound(rows.size()));
+        uLongf singleSize = single.size();
+        ASSERT_EQ(compress2(single.data(), &singleSize, rows.data(), rows.size(), 9), Z_OK);
+        const Bytes stream = imageData(*EncodePng(picture));
+        EXPECT_LE(static_cast<double>(stream.size()), 1.005 * static_cast<double>(singleSize));
+        EXPECT_EQ(inflate(stream, rows.size()), rows);
+    }
 }
 
 // The chunking itself, with chunks small enough that the edges fall everywhere: on the
@@ -133,6 +148,7 @@ TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
             SCOPED_TRACE("size " + std::to_string(size) + ", chunk " + std::to_string(chunk));
             ParallelDeflateSettings settings;
             settings.chunkBytes = chunk;
+            settings.minCompressedBytesPerChunk = 0;  // keep every cut, however small
             settings.threads = 3;
             auto stream = DeflateInParallel(
                 size,
