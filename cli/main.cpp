@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         if (session != nullptr && session->end()) {
             return usageError("tool " + step.label + " " + BatchWords(*session->end(), timeout));
         }
-        return usageError(step.label + ": --set " + refused + " refused (see --list-tools)");
+        return usageError(step.label + ": --set " + refused);
     }
 
     if (!plan.error.empty()) return usageError(plan.error);

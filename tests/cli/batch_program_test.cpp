@@ -402,11 +402,18 @@ TEST_F(BatchProgramTest, SetGivesTheBytesOfTheSameValuesInTheWindowsToolHost) {
 TEST_F(BatchProgramTest, RefusesAValueBeforeReadingAnyFile) {
     if (!toolsWithOptionsBuilt()) GTEST_SKIP() << "the tools are not built in " TAVREL_BIN_DIR;
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--tool", "Blur", "--set", "radius=0.1"}, "Blur: --set radius=0.1 refused"},
-        {{"--tool", "Blur", "--set", "radius=3,5"}, "Blur: --set radius=3,5 refused"},
+        {{"--tool", "Blur", "--set", "radius=0.1"},
+         "Blur: --set radius=0.1: out of range, radius takes 0.5 to 100"},
+        {{"--tool", "Blur", "--set", "radius=3,5"},
+         "Blur: --set radius=3,5: the decimal point is '.', as in 3.5"},
+        {{"--tool", "Blur", "--set", "raduis=5"},
+         "Blur: --set raduis=5: unknown option, did you mean radius? (options: radius)"},
+        {{"--tool", "Blur", "--set", "radius=wide"},
+         "Blur: --set radius=wide: not a number; radius takes 0.5 to 100"},
         {{"--tool", "Sharpen", "--set", "radius=2", "--set", "size=3"},
-         "Sharpen: --set size=3 refused"},
-        {{"--tool", "Blur", "--tool", "Edge", "--set", "radius=2"}, "Edge: --set radius=2 refused"},
+         "Sharpen: --set size=3: unknown option (options: amount, radius, threshold)"},
+        {{"--tool", "Blur", "--tool", "Edge", "--set", "radius=2"},
+         "Edge: --set radius=2: the tool has no options"},
     };
     for (const auto& [arguments, refusal] : cases) {
         std::vector<std::string> full = arguments;
@@ -414,8 +421,7 @@ TEST_F(BatchProgramTest, RefusesAValueBeforeReadingAnyFile) {
         Finished run = runBatch(full, folder.path());
         EXPECT_EQ(run.exitCode, 2);
         // Only the refusal: the missing input was never looked at.
-        EXPECT_EQ(run.err,
-                  "tavrel-batch: " + refusal + " (see --list-tools)\nTry 'tavrel-batch --help'.\n");
+        EXPECT_EQ(run.err, "tavrel-batch: " + refusal + "\nTry 'tavrel-batch --help'.\n");
         EXPECT_FALSE(fs::exists(folder.path() / "out.png"));
     }
 }
