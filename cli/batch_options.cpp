@@ -181,7 +181,9 @@ the results.
                    several tools, in that order (none: the picture is only converted)
   --set NAME=VALUE give option NAME of the --tool before it the value VALUE (a number
                    with '.' as the point); its other options keep their defaults.
-                   The values are those of the tool's settings dialog in the window
+                   The values are those of the tool's settings dialog in the window;
+                   the values the window remembers are not read: the results depend
+                   on the command line alone
   --format FORMAT  save as bmp, png or jpeg
   --quality N      the quality of JPEG results, 1 to 100 (default 90, as the window)
   --suffix TEXT    name each result after its input with "-TEXT" added

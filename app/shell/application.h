@@ -27,6 +27,7 @@
 #include "workspace/codecs/load_result.h"
 #include "workspace/document/edit_history.h"
 #include "workspace/document/image_document.h"
+#include "workspace/preview/preview_region.h"
 #include "workspace/preview/preview_view.h"
 #include "workspace/preview/preview_zoom.h"
 
@@ -187,6 +188,16 @@ public:
     /// Whether the tool has settings to show: options the program's dialog can show, or an
     /// openSettings of its own.
     [[nodiscard]] static bool HasSettings(const DescribedTool& tool);
+    /// Shows in the preview the tool under `label` run with `values` on the part of the
+    /// picture in view, now or, while such a run is going on, once it has ended, unless
+    /// newer values come first. The settings dialog calls it as its values change.
+    void PreviewOptions(const std::string& label, const OptionValues& values);
+    /// The working picture in the preview again.
+    void EndLivePreview();
+    /// Whether the settings dialog's preview is running the tool or has values waiting.
+    [[nodiscard]] bool previewingOptions() const {
+        return livePreview_.running || livePreview_.pending;
+    }
 
 private:
     // The steps of StartUp, in their order.
@@ -222,10 +233,18 @@ private:
     void RecallChosenOptions(const std::vector<std::string>& labels);
     // The option values the user chose for the tool under `label`; none yet: empty.
     [[nodiscard]] const OptionValues& chosenOptions(const std::string& label) const;
-    // Shows the program's dialog for the options of the tool under `label`; OK keeps the
-    // values for its runs, in this session and later ones. False, with nothing shown, for
-    // a tool without options the dialog can show.
+    // Shows the program's dialog for the options of the tool under `label`, the tool's
+    // result with the dialog's values previewed meanwhile; OK keeps the values for its
+    // runs, in this session and later ones, and runs it on the picture. False, with
+    // nothing shown, for a tool without options the dialog can show.
     bool ChooseOptions(const std::string& label);
+    // The values to give the tool under `label` before a run: the chosen ones, the tool's
+    // defaults for the others (a preview may have left it others).
+    [[nodiscard]] OptionValues optionsToGive(const std::string& label) const;
+    // One preview run; false when the tool failed, which ends previewing.
+    bool RunLivePreview(const std::string& label, const OptionValues& values);
+    // The working picture's pixels the preview shows now, with those its zoom reads beside.
+    [[nodiscard]] PixelRect pixelsInView() const;
     // Makes `request` of the tool `label`, then says how it failed, unless the user stopped
     // it, and closes when the user asked to meanwhile.
     void WhileToolWorks(const std::string& label,
@@ -302,6 +321,16 @@ private:
     bool shutDown_ = false;
     bool toolRunning_ = false;
     std::map<std::string, OptionValues> chosenOptions_;  // by tool label
+    // The settings dialog's preview: what it shows and where its runs stand.
+    struct LivePreview {
+        OptionValues values;  // the latest, waiting while `pending`
+        bool pending = false;
+        bool running = false;
+        bool failed = false;
+        Picture picture;  // the working picture, the tool's result where in view
+    };
+    LivePreview livePreview_;
+    ImageDocument previewDocument_;  // the part a preview runs the tool on
 };
 
 }  // namespace tavrel

@@ -1,6 +1,8 @@
 // A tool's options in the window: the dialog the program draws for them, the values the
 // user chose there, given to the tool before each run and kept for later sessions.
 
+#include <QTimer>
+
 #include "platform/text_conversion.h"
 #include "shell/application.h"
 #include "shell/options_dialog.h"
@@ -41,6 +43,20 @@ void Application::RecallChosenOptions(const std::vector<std::string>& labels) {
     }
 }
 
+OptionValues Application::optionsToGive(const std::string& label) const {
+    const DescribedTool* tool = tools_.Find(label);
+    if (tool == nullptr || !tool->hasOptions()) return {};
+    OptionValues values;
+    for (const ToolOptionInfo& option : ParseToolOptions(tool->optionsText())) {
+        std::string value = option.defaultValue;
+        for (const OptionValue& chosen : chosenOptions(label)) {
+            if (chosen.name == option.name) value = chosen.value;
+        }
+        values.push_back({option.name, std::move(value)});
+    }
+    return values;
+}
+
 const OptionValues& Application::chosenOptions(const std::string& label) const {
     static const OptionValues none;
     const auto found = chosenOptions_.find(label);
@@ -57,16 +73,40 @@ bool Application::ChooseOptions(const std::string& label) {
         values.push_back(shownValue(option, chosenOptions(label)));
     }
     OptionsDialog dialog(texts_, label, options, values, &mainWindow_->window());
+    const auto shownValues = [&dialog, &options] {
+        OptionValues shown;
+        const std::vector<double> numbers = dialog.values();
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            shown.push_back({options[i].name, OptionValueText(numbers[i])});
+        }
+        return shown;
+    };
+    // The preview follows the dialog from its first values on; values still waiting when
+    // it closes are not run.
+    dialog.OnValuesChanged([this, &label, &shownValues] { PreviewOptions(label, shownValues()); });
+    QObject::connect(&dialog, &QDialog::finished, [this] { livePreview_.pending = false; });
+    QTimer::singleShot(0, &dialog, [this, &dialog, &label, &shownValues] {
+        // Window managers that keep the focus where the user's last click went would leave
+        // it on the main window, which takes no input now.
+        dialog.activateWindow();
+        PreviewOptions(label, shownValues());
+    });
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    EndLivePreview();
     FocusPreviewUnderPointer();
-    if (!accepted) return true;
-    OptionValues chosen;
-    const std::vector<double> shown = dialog.values();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        chosen.push_back({options[i].name, OptionValueText(shown[i])});
+    if (!accepted) {
+        RedrawPreview(false);
+        return true;
     }
+    OptionValues chosen = shownValues();
     RememberOptions(*tool, chosen);
     chosenOptions_[label] = std::move(chosen);
+    // As Process does: the whole picture, one step to undo.
+    if (document_.isOpen()) {
+        RunTool(label);
+    } else {
+        RedrawPreview(false);
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ void Application::ShowToolProgress(int percent) {
 void Application::RunTool(const std::string& label) {
     WhileToolWorks(label, [this, &label](const RunnerWait& wait) {
         return ::tavrel::RunTool(tools_, *sessions_, label, document_, runHooks(), wait,
-                                 chosenOptions(label));
+                                 optionsToGive(label));
     });
     ShowModifiedState();
 }

@@ -28,6 +28,7 @@
 #include <QApplication>
 
 #include "bench_pictures.h"
+#include "offscreen_desktop.h"
 #include "shell/application.h"
 #include "shell/splash/splash_timing.h"
 
@@ -127,22 +128,6 @@ void Timing(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_StartToPicture, AsTheProgram, true)->Apply(Timing)->Iterations(1);
 BENCHMARK_CAPTURE(BM_StartToPicture, WithoutSplash, false)->Apply(Timing)->Iterations(3);
 BENCHMARK(BM_StartToWindow)->Apply(Timing)->Iterations(3);
-
-// A desktop-sized offscreen screen, so that the window and its preview have the size a
-// user's would (the platform's own screen is 800 × 600): the configuration file it is read
-// from, which the caller removes once the toolkit has started. Empty when QT_QPA_PLATFORM
-// already says which platform to use.
-std::filesystem::path UseOffscreenDesktop() {
-    if (std::getenv("QT_QPA_PLATFORM") != nullptr) return {};
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() /
-        ("tavrel-start-bench-screen-" + std::to_string(getpid()) + ".json");
-    std::ofstream(config) << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, )"
-                          << R"("width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})";
-    const std::string platform = "offscreen:configfile=" + config.string();
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 0);
-    return config;
-}
 
 std::string Milliseconds(double milliseconds) {
     if (milliseconds < 0) return "failed";

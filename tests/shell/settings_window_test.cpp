@@ -1,7 +1,7 @@
 // The settings dialog the program draws for the shipped Blur and Sharpen tools from the
 // options they describe, in the running program on the offscreen platform: driven through
-// its real widgets, its values reach the next run, the command-line program's runs with the
-// same values, and a later session of the program.
+// its real widgets, OK runs the tool with its values, which later runs keep, as do the
+// command-line program's runs with the same values and a later session of the program.
 
 #include <algorithm>
 #include <cstdlib>
@@ -147,7 +147,7 @@ TEST_F(SettingsWindowTest, BlurDialogStoresItsValueForTheNextRunAndCancelKeepsIt
     }
     EXPECT_EQ(seen.transientParent, app_.mainWindow().window().windowHandle());
     EXPECT_EQ(seen.fields, (std::map<QString, double>{{"radius", 2.0}}));
-    Run();
+    // OK ran the tool on the picture, as Process does.
     const TestPicture once = Working();
     EXPECT_TRUE(test::SamePicture(once, test::LiteralBlur(opened, 3.5)));
 
@@ -247,7 +247,6 @@ TEST_F(SettingsWindowTest, SharpenDialogSetsAllThreeOptions) {
             SetField(dialog, "threshold", 4);
         },
         true);
-    Run();
     EXPECT_TRUE(test::SamePicture(Working(), test::LiteralSharpen(once, 250, 2.5, 4)));
 }
 

@@ -27,17 +27,17 @@ OpenOutcome outcomeOf(LoadFailure failure) {
     }
 }
 
-// Numbers are drawn for the whole process, so two documents never share one.
-std::uint64_t nextGeneration() {
+}  // namespace
+
+std::uint64_t NewPictureGeneration() {
+    // Drawn for the whole process, so two documents never share one.
     static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
 
-}  // namespace
-
 void ImageDocument::Release() {
-    originalGeneration_ = nextGeneration();
-    workingGeneration_ = nextGeneration();
+    originalGeneration_ = NewPictureGeneration();
+    workingGeneration_ = NewPictureGeneration();
     originalImage_ = Picture();
     workingImage_ = Picture();
     sourceBuffer_ = SharedPixels();
@@ -77,8 +77,8 @@ OpenOutcome ImageDocument::adopt(Picture picture) {
     targetBuffer_ = std::move(copies->target);
     pitch_ = originalImage_.pitch();
     byteSize_ = originalImage_.byteSize();
-    originalGeneration_ = nextGeneration();
-    workingGeneration_ = nextGeneration();
+    originalGeneration_ = NewPictureGeneration();
+    workingGeneration_ = NewPictureGeneration();
     return OpenOutcome::Opened;
 }
 
@@ -92,7 +92,7 @@ std::uintptr_t ImageDocument::workingImageId() const {
 
 void ImageDocument::CopyTargetToWorking() {
     if (!isOpen()) return;
-    workingGeneration_ = nextGeneration();
+    workingGeneration_ = NewPictureGeneration();
     (void)CopyPixelsBack(targetBuffer_.bytes(), workingImage_);
 }
 
@@ -108,7 +108,7 @@ bool ImageDocument::ExchangeWorking(Picture& other) {
     }
     std::swap_ranges(workingImage_.bytes().begin(), workingImage_.bytes().end(),
                      other.bytes().begin());
-    workingGeneration_ = nextGeneration();
+    workingGeneration_ = NewPictureGeneration();
     RestoreTargetFromWorking();
     return true;
 }

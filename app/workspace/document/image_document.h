@@ -28,6 +28,10 @@ enum class OpenOutcome {
 /// - empty: all four are empty and pitch and byteSize are 0.
 /// Only tool runs, undo and redo change targetBuffer and workingImage, and never their size;
 /// originalImage and sourceBuffer never change while open. Main thread only.
+/// A number no picture of the process has had: documents name their pictures' pixels with
+/// them, so that what is kept for one picture is never taken for another's.
+[[nodiscard]] std::uint64_t NewPictureGeneration();
+
 class ImageDocument {
 public:
     ImageDocument() = default;

@@ -23,15 +23,20 @@ void PreviewView::Draw(const Surface& canvas, int previewWidth, int previewHeigh
         drawnOriginalGeneration_ = document.originalGeneration();
     }
     const Picture* picture = nullptr;
+    std::uint64_t version =
+        showOriginal ? document.originalGeneration() : document.workingGeneration();
     if (document.isOpen()) {
         picture = showOriginal ? &document.originalImage() : &document.workingImage();
+        if (!showOriginal && instead_ != nullptr) {
+            picture = instead_;
+            version = insteadVersion_;
+        }
     }
     renderer_.Redraw(canvas, PreviewScene{
                                  .previewWidth = previewWidth,
                                  .previewHeight = previewHeight,
                                  .picture = picture,
-                                 .pictureVersion = showOriginal ? document.originalGeneration()
-                                                                : document.workingGeneration(),
+                                 .pictureVersion = version,
                                  .showOriginal = showOriginal,
                                  .zoomPercent = zoomPercent_,
                                  .deviceScale = deviceScale,

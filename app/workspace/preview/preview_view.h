@@ -52,6 +52,14 @@ public:
                      const ImageDocument& document, const SplitCompare& left,
                      ScrollPosition position, double deviceScale = 1.0);
 
+    /// Until called again with null, `picture` is shown wherever the working image would
+    /// be (a tool's result previewed with settings not yet chosen); each new `version`
+    /// names new pixels, which no piece kept from another version stands in for.
+    void ShowInstead(const Picture* picture, std::uint64_t version) {
+        instead_ = picture;
+        insteadVersion_ = version;
+    }
+
     [[nodiscard]] const PreviewRenderer& renderer() const { return renderer_; }
 
 private:
@@ -63,6 +71,8 @@ private:
     int zoomPercent_ = 100;
     std::uint64_t drawnOriginalGeneration_ = 0;
     PreviewRenderer renderer_;
+    const Picture* instead_ = nullptr;
+    std::uint64_t insteadVersion_ = 0;
 };
 
 }  // namespace tavrel
