@@ -1,30 +1,15 @@
 #include "cli/setting_refusal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <system_error>
 #include <vector>
 
 #include "cli/near_name.h"
+#include "toolhost/option_range.h"
 #include "toolhost/tool_options_text.h"
 
 namespace tavrel {
 namespace {
-
-// A number as tools read them: decimal with '.' as the point, an optional sign, no
-// exponent and nothing around it, whatever the locale.
-std::optional<double> numberIn(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::string unknownName(const std::vector<ToolOptionInfo>& options, const std::string& name) {
     if (options.empty()) return "the tool has no options";
@@ -42,18 +27,18 @@ std::string unknownName(const std::vector<ToolOptionInfo>& options, const std::s
 std::optional<std::string> withDecimalPoint(std::string value) {
     if (std::ranges::count(value, ',') != 1) return std::nullopt;
     std::ranges::replace(value, ',', '.');
-    if (!numberIn(value)) return std::nullopt;
+    if (!ReadOptionNumber(value)) return std::nullopt;
     return value;
 }
 
 std::optional<std::string> badValue(const ToolOptionInfo& option, const std::string& value) {
-    const std::optional<double> minimum = numberIn(option.minimum);
-    const std::optional<double> maximum = numberIn(option.maximum);
+    const std::optional<double> minimum = ReadOptionNumber(option.minimum);
+    const std::optional<double> maximum = ReadOptionNumber(option.maximum);
     // A range the tool wrote badly is not told, and left to the tool to enforce.
     const std::string range =
         minimum && maximum ? option.name + " takes " + option.minimum + " to " + option.maximum
                            : "";
-    const std::optional<double> number = numberIn(value);
+    const std::optional<double> number = ReadOptionNumber(value);
     if (!number) {
         if (std::optional<std::string> meant = withDecimalPoint(value)) {
             return "the decimal point is '.', as in " + *meant;

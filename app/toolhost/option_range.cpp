@@ -27,9 +27,10 @@ double roundedTo(double value, int decimals) {
 }  // namespace
 
 std::optional<double> ReadOptionNumber(std::string_view text) {
+    if (text.starts_with('+')) text.remove_prefix(1);
     double value = 0;
     const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -23,7 +23,8 @@ struct OptionRange {
 /// The positions of a slider: 0 at the minimum, kSliderPositions at the maximum.
 inline constexpr int kSliderPositions = 1000;
 
-/// A finite decimal number with '.' as the point, whatever the locale; nothing else.
+/// A number as tools read them: decimal with '.' as the point, an optional sign, no
+/// exponent and nothing around it, whatever the locale; nothing for anything else.
 [[nodiscard]] std::optional<double> ReadOptionNumber(std::string_view text);
 
 /// The range of `option`; nothing when its numbers make no range (not numbers, minimum

@@ -4,20 +4,12 @@
 #include <optional>
 
 #include "base/picture.h"
+#include "base/pixel_rect.h"
 
 namespace tavrel {
 
 /// Columns [left, right) and rows [top, bottom) of a resized picture.
-struct ResizeWindow {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    [[nodiscard]] int width() const { return right - left; }
-    [[nodiscard]] int height() const { return bottom - top; }
-    friend bool operator==(const ResizeWindow&, const ResizeWindow&) = default;
-};
+using ResizeWindow = PixelRect;
 
 /// `source` resized to width × height pixels.
 ///
