@@ -45,6 +45,8 @@ public:
 
     /// Drops every queued event (used when the program ends).
     void Clear() { pending_.clear(); }
+    /// Whether no event waits to be taken.
+    [[nodiscard]] bool empty() const { return pending_.empty(); }
 
 private:
     std::deque<ProgramEvent> pending_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
 #include <QRect>
 #include <QString>
 #include <QTranslator>
@@ -238,6 +239,9 @@ private:
     // runs, in this session and later ones, and runs it on the picture. False, with
     // nothing shown, for a tool without options the dialog can show.
     bool ChooseOptions(const std::string& label);
+    // Shows `dialog` beside the main window, which meanwhile answers only the thumbnail
+    // and closing, until it is closed; whether it was accepted.
+    bool AwaitOptionsDialog(QDialog& dialog);
     // The values to give the tool under `label` before a run: the chosen ones, the tool's
     // defaults for the others (a preview may have left it others).
     [[nodiscard]] OptionValues optionsToGive(const std::string& label) const;
@@ -332,5 +336,9 @@ private:
     LivePreview livePreview_;
     ImageDocument previewDocument_;  // the part a preview runs the tool on
 };
+
+/// Whether `event` asks to close the program: the main window's close (by the window
+/// manager or a key) or ButtonClose.
+[[nodiscard]] bool IsCloseRequest(const ProgramEvent& event);
 
 }  // namespace tavrel

@@ -1,12 +1,15 @@
 // A tool's options in the window: the dialog the program draws for them, the values the
 // user chose there, given to the tool before each run and kept for later sessions.
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "platform/text_conversion.h"
 #include "shell/application.h"
+#include "shell/keyboard_shortcuts.h"
 #include "shell/options_dialog.h"
 #include "shell/remembered_options.h"
+#include "shell/user_input_blocker.h"
 #include "toolhost/option_range.h"
 #include "toolhost/tool_options_text.h"
 
@@ -63,6 +66,34 @@ const OptionValues& Application::chosenOptions(const std::string& label) const {
     return found != chosenOptions_.end() ? found->second : none;
 }
 
+bool Application::AwaitOptionsDialog(QDialog& dialog) {
+    // The main window waits, as during a run, but for the thumbnail: resting the pointer
+    // on it still shows the picture as it was opened. Closing the program closes the
+    // dialog as Annuler does, then goes on.
+    UserInputBlocker blockInput(&mainWindow_->window());
+    blockInput.Allow(mainWindow_->control(CanvasThumbnail));
+    for (const QKeySequence& key : kCloseKeys) blockInput.AllowKey(key);
+    bool closeRequested = false;
+    dialog.show();
+    while (dialog.isVisible()) {
+        if (events_.PollEvent() == kEventNone) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            continue;
+        }
+        const ProgramEvent& event = events_.current();
+        if (event.number == kEventControl && event.control == CanvasThumbnail) {
+            DispatchEvent(event);
+        } else if (IsCloseRequest(event)) {
+            closeRequested = true;
+            dialog.reject();
+        }
+    }
+    if (closeRequested) {
+        events_.Post(ProgramEvent{.number = kEventCloseRequest, .window = kWindowMain});
+    }
+    return dialog.result() == QDialog::Accepted;
+}
+
 bool Application::ChooseOptions(const std::string& label) {
     const DescribedTool* tool = tools_.Find(label);
     if (tool == nullptr) return false;
@@ -91,7 +122,7 @@ bool Application::ChooseOptions(const std::string& label) {
         dialog.activateWindow();
         PreviewOptions(label, shownValues());
     });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = AwaitOptionsDialog(dialog);
     EndLivePreview();
     FocusPreviewUnderPointer();
     if (!accepted) {

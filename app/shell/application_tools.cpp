@@ -73,12 +73,12 @@ bool isStopRequest(const ProgramEvent& event) {
     return event.number == kEventControl && event.control == ButtonStop;
 }
 
-bool isCloseRequest(const ProgramEvent& event) {
+}  // namespace
+
+bool IsCloseRequest(const ProgramEvent& event) {
     return (event.number == kEventCloseRequest && event.window == kWindowMain) ||
            (event.number == kEventControl && event.control == ButtonClose);
 }
-
-}  // namespace
 
 RunReport Application::WithStop(const std::function<RunReport(const RunnerWait&)>& request,
                                 bool& closeRequested) {
@@ -92,7 +92,7 @@ RunReport Application::WithStop(const std::function<RunReport(const RunnerWait&)
     bool stopRequested = false;
     const DroppedEventWatch watch(
         events_, [&stopRequested, &closeRequested](const ProgramEvent& event) {
-            closeRequested = closeRequested || isCloseRequest(event);
+            closeRequested = closeRequested || IsCloseRequest(event);
             stopRequested = stopRequested || closeRequested || isStopRequest(event);
         });
     QWidget* stop = mainWindow_->control(ButtonStop);

@@ -29,7 +29,9 @@ OptionsDialog::OptionsDialog(TextTable& texts, const std::string& label,
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       options_(std::move(options)) {
     setWindowTitle(QStringFromUtf8(FillIn(texts.LookupText("settings_title"), label)));
-    setWindowModality(Qt::WindowModal);
+    // Not modal: the thumbnail beside it must still answer the pointer; the program keeps
+    // the rest of the main window's input away while the dialog is up.
+    setWindowModality(Qt::NonModal);
     auto* grid = new QGridLayout(this);
     for (std::size_t i = 0; i < options_.size(); ++i) {
         addRow(options_[i], i < values.size() ? values[i] : options_[i].range.defaultValue);

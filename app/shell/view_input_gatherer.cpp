@@ -31,6 +31,9 @@ void ViewInputGatherer::Gather(const ProgramEvent& event) {
         horizontalScrolled_ = true;
     } else if (event.control == ScrollVertical) {
         verticalScrolled_ = true;
+    } else if (event.control == CanvasThumbnail &&
+               (event.type == kCanvasPointerEnter || event.type == kCanvasPointerLeave)) {
+        thumbnailPointer_ = event;  // only where the pointer ended up counts
     }
 }
 
@@ -90,6 +93,7 @@ void ViewInputGatherer::Post() {
                                         std::pair{verticalScrolled_, ScrollVertical}}) {
         if (scrolled) events_.Post(ProgramEvent{.number = kEventControl, .control = bar});
     }
+    if (thumbnailPointer_) events_.Post(*thumbnailPointer_);
 }
 
 }  // namespace tavrel

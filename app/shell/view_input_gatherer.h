@@ -10,9 +10,10 @@ namespace tavrel {
 /// While it lives, gathers from the events `events` drops the wheel notches (and the zoom
 /// keys that stand for them), the Ctrl+wheel notches, the close-up zoom steps, the last fit
 /// or 100 % key, the pan steps (keys, scroll bars, Shift+wheel), the scroll bars' moves and
-/// the preview's drag; Post queues them as one event of each kind, so that the next
-/// redraw applies all of them at once. Every other dropped event stays dropped. Main
-/// thread.
+/// the preview's drag, and the pointer's last entry into or exit from the thumbnail (which
+/// shows the opened picture while it rests there); Post queues them as one event of each
+/// kind, so that the next redraw applies all of them at once. Every other dropped event
+/// stays dropped. Main thread.
 class ViewInputGatherer {
 public:
     explicit ViewInputGatherer(EventQueue& events);
@@ -40,6 +41,7 @@ private:
     std::optional<int> absoluteZoom_;
     bool horizontalScrolled_ = false;
     bool verticalScrolled_ = false;
+    std::optional<ProgramEvent> thumbnailPointer_;
 };
 
 }  // namespace tavrel

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 
 #include "platform/canvas.h"
@@ -79,6 +81,14 @@ void DocumentWindowFixture::CancelOpenRequester() {
     test::AnswerNextRequester({});
     Post(ButtonOpen);
     HandlePending();
+}
+
+QDialog* DocumentWindowFixture::OpenDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
 }
 
 QImage& DocumentWindowFixture::PreviewSurface() {

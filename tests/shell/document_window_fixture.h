@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -58,6 +59,8 @@ protected:
     }
     bool Enabled(ControlId id) { return app_.mainWindow().control(id)->isEnabled(); }
     QImage& PreviewSurface();
+    /// The dialog the program shows beside its main window, if one is up.
+    static QDialog* OpenDialog();
     QImage& ThumbnailSurface();
 
     QTemporaryDir files_;

@@ -2,7 +2,8 @@
 // with its tools in runners: while a value is being chosen the preview shows the tool's
 // result with it, pixel for pixel what the run on the whole picture then shows, at every
 // zoom and scroll position, for a tool that tells its reach (run on the part in view only)
-// and for one that does not (run on the whole picture). Annuler puts the preview back.
+// and for one that does not (run on the whole picture). Resting the pointer on the thumbnail
+// still shows the opened picture meanwhile; Annuler puts the preview back.
 
 #include <filesystem>
 #include <functional>
@@ -59,25 +60,45 @@ protected:
         return path;
     }
 
+    // What the preview showed while the dialog was open: with the value chosen, and then
+    // with the pointer resting on the thumbnail, and once it has left it.
+    struct Seen {
+        QImage chosen, hovered, left;
+    };
+
     // Opens the settings of the chosen tool, sets `option` to `value` once no preview is
-    // running, and once the preview has caught up keeps what it shows; then presses OK
-    // (which runs the tool on the whole picture) or Annuler. Returns the preview as it
-    // was while the dialog was open.
-    QImage PreviewWhileChoosing(const char* option, double value, const char* close) {
-        QImage seen;
+    // running, and once the preview has caught up keeps what it shows, rests the pointer on
+    // the thumbnail and takes it away again; then presses OK (which runs the tool on the
+    // whole picture) or Annuler.
+    Seen PreviewWhileChoosing(const char* option, double value, const char* close) {
+        Seen seen;
         int step = 0;
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible() || app_.previewingOptions()) return;
-            if (step == 0) {
-                dialog->findChild<QDoubleSpinBox*>(option)->setValue(value);
-                step = 1;
+            // Once the dialog is up and what was asked of the window is done.
+            QDialog* dialog = OpenDialog();
+            if (dialog == nullptr || app_.previewingOptions() || !app_.events().empty() ||
+                app_.busyIndicator().IsOn()) {
                 return;
             }
+            switch (step++) {
+            case 0:
+                dialog->findChild<QDoubleSpinBox*>(option)->setValue(value);
+                return;
+            case 1:
+                seen.chosen = PreviewSurface().copy();
+                Post(CanvasThumbnail, kCanvasPointerEnter);
+                return;
+            case 2:
+                seen.hovered = PreviewSurface().copy();
+                Post(CanvasThumbnail, kCanvasPointerLeave);
+                return;
+            default:
+                break;
+            }
             poll.stop();
-            seen = PreviewSurface().copy();
+            seen.left = PreviewSurface().copy();
             for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
                 if (button->text() == close) button->click();
             }
@@ -127,17 +148,20 @@ TEST_F(LivePreviewWindowTest, ThePreviewShowsWhatTheRunThenShows) {
             ScrollTo(view.horizontal, view.vertical);
             const QImage before = PreviewSurface().copy();
             const Picture working = app_.document().workingImage();
-            // Annuler: the preview as it was, the picture untouched.
-            const QImage cancelled = PreviewWhileChoosing(tool.option, tool.value, "Annuler");
-            ASSERT_FALSE(cancelled.isNull()) << "no dialog";
-            EXPECT_NE(cancelled, before) << "the preview did not follow the dialog";
+            // Annuler: the preview as it was, the picture untouched. Meanwhile the thumbnail
+            // showed the opened picture, as always.
+            const Seen cancelled = PreviewWhileChoosing(tool.option, tool.value, "Annuler");
+            ASSERT_FALSE(cancelled.chosen.isNull()) << "no dialog";
+            EXPECT_NE(cancelled.chosen, before) << "the preview did not follow the dialog";
+            EXPECT_EQ(cancelled.hovered, before);
+            EXPECT_EQ(cancelled.left, cancelled.chosen);
             EXPECT_EQ(PreviewSurface(), before);
             EXPECT_TRUE(
                 std::ranges::equal(app_.document().workingImage().bytes(), working.bytes()));
             // OK: the run on the whole picture shows exactly what the preview showed.
-            const QImage chosen = PreviewWhileChoosing(tool.option, tool.value, "OK");
-            EXPECT_EQ(chosen, cancelled);
-            EXPECT_EQ(PreviewSurface(), chosen);
+            const Seen chosen = PreviewWhileChoosing(tool.option, tool.value, "OK");
+            EXPECT_EQ(chosen.chosen, cancelled.chosen);
+            EXPECT_EQ(PreviewSurface(), chosen.chosen);
             EXPECT_FALSE(
                 std::ranges::equal(app_.document().workingImage().bytes(), working.bytes()));
             app_.Undo();

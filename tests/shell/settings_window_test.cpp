@@ -79,7 +79,7 @@ protected:
         QTimer poll;
         poll.setInterval(5);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QDialog* dialog = OpenDialog();
             if (dialog == nullptr || !dialog->isVisible()) return;
             poll.stop();
             seen.shown = true;
