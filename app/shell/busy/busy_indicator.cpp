@@ -52,10 +52,13 @@ void BusyIndicator::Hide() {
 }
 
 void BusyIndicator::HideWindow() {
-    // Hand the activation back to the main window before the busy window disappears; a
-    // hidden main window (during start-up) is left alone.
+    // Should the busy window have been given the activation after all, hand it back to the
+    // main window before it disappears; otherwise it stays where it is (a settings dialog
+    // beside the main window keeps it). A hidden main window (during start-up) is left alone.
     QWidget* owner = window_->parentWidget();
-    if (owner != nullptr && owner->isVisible()) owner->activateWindow();
+    if (window_->isActiveWindow() && owner != nullptr && owner->isVisible()) {
+        owner->activateWindow();
+    }
     window_->hide();
     Poll();
 }

@@ -37,6 +37,10 @@ BusyWindow::BusyWindow(QWidget* owner, const QImage& dot, BusyAnimation::ThreadS
     setFixedSize(kBusyWindowSize, kBusyWindowSize);
     move(centredOnPrimaryScreen());
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Shown for every redraw, it must never take the keyboard from the window or dialog
+    // the user is typing in, with or without a window manager to decide.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowOpacity(kBusyWindowOpacity / 255.0);
     setEnabled(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
