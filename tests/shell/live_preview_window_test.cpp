@@ -82,22 +82,17 @@ protected:
                 app_.busyIndicator().IsOn()) {
                 return;
             }
-            switch (step++) {
-            case 0:
+            if (step++ == 0) {
                 dialog->findChild<QDoubleSpinBox*>(option)->setValue(value);
                 return;
-            case 1:
-                seen.chosen = PreviewSurface().copy();
-                Post(CanvasThumbnail, kCanvasPointerEnter);
-                return;
-            case 2:
-                seen.hovered = PreviewSurface().copy();
-                Post(CanvasThumbnail, kCanvasPointerLeave);
-                return;
-            default:
-                break;
             }
             poll.stop();
+            // The pointer on the thumbnail and off again, each handled as the dialog's wait
+            // handles it, at once.
+            seen.chosen = PreviewSurface().copy();
+            app_.DispatchEvent(ThumbnailPointer(kCanvasPointerEnter));
+            seen.hovered = PreviewSurface().copy();
+            app_.DispatchEvent(ThumbnailPointer(kCanvasPointerLeave));
             seen.left = PreviewSurface().copy();
             for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
                 if (button->text() == close) button->click();
@@ -107,6 +102,10 @@ protected:
         Post(ButtonSettings);
         HandlePending();
         return seen;
+    }
+
+    static ProgramEvent ThumbnailPointer(int type) {
+        return ProgramEvent{.number = kEventControl, .control = CanvasThumbnail, .type = type};
     }
 
     void ScrollTo(int horizontal, int vertical) {
