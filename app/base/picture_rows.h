@@ -30,8 +30,7 @@ struct PictureRows {
 
 /// The rows of a bottom-up buffer of width × height pixels (4 × width bytes a row), as
 /// tools receive and return them.
-[[nodiscard]] inline PictureRows RowsOfBottomUp(const std::uint8_t* buffer, int width,
-                                                int height) {
+[[nodiscard]] inline PictureRows RowsOfBottomUp(const std::uint8_t* buffer, int width, int height) {
     if (buffer == nullptr || width <= 0 || height <= 0) return {};
     const std::ptrdiff_t pitch = std::ptrdiff_t{width} * 4;
     return {width, height, buffer + (height - 1) * pitch, -pitch};

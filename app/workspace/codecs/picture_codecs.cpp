@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -150,6 +151,18 @@ SaveResult SavePicture(const Picture& picture, PictureFormat format,
     if (!bytes) return {false, ENOMEM};
     const int error = WriteFileAtomically(path, *bytes);
     return {error == 0, error};
+}
+
+SaveResult SavePicture(const PictureRows& rows, PictureFormat format,
+                       const std::filesystem::path& path, const PictureMetadata& metadata,
+                       int jpegQuality) {
+    if (rows.empty()) return {false, EINVAL};
+    std::optional<Picture> copy = Picture::Create(rows.width, rows.height);
+    if (!copy) return {false, ENOMEM};
+    for (int y = 0; y < rows.height; ++y) {
+        std::memcpy(copy->row(y), rows.row(y), static_cast<std::size_t>(copy->pitch()));
+    }
+    return SavePicture(*copy, format, path, metadata, jpegQuality);
 }
 
 std::string SaveFailureText(const SaveResult& result) {

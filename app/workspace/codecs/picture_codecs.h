@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/picture.h"
+#include "base/picture_rows.h"
 #include "workspace/codecs/jpeg_codec.h"
 #include "workspace/codecs/load_result.h"
 
@@ -86,6 +87,13 @@ struct SaveResult {
 /// written as EncodePicture says: pass the metadata the picture was opened with
 /// (LoadResult::metadata) to keep a photo's EXIF and ICC profile; `jpegQuality` likewise.
 [[nodiscard]] SaveResult SavePicture(const Picture& picture, PictureFormat format,
+                                     const std::filesystem::path& path,
+                                     const PictureMetadata& metadata = {},
+                                     int jpegQuality = kJpegQuality);
+
+/// As SavePicture above, with the rows of a picture wherever they lie (a tool buffer's
+/// bottom-up rows included).
+[[nodiscard]] SaveResult SavePicture(const PictureRows& rows, PictureFormat format,
                                      const std::filesystem::path& path,
                                      const PictureMetadata& metadata = {},
                                      int jpegQuality = kJpegQuality);
