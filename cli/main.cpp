@@ -15,6 +15,7 @@
 #include "cli/tool_name_hint.h"
 #include "cli/tool_settings.h"
 #include "common/threads/available_cores.h"
+#include "toolhost/description_cache.h"
 #include "toolhost/discover_tools.h"
 #include "toolhost/runner_end_words.h"
 #include "toolhost/tool_runner.h"
@@ -57,9 +58,13 @@ int main(int argc, char** argv) {
     // The same tools the window finds: those beside the program, wherever it is run from.
     // Each runs in a runner process of its own, so a failing tool fails one file; each
     // library is read by a runner too: one that crashes or hangs as it loads is skipped.
+    // What each library is stays known between runs, in the user's cache folder.
     ToolRegistry registry;
     ToolSessions sessions(RunnerSessions(RunnerProgram(ProgramFolder())));
-    std::vector<std::string> labels = DiscoverTools(registry, ProgramFolder(), sessions);
+    const std::optional<DescriptionCache> cache =
+        DescriptionCache::InUserCacheFolder(RunnerProgram(ProgramFolder()));
+    std::vector<std::string> labels = DiscoverTools(registry, ProgramFolder(), sessions,
+                                                    kDiscoveryTimeout, cache ? &*cache : nullptr);
     if (options.listTools) {
         if (labels.empty()) {
             std::fprintf(stderr, "tavrel-batch: no tools in %s\n",

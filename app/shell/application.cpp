@@ -94,11 +94,13 @@ void Application::StartPlatformServices(const StartUpOptions& options) {
                                                      : options.programFolder;
     history_ = EditHistory(options.historyByteLimit > 0 ? options.historyByteLimit
                                                         : EditHistory::DefaultByteLimit());
+    const std::filesystem::path runnerProgram =
+        options.runnerProgram.empty() ? RunnerProgram(ProgramFolder()) : options.runnerProgram;
     sessions_ = std::make_unique<ToolSessions>(
-        options.toolSessions
-            ? options.toolSessions
-            : RunnerSessions(options.runnerProgram.empty() ? RunnerProgram(ProgramFolder())
-                                                           : options.runnerProgram));
+        options.toolSessions ? options.toolSessions : RunnerSessions(runnerProgram));
+    if (options.cacheToolDescriptions && !options.toolSessions) {
+        descriptionCache_ = DescriptionCache::InUserCacheFolder(runnerProgram);
+    }
 }
 
 void Application::LoadTexts() {
@@ -182,7 +184,8 @@ void Application::DiscoverToolsIntoList() {
     QComboBox* combo = mainWindow_->comboTools();
     // No tool library is loaded in the program, not even to read its texts.
     const std::vector<std::string> labels =
-        DiscoverTools(tools_, programFolder_.toStdString(), *sessions_);
+        DiscoverTools(tools_, programFolder_.toStdString(), *sessions_, kDiscoveryTimeout,
+                      descriptionCache_ ? &*descriptionCache_ : nullptr);
     for (const std::string& label : labels) {
         combo->addItem(QStringFromUtf8(label));
     }

@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/main_window_state.h"
 #include "shell/text_table.h"
+#include "toolhost/description_cache.h"
 #include "toolhost/run_tool.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_sessions.h"
@@ -50,6 +51,9 @@ struct StartUpOptions {
     /// Where the tools run; empty: each in a runner started from runnerProgram. A test
     /// that looks inside a tool gives sessions of its own.
     ToolSessionFactory toolSessions{};
+    /// Whether the descriptions of the tool libraries are kept between runs in the user's
+    /// cache folder (the program does; tests leave the user's folders alone).
+    bool cacheToolDescriptions = false;
     /// The most bytes the undo history keeps; 0: EditHistory::DefaultByteLimit().
     std::int64_t historyByteLimit = 0;
 };
@@ -282,6 +286,7 @@ private:
     TextTable texts_;
     ToolRegistry tools_;
     std::unique_ptr<ToolSessions> sessions_;
+    std::optional<DescriptionCache> descriptionCache_;  // none: each library read by a runner
     InterfaceFonts fonts_;
     PictureSlots pictures_;
     BusyIndicator busy_;

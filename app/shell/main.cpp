@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("tavrel"));
     tavrel::Application program;
     // Each tool runs in a runner process beside the program, so it cannot take the
-    // picture down with it.
-    program.StartUp({.openAtStart = absoluteFile(line.file)});
+    // picture down with it; what each tool library is stays known between runs.
+    program.StartUp({.openAtStart = absoluteFile(line.file), .cacheToolDescriptions = true});
     program.RunEventLoop();
     program.Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/program_folder.h"
+#include "toolhost/description_cache.h"
 #include "toolhost/tool_registry.h"
 #include "toolhost/tool_sessions.h"
 
@@ -40,9 +41,15 @@ inline constexpr std::chrono::seconds kDiscoveryTimeout{5};
 /// label is empty) and registered under it, so with two libraries of the same label both are listed
 /// and the later one is registered. Returns the listed labels in that order. A missing folder lists
 /// nothing.
+///
+/// The libraries are read by runners side by side, with the same findings as one after the
+/// other. With a `cache`, a library whose file has not changed since a runner of the same
+/// runner program described it is not read again, and the cache learns the findings that
+/// depend on the file alone: a description, or that the file is no library of this machine.
 std::vector<std::string> DiscoverTools(ToolRegistry& registry,
                                        const std::filesystem::path& programFolder,
                                        const ToolSessions& sessions,
-                                       std::chrono::milliseconds timeout = kDiscoveryTimeout);
+                                       std::chrono::milliseconds timeout = kDiscoveryTimeout,
+                                       const DescriptionCache* cache = nullptr);
 
 }  // namespace tavrel
