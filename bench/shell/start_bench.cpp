@@ -2,8 +2,9 @@
 // makes it (the picture read ahead while the start-up goes on), then its own loop until the
 // picture is in the document, the preview drawn and every message this queued handled. In
 // process, on the offscreen platform (a 1920 × 1080 screen unless QT_QPA_PLATFORM says
-// otherwise), with the runnable program folder's medias and tools, for a 24-megapixel
-// camera-like JPEG written once to a temporary file.
+// otherwise), with the runnable program folder's medias and tools (their descriptions cached
+// as the program caches them, in a temporary folder), for a 24-megapixel camera-like JPEG
+// written once to a temporary file.
 //
 // AsTheProgram shows the splash as the program does; it stays up a fixed kSplashDisplayMs
 // while the picture is decoded behind it. WithoutSplash leaves it out and shows what the
@@ -57,7 +58,18 @@ StartUpOptions OptionsFor(bool showSplash, bool withFile) {
     return {.programFolder = QStringLiteral(TAVREL_PROGRAM_FOLDER),
             .showSplash = showSplash,
             .openAtStart = withFile ? JpegPath() : std::string(),
-            .runnerProgram = TAVREL_RUNNER_PROGRAM};
+            .runnerProgram = TAVREL_RUNNER_PROGRAM,
+            .cacheToolDescriptions = true};
+}
+
+// The tool descriptions' cache, in a folder of the benchmark's own rather than the user's;
+// warm after the first start, as it is for the program.
+std::filesystem::path UseOwnCacheFolder() {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "tavrel-start-bench-cache-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return {};
+    setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    return folder;
 }
 
 void handlePending(Application& program) {
@@ -142,6 +154,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const std::filesystem::path screenConfig = UseOffscreenDesktop();
+    const std::filesystem::path cacheFolder = UseOwnCacheFolder();
 
     const Clock::time_point start = Clock::now();
     QApplication toolkit(argc, argv);
@@ -157,5 +170,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(JpegPath());
+    if (!cacheFolder.empty()) std::filesystem::remove_all(cacheFolder);
     return 0;
 }

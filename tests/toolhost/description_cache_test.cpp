@@ -33,6 +33,11 @@ std::string contentOf(const fs::path& file) {
     return content.str();
 }
 
+ino_t inodeOf(const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 void writeFile(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
 }
@@ -104,8 +109,12 @@ TEST_F(CachedDiscoveryTest, AWarmCacheGivesTheRunnersFindingsWithoutThem) {
 
     EXPECT_EQ(discoverCached(), withoutCache);
     EXPECT_EQ(runnersStarted(), kLibraries);
+    const ino_t written = inodeOf(cacheFile());
     EXPECT_EQ(discoverCached(), withoutCache);
     EXPECT_EQ(runnersStarted(), kDescribedAgainEachTime);
+    // Nothing new learned, nothing written.
+    EXPECT_NE(written, 0u);
+    EXPECT_EQ(inodeOf(cacheFile()), written);
 
     // Readable by its user only, in a folder of the user's only.
     struct stat file {
