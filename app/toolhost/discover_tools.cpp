@@ -109,10 +109,10 @@ Examined describe(std::unique_ptr<ToolSession> session, const fs::path& file,
 // bounded, so that a folder of many libraries does not start as many processes at once.
 constexpr std::size_t kRunnersAhead = 8;
 
-// Each file described in a session of its own, in the order of `files`. A session is
-// started before the sessions ahead of it are read, and each is given the whole `timeout`
-// from when it is asked, as if it were alone: the findings are those of describing the
-// files one after the other.
+// Each file described in a session of its own, in the order of `files`, with the sessions
+// of the next kRunnersAhead files started meanwhile. Each is given the whole `timeout` from
+// when it is asked, as if it were alone, so the findings are those of describing the files
+// one after the other: a library that loads in time alone loads in time here.
 std::vector<Examined> describeAll(const ToolSessions& sessions, std::span<const fs::path> files,
                                   std::chrono::milliseconds timeout) {
     std::vector<std::unique_ptr<ToolSession>> started(files.size());
