@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -270,6 +271,7 @@ std::vector<CachedDescription> DescriptionCache::Read() const {
     };
     if (nextLine() != kFormatLine || rest.empty() || nextLine() != runnerLine(*runner_)) return {};
     std::vector<CachedDescription> entries;
+    std::set<std::string, std::less<>> libraries;
     while (!rest.empty()) {
         const std::vector<std::string_view> fields = fieldsOf(nextLine());
         // The last line counts the entries: a file cut short between lines is no cache either.
@@ -281,9 +283,10 @@ std::vector<CachedDescription> DescriptionCache::Read() const {
         std::optional<CachedDescription> entry;
         if (fields[0] == "tool") entry = toolFrom(fields);
         if (fields[0] == "failed") entry = failureFrom(fields);
-        if (!entry || entries.size() == kMaxEntries) return {};
-        for (const CachedDescription& earlier : entries) {
-            if (earlier.library.path == entry->library.path) return {};
+        // One finding per library: of two, neither can be trusted.
+        if (!entry || entries.size() == kMaxEntries ||
+            !libraries.insert(entry->library.path).second) {
+            return {};
         }
         entries.push_back(std::move(*entry));
     }
