@@ -11,8 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "base/unique_fd.h"
-
 namespace tavrel {
 namespace {
 
@@ -100,40 +98,74 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-int WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    if (path.empty() || !path.has_filename()) return EISDIR;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+AtomicFileWrite::AtomicFileWrite(const std::filesystem::path& path) : path_(path) {
+    if (path.empty() || !path.has_filename()) {
+        error_ = EISDIR;
+        return;
+    }
+    folder_ = path.parent_path();
+    if (folder_.empty()) folder_ = ".";
     // The name alone can be too long even where the temporary name fits.
-    if (path.filename().string().size() > NAME_MAX) return ENAMETOOLONG;
+    if (path.filename().string().size() > NAME_MAX) {
+        error_ = ENAMETOOLONG;
+        return;
+    }
     // The bytes go into a file with no name, which gets one only to be renamed into place;
     // where the file system has no such files, into a named one from the start.
-    std::string temp;
-    UniqueFd fd = openUnnamed(folder);
-    const bool unnamed = static_cast<bool>(fd);
-    if (!unnamed) {
-        if (!unnamedFilesUnsupported(errno)) return errno;
-        temp = (folder / ".tavrel-save-XXXXXX").string();
-        fd = UniqueFd(::mkostemp(temp.data(), O_CLOEXEC));
-        if (!fd) return errno;
+    fd_ = openUnnamed(folder_);
+    unnamed_ = static_cast<bool>(fd_);
+    if (unnamed_) return;
+    if (!unnamedFilesUnsupported(errno)) {
+        error_ = errno;
+        return;
     }
-    int error = 0;
-    if (!writeAll(fd.get(), bytes) || ::fchmod(fd.get(), modeFor(path)) != 0 ||
-        ::fsync(fd.get()) != 0) {
-        error = errno;
+    std::string name = (folder_ / ".tavrel-save-XXXXXX").string();
+    fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd_) {
+        error_ = errno;
+        return;
     }
-    if (error == 0 && unnamed) {
-        temp = nameUnnamed(fd.get(), folder);
-        if (temp.empty()) error = errno;
+    temporary_ = std::move(name);
+}
+
+AtomicFileWrite::~AtomicFileWrite() {
+    fd_.reset();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWrite::fail(int error) {
+    if (error_ == 0) error_ = error;
+    fd_.reset();
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool AtomicFileWrite::Write(std::span<const std::uint8_t> bytes) {
+    if (error_ != 0 || !fd_) return false;
+    if (!writeAll(fd_.get(), bytes)) fail(errno);
+    return error_ == 0;
+}
+
+int AtomicFileWrite::Commit() {
+    if (error_ != 0 || !fd_) return error_ != 0 ? error_ : EBADF;
+    if (::fchmod(fd_.get(), modeFor(path_)) != 0 || ::fsync(fd_.get()) != 0) {
+        fail(errno);
+        return error_;
+    }
+    if (unnamed_) {
+        temporary_ = nameUnnamed(fd_.get(), folder_);
+        if (temporary_.empty()) {
+            fail(errno);
+            return error_;
+        }
     }
     // Closed by hand rather than by the owner: a failed close can mean the bytes never landed.
-    if (::close(fd.release()) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        if (!temp.empty()) ::unlink(temp.c_str());
-        return error;
+    if (::close(fd_.release()) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        fail(errno);
+        return error_;
     }
-    syncFolder(folder);
+    temporary_.clear();  // it is `path` now
+    syncFolder(folder_);
     return 0;
 }
 

@@ -185,18 +185,55 @@ void writeMetadata(Compressor* c, const MetadataSegments* segments) {
     }
 }
 
-bool writeImage(Compressor* c, const Picture* picture, int quality,
+// The compressed bytes go to a sink in pieces of kOutputBytes. A sink that fails ends the
+// compression through the error manager.
+constexpr std::size_t kOutputBytes = std::size_t{128} << 10;
+
+struct SinkDestination {
+    jpeg_destination_mgr base;  // first, so the library's pointer converts back
+    ByteSink* sink;
+    JOCTET* buffer;  // kOutputBytes
+};
+
+SinkDestination* destinationOf(j_compress_ptr cinfo) {
+    return reinterpret_cast<SinkDestination*>(cinfo->dest);
+}
+
+void startOutput(j_compress_ptr cinfo) {
+    SinkDestination* d = destinationOf(cinfo);
+    d->base.next_output_byte = d->buffer;
+    d->base.free_in_buffer = kOutputBytes;
+}
+
+boolean writeFullBuffer(j_compress_ptr cinfo) {
+    SinkDestination* d = destinationOf(cinfo);
+    if (!d->sink->Write({d->buffer, kOutputBytes})) ERREXIT(cinfo, JERR_FILE_WRITE);
+    startOutput(cinfo);
+    return TRUE;
+}
+
+void writeRest(j_compress_ptr cinfo) {
+    SinkDestination* d = destinationOf(cinfo);
+    if (!d->sink->Write({d->buffer, kOutputBytes - d->base.free_in_buffer})) {
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+}
+
+bool writeImage(Compressor* c, const PictureRows* rows, int quality,
                 const MetadataSegments* segments, std::uint8_t* rowBuffer,
-                unsigned char** outBuffer, unsigned long* outSize) {
+                SinkDestination* destination) {
     std::memset(&c->cinfo, 0, sizeof c->cinfo);
     c->cinfo.err = &c->errors.base;
     installErrorManager(c->errors);
     if (setjmp(c->errors.jump)) return false;
     jpeg_create_compress(&c->cinfo);
     c->created = true;
-    jpeg_mem_dest(&c->cinfo, outBuffer, outSize);
-    c->cinfo.image_width = static_cast<JDIMENSION>(picture->width());
-    c->cinfo.image_height = static_cast<JDIMENSION>(picture->height());
+    destination->base.init_destination = startOutput;
+    destination->base.empty_output_buffer = writeFullBuffer;
+    destination->base.term_destination = writeRest;
+    c->cinfo.dest = &destination->base;
+    c->cinfo.image_width = static_cast<JDIMENSION>(rows->width);
+    c->cinfo.image_height = static_cast<JDIMENSION>(rows->height);
     c->cinfo.input_components = 4;
     c->cinfo.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&c->cinfo);
@@ -209,9 +246,9 @@ bool writeImage(Compressor* c, const Picture* picture, int quality,
     c->cinfo.optimize_coding = TRUE;
     jpeg_start_compress(&c->cinfo, TRUE);
     writeMetadata(c, segments);
-    const auto pitch = static_cast<std::size_t>(picture->pitch());
+    const auto pitch = 4 * static_cast<std::size_t>(rows->width);
     while (c->cinfo.next_scanline < c->cinfo.image_height) {
-        const std::uint8_t* src = picture->row(static_cast<int>(c->cinfo.next_scanline));
+        const std::uint8_t* src = rows->row(static_cast<int>(c->cinfo.next_scanline));
         FlattenRowOntoWhite({src, pitch}, {rowBuffer, pitch});
         JSAMPROW row = rowBuffer;
         jpeg_write_scanlines(&c->cinfo, &row, 1);
@@ -224,11 +261,6 @@ bool writeImage(Compressor* c, const Picture* picture, int quality,
 inline unsigned divideBy255(unsigned x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
-
-struct FreeMemory {
-    unsigned char* p = nullptr;
-    ~FreeMemory() { std::free(p); }
-};
 
 }  // namespace
 
@@ -274,19 +306,25 @@ LoadResult DecodeJpeg(std::span<const std::uint8_t> data) {
     return picture;
 }
 
-std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture,
-                                                    const PictureMetadata& metadata, int quality) {
-    if (picture.empty()) return std::nullopt;
+bool WriteJpeg(const PictureRows& rows, ByteSink& sink, const PictureMetadata& metadata,
+               int quality) {
+    if (rows.empty() || rows.width > JPEG_MAX_DIMENSION || rows.height > JPEG_MAX_DIMENSION) {
+        return false;
+    }
     Compressor c;
     const MetadataSegments segments = segmentsOf(metadata);
-    std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(picture.pitch()));
-    FreeMemory out;  // jpeg_mem_dest's buffer is malloc'd by the library
-    unsigned long outSize = 0;
-    if (!writeImage(&c, &picture, std::clamp(quality, 1, 100), &segments, rowBuffer.data(), &out.p,
-                    &outSize)) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(out.p, out.p + outSize);
+    std::vector<std::uint8_t> rowBuffer(4 * static_cast<std::size_t>(rows.width));
+    std::vector<JOCTET> output(kOutputBytes);
+    SinkDestination destination{{}, &sink, output.data()};
+    return writeImage(&c, &rows, std::clamp(quality, 1, 100), &segments, rowBuffer.data(),
+                      &destination);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture,
+                                                    const PictureMetadata& metadata, int quality) {
+    VectorSink sink;
+    if (!WriteJpeg(RowsOf(picture), sink, metadata, quality)) return std::nullopt;
+    return sink.Take();
 }
 
 }  // namespace tavrel

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "base/picture_rows.h"
+#include "workspace/codecs/byte_sink.h"
 #include "workspace/codecs/load_result.h"
 
 namespace tavrel {
@@ -21,12 +23,19 @@ namespace tavrel {
 /// The JPEG quality the writer uses unless told otherwise (libjpeg's 1..100 scale).
 inline constexpr int kJpegQuality = 90;
 
-/// The JPEG file of `picture`: alpha flattened onto white first, each colour byte v with
-/// alpha a becoming (a × (v − 255) + 65025) ÷ 255 in integers; then YCbCr at
-/// `quality` (1..100, a value outside clamped to it) without chroma subsampling (4:4:4) and
-/// with optimised Huffman tables.
-/// `metadata` is written as given, after the JFIF segment: the EXIF block in an APP1
-/// segment (left out when larger than one segment holds), the ICC profile in APP2 segments.
+/// Writes the JPEG file of `rows` to `sink`, in pieces as libjpeg makes them: alpha
+/// flattened onto white first, each colour byte v with alpha a becoming
+/// (a × (v − 255) + 65025) ÷ 255 in integers; then YCbCr at `quality` (1..100, a value
+/// outside clamped to it) without chroma subsampling (4:4:4) and with optimised Huffman
+/// tables. `metadata` is written as given, after the JFIF segment: the EXIF block in an
+/// APP1 segment (left out when larger than one segment holds), the ICC profile in APP2
+/// segments. False for no rows, rows larger than a JPEG can be, or when libjpeg, memory
+/// or the sink fails.
+[[nodiscard]] bool WriteJpeg(const PictureRows& rows, ByteSink& sink,
+                             const PictureMetadata& metadata = {}, int quality = kJpegQuality);
+
+/// The JPEG file of `picture` whole in memory, as WriteJpeg writes it; nothing when it
+/// cannot be written.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(
     const Picture& picture, const PictureMetadata& metadata = {}, int quality = kJpegQuality);
 

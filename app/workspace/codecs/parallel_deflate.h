@@ -14,6 +14,10 @@ namespace tavrel {
 /// empty. Called from several threads at once, each time for a different range.
 using DeflateSource = std::function<void(std::size_t offset, std::span<std::uint8_t> out)>;
 
+/// Takes the compressed stream piece by piece, in order, one call at a time (from any of
+/// the threads); false stops the compression.
+using DeflateOutput = std::function<bool(std::span<const std::uint8_t> piece)>;
+
 struct ParallelDeflateSettings {
     /// Bytes of input per chunk. Fixed, never derived from the thread count, so the
     /// stream is the same byte for byte on any machine. Input no larger is one chunk,
@@ -30,12 +34,22 @@ struct ParallelDeflateSettings {
 };
 
 /// The zlib stream (RFC 1950: header, deflate data, Adler-32) of `size` bytes read from
-/// `source`. The input is cut into chunks that are deflated independently on a pool of
-/// threads, each primed with the 32 KiB before it as its dictionary and ended on a byte
-/// boundary (a sync flush), so the concatenation is one ordinary deflate stream that any
-/// inflater reads; the Adler-32 of the whole comes from combining the chunks' own.
-/// Every choice depends on the data alone, never on the threads. Nothing when zlib or
-/// memory fails.
+/// `source`, handed to `output` as it is made. The input is cut into chunks that are
+/// deflated independently on a pool of threads, each primed with the 32 KiB before it as
+/// its dictionary and ended on a byte boundary (a sync flush), so the concatenation is one
+/// ordinary deflate stream that any inflater reads; the Adler-32 of the whole comes from
+/// combining the chunks' own. Every choice depends on the data alone, never on the threads.
+/// Memory stays bounded whatever the size: at most twice as many chunks as threads are
+/// read, compressed or waiting for their turn at once, the input is read in pieces of at
+/// most a chunk, and the stream goes out as soon as its chunks are done in order, except
+/// its start: until the chunks have brought minCompressedBytesPerChunk bytes for every
+/// boundary, the stream may still be deflated again, so that much is held back first.
+/// False when zlib or memory fails, or `output` refused a piece.
+[[nodiscard]] bool DeflateInParallel(std::size_t size, const DeflateSource& source,
+                                     const DeflateOutput& output,
+                                     const ParallelDeflateSettings& settings = {});
+
+/// The same stream whole in memory; nothing when zlib or memory fails.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> DeflateInParallel(
     std::size_t size, const DeflateSource& source, const ParallelDeflateSettings& settings = {});
 

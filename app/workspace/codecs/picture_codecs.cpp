@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -14,6 +13,7 @@
 #include "base/unique_fd.h"
 #include "bmp_reader.h"
 #include "bmp_writer.h"
+#include "byte_sink.h"
 #include "exif_orientation.h"
 #include "exif_tags.h"
 #include "format_sniffer.h"
@@ -73,6 +73,33 @@ PictureMetadata forUprightPixels(const PictureMetadata& metadata) {
     return kept;
 }
 
+// The file of `rows` in `format` written to `sink`; false when the encoder or the sink
+// failed.
+bool writePicture(const PictureRows& rows, PictureFormat format, const PictureMetadata& metadata,
+                  int jpegQuality, ByteSink& sink) {
+    switch (format) {
+    case PictureFormat::Bmp:
+        return WriteBmp(rows, sink);
+    case PictureFormat::Png:
+        return WritePng(rows, sink, 0, forUprightPixels(metadata));
+    case PictureFormat::Jpeg:
+        return WriteJpeg(rows, sink, forUprightPixels(metadata), jpegQuality);
+    }
+    return false;
+}
+
+// The new file of a save as the writers' sink.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(AtomicFileWrite& file) : file_(file) {}
+    [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes) override {
+        return file_.Write(bytes);
+    }
+
+private:
+    AtomicFileWrite& file_;
+};
+
 }  // namespace
 
 LoadResult DecodePicture(std::span<const std::uint8_t> data) {
@@ -122,15 +149,15 @@ LoadResult LoadPictureFile(const std::filesystem::path& path) {
 std::optional<std::vector<std::uint8_t>> EncodePicture(const Picture& picture, PictureFormat format,
                                                        const PictureMetadata& metadata,
                                                        int jpegQuality) {
-    switch (format) {
-    case PictureFormat::Bmp:
-        return EncodeBmp(picture);
-    case PictureFormat::Png:
-        return EncodePng(picture, 0, forUprightPixels(metadata));
-    case PictureFormat::Jpeg:
-        return EncodeJpeg(picture, forUprightPixels(metadata), jpegQuality);
+    VectorSink sink;
+    try {
+        if (!writePicture(RowsOf(picture), format, metadata, jpegQuality, sink)) {
+            return std::nullopt;
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return sink.Take();
 }
 
 bool FitsFormat(int width, int height, PictureFormat format) {
@@ -140,29 +167,30 @@ bool FitsFormat(int width, int height, PictureFormat format) {
 SaveResult SavePicture(const Picture& picture, PictureFormat format,
                        const std::filesystem::path& path, const PictureMetadata& metadata,
                        int jpegQuality) {
-    if (picture.empty()) return {false, EINVAL};
-    if (!FitsFormat(picture.width(), picture.height(), format)) return {false, EFBIG};
-    std::optional<std::vector<std::uint8_t>> bytes;
-    try {
-        bytes = EncodePicture(picture, format, metadata, jpegQuality);
-    } catch (const std::bad_alloc&) {
-    }
-    // A picture that fits its format fails to encode only for want of memory.
-    if (!bytes) return {false, ENOMEM};
-    const int error = WriteFileAtomically(path, *bytes);
-    return {error == 0, error};
+    return SavePicture(RowsOf(picture), format, path, metadata, jpegQuality);
 }
 
 SaveResult SavePicture(const PictureRows& rows, PictureFormat format,
                        const std::filesystem::path& path, const PictureMetadata& metadata,
                        int jpegQuality) {
-    if (rows.empty()) return {false, EINVAL};
-    std::optional<Picture> copy = Picture::Create(rows.width, rows.height);
-    if (!copy) return {false, ENOMEM};
-    for (int y = 0; y < rows.height; ++y) {
-        std::memcpy(copy->row(y), rows.row(y), static_cast<std::size_t>(copy->pitch()));
+    if (rows.empty() || rows.width < 0 || rows.height < 0) return {false, EINVAL};
+    if (!Picture::SizeAllowed(rows.width, rows.height) ||
+        !FitsFormat(rows.width, rows.height, format)) {
+        return {false, EFBIG};
     }
-    return SavePicture(*copy, format, path, metadata, jpegQuality);
+    AtomicFileWrite file(path);
+    if (file.error() != 0) return {false, file.error()};
+    FileSink sink(file);
+    bool written = false;
+    try {
+        written = writePicture(rows, format, metadata, jpegQuality, sink);
+    } catch (const std::bad_alloc&) {
+    }
+    // Rows that fit their format fail to encode only for want of memory, unless the file
+    // itself failed.
+    if (!written) return {false, file.error() != 0 ? file.error() : ENOMEM};
+    const int error = file.Commit();
+    return {error == 0, error};
 }
 
 std::string SaveFailureText(const SaveResult& result) {

@@ -81,18 +81,21 @@ struct SaveResult {
     explicit operator bool() const { return saved; }
 };
 
-/// Encodes and writes `picture` to exactly `path` (no suffix rule applied here). Writes a
-/// temporary file beside it and renames it over `path` only when everything succeeded, so
-/// a failure leaves any existing file untouched and no partial file behind. `metadata` is
-/// written as EncodePicture says: pass the metadata the picture was opened with
-/// (LoadResult::metadata) to keep a photo's EXIF and ICC profile; `jpegQuality` likewise.
+/// Encodes and writes `picture` to exactly `path` (no suffix rule applied here): the bytes
+/// EncodePicture gives, written into a temporary file beside `path` as they are made (the
+/// file is never whole in memory), which is renamed over `path` only when everything
+/// succeeded (see AtomicFileWrite), so a failure, a full disk included, leaves any existing
+/// file untouched and no partial file behind. `metadata` is written as EncodePicture says:
+/// pass the metadata the picture was opened with (LoadResult::metadata) to keep a photo's
+/// EXIF and ICC profile; `jpegQuality` likewise.
 [[nodiscard]] SaveResult SavePicture(const Picture& picture, PictureFormat format,
                                      const std::filesystem::path& path,
                                      const PictureMetadata& metadata = {},
                                      int jpegQuality = kJpegQuality);
 
 /// As SavePicture above, with the rows of a picture wherever they lie (a tool buffer's
-/// bottom-up rows included).
+/// bottom-up rows included), read where they are, never copied whole. Rows larger than a
+/// picture can be fail with EFBIG.
 [[nodiscard]] SaveResult SavePicture(const PictureRows& rows, PictureFormat format,
                                      const std::filesystem::path& path,
                                      const PictureMetadata& metadata = {},

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <new>
 
@@ -16,15 +17,15 @@ constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\
 // The compressed stream is cut into IDAT chunks of this size, a common choice of writers.
 constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
 
-// The filtered image data of `picture` as libpng would hand it to zlib: per row the
-// filter type byte 0 (None) and the pixels in red, green, blue, alpha order.
+// The filtered image data of `rows` as libpng would hand it to zlib: per row the filter
+// type byte 0 (None) and the pixels in red, green, blue, alpha order.
 class FilteredRows {
 public:
-    explicit FilteredRows(const Picture& picture)
-        : picture_(picture), rowBytes_(1 + static_cast<std::size_t>(picture.pitch())) {}
+    explicit FilteredRows(const PictureRows& rows)
+        : rows_(rows), rowBytes_(1 + 4 * static_cast<std::size_t>(rows.width)) {}
 
     [[nodiscard]] std::size_t size() const {
-        return rowBytes_ * static_cast<std::size_t>(picture_.height());
+        return rowBytes_ * static_cast<std::size_t>(rows_.height);
     }
 
     // Bytes [offset, offset + out.size()) of the filtered data.
@@ -39,7 +40,7 @@ public:
                 continue;
             }
             const std::size_t count = std::min(rowBytes_ - column, out.size() - done);
-            SwapRedBlue(picture_.row(static_cast<int>(y)), column - 1, out.subspan(done, count));
+            SwapRedBlue(rows_.row(static_cast<int>(y)), column - 1, out.subspan(done, count));
             done += count;
             column += count;
             if (column == rowBytes_) {
@@ -69,28 +70,30 @@ private:
         for (; i < out.size(); ++i) out[i] = byteAt(first + i);
     }
 
-    const Picture& picture_;
+    PictureRows rows_;
     std::size_t rowBytes_;
 };
 
-void appendChunk(const char (&type)[5], std::span<const std::uint8_t> data,
-                 std::vector<std::uint8_t>& out) {
-    AppendBe32(out, static_cast<std::uint32_t>(data.size()));
-    const auto* typeBytes = reinterpret_cast<const std::uint8_t*>(type);
-    out.insert(out.end(), typeBytes, typeBytes + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, typeBytes, 4);
+// A chunk: its length, type, data and CRC.
+bool writeChunk(const char (&type)[5], std::span<const std::uint8_t> data, ByteSink& sink) {
+    std::uint8_t head[8];
+    StoreBe32(head, static_cast<std::uint32_t>(data.size()));
+    std::copy_n(type, 4, head + 4);
+    uLong crc = crc32(0, head + 4, 4);
     // Never with a null pointer: zlib then answers its initial value instead.
     if (!data.empty()) crc = crc32_z(crc, data.data(), data.size());
-    AppendBe32(out, static_cast<std::uint32_t>(crc));
+    std::uint8_t tail[4];
+    StoreBe32(tail, static_cast<std::uint32_t>(crc));
+    return sink.Write(head) && sink.Write(data) && sink.Write(tail);
 }
 
-std::vector<std::uint8_t> headerChunkData(const Picture& picture) {
-    std::vector<std::uint8_t> data;
-    AppendBe32(data, static_cast<std::uint32_t>(picture.width()));
-    AppendBe32(data, static_cast<std::uint32_t>(picture.height()));
+std::array<std::uint8_t, 13> headerChunkData(const PictureRows& rows) {
+    std::array<std::uint8_t, 13> data{};
+    StoreBe32(data.data(), static_cast<std::uint32_t>(rows.width));
+    StoreBe32(data.data() + 4, static_cast<std::uint32_t>(rows.height));
     // 8 bits per sample, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
-    data.insert(data.end(), {8, 6, 0, 0, 0});
+    data[8] = 8;
+    data[9] = 6;
     return data;
 }
 
@@ -112,44 +115,79 @@ std::optional<std::vector<std::uint8_t>> profileChunkData(std::span<const std::u
 }
 
 // iCCP and eXIf, both of which must come before the image data.
-bool appendMetadataChunks(const PictureMetadata& metadata, std::vector<std::uint8_t>& out) {
+bool writeMetadataChunks(const PictureMetadata& metadata, ByteSink& sink) {
     if (!metadata.icc.empty()) {
         std::optional<std::vector<std::uint8_t>> profile = profileChunkData(metadata.icc);
-        if (!profile) return false;
-        appendChunk("iCCP", *profile, out);
+        if (!profile || !writeChunk("iCCP", *profile, sink)) return false;
     }
-    if (!metadata.exif.empty()) appendChunk("eXIf", metadata.exif, out);
-    return true;
+    return metadata.exif.empty() || writeChunk("eXIf", metadata.exif, sink);
 }
+
+// Cuts the compressed image data, as it comes, into IDAT chunks of kIdatBytes, the last
+// one shorter.
+class IdatChunks {
+public:
+    explicit IdatChunks(ByteSink& sink) : sink_(sink) { pending_.reserve(kIdatBytes); }
+
+    bool Add(std::span<const std::uint8_t> piece) {
+        while (!piece.empty()) {
+            if (pending_.empty() && piece.size() >= kIdatBytes) {
+                if (!writeChunk("IDAT", piece.first(kIdatBytes), sink_)) return false;
+                piece = piece.subspan(kIdatBytes);
+                continue;
+            }
+            const std::size_t taken = std::min(kIdatBytes - pending_.size(), piece.size());
+            pending_.insert(pending_.end(), piece.begin(), piece.begin() + taken);
+            piece = piece.subspan(taken);
+            if (pending_.size() == kIdatBytes && !writePending()) return false;
+        }
+        return true;
+    }
+
+    bool Finish() { return pending_.empty() || writePending(); }
+
+private:
+    bool writePending() {
+        const bool written = writeChunk("IDAT", pending_, sink_);
+        pending_.clear();
+        return written;
+    }
+
+    ByteSink& sink_;
+    std::vector<std::uint8_t> pending_;  // never more than kIdatBytes: no reallocation
+};
 
 }  // namespace
 
+bool WritePng(const PictureRows& rows, ByteSink& sink, int threads,
+              const PictureMetadata& metadata) {
+    if (rows.empty()) return false;
+    try {
+        if (!sink.Write(kSignature) || !writeChunk("IHDR", headerChunkData(rows), sink) ||
+            !writeMetadataChunks(metadata, sink)) {
+            return false;
+        }
+        const FilteredRows filtered(rows);
+        IdatChunks idat(sink);
+        ParallelDeflateSettings settings;
+        settings.threads = threads;
+        const bool deflated = DeflateInParallel(
+            filtered.size(),
+            [&filtered](std::size_t offset, std::span<std::uint8_t> out) {
+                filtered.Read(offset, out);
+            },
+            [&idat](std::span<const std::uint8_t> piece) { return idat.Add(piece); }, settings);
+        return deflated && idat.Finish() && writeChunk("IEND", {}, sink);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture, int threads,
                                                    const PictureMetadata& metadata) {
-    if (picture.empty()) return std::nullopt;
-    const FilteredRows rows(picture);
-    ParallelDeflateSettings settings;
-    settings.threads = threads;
-    std::optional<std::vector<std::uint8_t>> image = DeflateInParallel(
-        rows.size(),
-        [&rows](std::size_t offset, std::span<std::uint8_t> out) { rows.Read(offset, out); },
-        settings);
-    if (!image) return std::nullopt;
-    try {
-        std::vector<std::uint8_t> out;
-        out.reserve(image->size() + image->size() / kIdatBytes * 12 + 64);
-        out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
-        appendChunk("IHDR", headerChunkData(picture), out);
-        if (!appendMetadataChunks(metadata, out)) return std::nullopt;
-        const std::span<const std::uint8_t> stream(*image);
-        for (std::size_t at = 0; at < stream.size(); at += kIdatBytes) {
-            appendChunk("IDAT", stream.subspan(at, std::min(kIdatBytes, stream.size() - at)), out);
-        }
-        appendChunk("IEND", {}, out);
-        return out;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    VectorSink sink;
+    if (!WritePng(RowsOf(picture), sink, threads, metadata)) return std::nullopt;
+    return sink.Take();
 }
 
 }  // namespace tavrel

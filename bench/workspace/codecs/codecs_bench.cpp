@@ -1,9 +1,19 @@
 // Decode and encode of a 12-megapixel photo-like picture, format by format: through our
-// codecs, through the bare library call doing the same work, and through OpenCV.
+// codecs, through the bare library call doing the same work, and through OpenCV. And the
+// save of a 24-megapixel photo to a file, from a picture and from a tool's bottom-up buffer:
+// wall and CPU time (every thread of the process), and the save's peak memory on top of the
+// picture ("extra_MB": the process's high-water mark reset just before the save).
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
+#include <string>
 
 #include "bare_library_calls.h"
 #include "bench_pictures.h"
@@ -81,6 +91,74 @@ void AllocatePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(AllocatePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+// Sets the high-water mark of the resident memory back to what is resident now.
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The picture's rows as a tool leaves them: bottom-up, 4 × width bytes a row.
+const Bytes& BottomUpPhoto() {
+    static const Bytes buffer = [] {
+        const Picture& photo = LargePhotoPicture();
+        Bytes bottomUp(static_cast<std::size_t>(photo.byteSize()));
+        const auto pitch = static_cast<std::size_t>(photo.pitch());
+        for (int y = 0; y < photo.height(); ++y) {
+            std::memcpy(bottomUp.data() + (photo.height() - 1 - y) * pitch, photo.row(y), pitch);
+        }
+        return bottomUp;
+    }();
+    return buffer;
+}
+
+void Save(benchmark::State& state, PictureFormat format, bool fromBottomUp) {
+    const Picture& photo = LargePhotoPicture();
+    const PictureRows rows =
+        fromBottomUp ? RowsOfBottomUp(BottomUpPhoto().data(), photo.width(), photo.height())
+                     : RowsOf(photo);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tavrel-save-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path target = folder / "photo";
+    double extraKilobytes = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);  // memory freed earlier would be found again without counting
+        const double before = statusKilobytes("VmRSS");
+        resetPeakMemory();
+        const SaveResult saved =
+            fromBottomUp ? SavePicture(rows, format, target) : SavePicture(photo, format, target);
+        extraKilobytes = std::max(extraKilobytes, statusKilobytes("VmHWM") - before);
+        if (!saved) state.SkipWithError(SaveFailureText(saved).c_str());
+    }
+    state.counters["extra_MB"] = extraKilobytes / 1024;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(target)) / 1e6;
+    std::filesystem::remove_all(folder);
+}
+
+#define TAVREL_SAVE_BENCH(name, ...)           \
+    BENCHMARK_CAPTURE(Save, name, __VA_ARGS__) \
+        ->Unit(benchmark::kMillisecond)        \
+        ->UseRealTime()                        \
+        ->MeasureProcessCPUTime()              \
+        ->Iterations(1)                        \
+        ->Repetitions(2)
+
+TAVREL_SAVE_BENCH(Bmp24MP, PictureFormat::Bmp, false);
+TAVREL_SAVE_BENCH(Bmp24MPBottomUp, PictureFormat::Bmp, true);
+TAVREL_SAVE_BENCH(Png24MP, PictureFormat::Png, false);
+TAVREL_SAVE_BENCH(Png24MPBottomUp, PictureFormat::Png, true);
+TAVREL_SAVE_BENCH(Jpeg24MP, PictureFormat::Jpeg, false);
+TAVREL_SAVE_BENCH(Jpeg24MPBottomUp, PictureFormat::Jpeg, true);
 
 #define TAVREL_BENCH(name, ...) \
     BENCHMARK_CAPTURE(name, __VA_ARGS__)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)

@@ -131,16 +131,21 @@ TEST(ParallelPng, WithinHalfAPercentOfOneStream) {
     }
 }
 
-// The chunking itself, with chunks small enough that the edges fall everywhere: on the
-// first and last byte, inside the dictionary's reach, and with a lone short last chunk.
-TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
+// Runs and repeats a few kilobytes back, so matches cross the chunk edges.
+Bytes repetitiveData() {
     std::mt19937 random(5);
     Bytes data(200000);
-    // Runs and repeats a few kilobytes back, so matches cross the chunk edges.
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = i > 5000 && random() % 4 != 0 ? data[i - 1 - random() % 4000]
                                                 : static_cast<std::uint8_t>(random() % 7);
     }
+    return data;
+}
+
+// The chunking itself, with chunks small enough that the edges fall everywhere: on the
+// first and last byte, inside the dictionary's reach, and with a lone short last chunk.
+TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
+    const Bytes data = repetitiveData();
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{999}, std::size_t{1000},
                              std::size_t{1001}, std::size_t{65537}, data.size()}) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{40000}}) {
@@ -161,6 +166,44 @@ TEST(ParallelDeflate, InflatesToTheInputForEveryCutAndSize) {
             ASSERT_TRUE(back);
             EXPECT_TRUE(std::ranges::equal(*back, std::span(data).first(size)));
         }
+    }
+}
+
+// The stream goes out piece by piece, in order, as its chunks are done; an output that
+// refuses a piece stops the compression there, whichever piece it is and however many
+// chunks wait on other threads.
+TEST(ParallelDeflate, HandsTheStreamOutInOrderAndStopsWhenRefused) {
+    const Bytes data = repetitiveData();
+    const DeflateSource source = [&data](std::size_t offset, std::span<std::uint8_t> out) {
+        std::memcpy(out.data(), data.data() + offset, out.size());
+    };
+    ParallelDeflateSettings settings;
+    settings.chunkBytes = 1000;
+    settings.minCompressedBytesPerChunk = 0;
+    settings.threads = 3;
+    const std::optional<Bytes> whole = DeflateInParallel(data.size(), source, settings);
+    ASSERT_TRUE(whole);
+
+    Bytes joined;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(DeflateInParallel(
+        data.size(), source,
+        [&](std::span<const std::uint8_t> piece) {
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            ++pieces;
+            return true;
+        },
+        settings));
+    EXPECT_EQ(joined, *whole);
+    EXPECT_GT(pieces, data.size() / settings.chunkBytes) << "a piece a chunk at least";
+
+    for (const std::size_t refused :
+         {std::size_t{0}, std::size_t{1}, std::size_t{77}, pieces - 1}) {
+        std::size_t offered = 0;
+        EXPECT_FALSE(DeflateInParallel(
+            data.size(), source,
+            [&](std::span<const std::uint8_t>) { return offered++ != refused; }, settings));
+        EXPECT_EQ(offered, refused + 1) << "nothing offered after the refusal";
     }
 }
 
