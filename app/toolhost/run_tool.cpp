@@ -98,7 +98,7 @@ SessionStatus RunToolOnBuffers(const DescribedTool& tool, ToolSessions& sessions
             },
             wait);
     }
-    // Whatever the tool left half-written stays with its session: the next run starts anew.
+    // A session that ended is no use to anyone: the next run of the tool starts a new one.
     if (end) sessions.Forget(tool);
     return end;
 }
