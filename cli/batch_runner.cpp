@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/batch_buffers.h"
 #include "cli/batch_progress.h"
 #include "cli/job_sessions.h"
 #include "cli/output_checks.h"
@@ -18,7 +19,6 @@
 #include "toolhost/run_tool.h"
 #include "toolhost/runner_end_words.h"
 #include "workspace/codecs/picture_codecs.h"
-#include "workspace/document/image_document.h"
 
 namespace tavrel {
 namespace {
@@ -95,40 +95,54 @@ private:
                 item.output.string(),
                 "too large for JPEG (at most " + std::to_string(kMaxJpegSide) + " pixels a side)"};
         }
-        ImageDocument document;
-        if (document.OpenPicture(std::move(*loaded), item.input, std::move(loaded.metadata)) !=
-            OpenOutcome::Opened) {
-            return Failure{item.input, "not enough memory"};
+        // The photo's EXIF and colour profile go on to the output file.
+        const PictureMetadata& metadata = loaded.metadata;
+        if (plan_.steps.empty()) {
+            progress_.Writing(index);
+            return saved(item, SavePicture(*loaded.picture, item.format, item.output, metadata,
+                                           plan_.jpegQuality));
         }
-        if (std::optional<std::string> failed = runTools(index, document)) {
+        std::optional<BatchBuffers> buffers = BuffersFor(std::move(*loaded.picture));
+        if (!buffers) return Failure{item.input, "not enough memory"};
+        if (std::optional<std::string> failed = runTools(index, *buffers)) {
             return Failure{item.input, *failed};
         }
         progress_.Writing(index);
-        // The photo's EXIF and colour profile go on to the output file.
-        SaveResult saved = SavePicture(document.workingImage(), item.format, item.output,
-                                       document.metadata(), plan_.jpegQuality);
-        if (!saved) return Failure{item.output.string(), "write failed: " + SaveFailureText(saved)};
-        return std::nullopt;
+        return saved(item, SavePicture(buffers->result(), item.format, item.output, metadata,
+                                       plan_.jpegQuality));
+    }
+
+    static std::optional<Failure> saved(const BatchItem& item, const SaveResult& result) {
+        if (result) return std::nullopt;
+        return Failure{item.output.string(), "write failed: " + SaveFailureText(result)};
     }
 
     // Each job runs its tools in runners of its own, so the jobs' tools run side by side and
-    // a tool that hangs on one file holds up only its own job, until its timeout.
-    // Returns why a tool failed the file, if one did.
-    std::optional<std::string> runTools(std::size_t index, ImageDocument& document) {
-        const JobSessions::Loan job = sessions_.Borrow();
+    // a tool that hangs on one file holds up only its own job, until its timeout. Each step
+    // works on the last one's result, in the target buffer; the source buffer keeps the
+    // picture as it was read. Returns why a tool failed the file, if one did.
+    std::optional<std::string> runTools(std::size_t index, BatchBuffers& buffers) {
+        const std::optional<ToolJob> job =
+            MakeToolJob(buffers.source, buffers.target, buffers.width, buffers.height);
+        if (!job) return "not enough memory";
+        const JobSessions::Loan loan = sessions_.Borrow();
         for (std::size_t number = 0; number < plan_.steps.size(); ++number) {
             const ToolStep& step = plan_.steps[number];
-            RunHooks hooks;
-            hooks.showProgress = [this, index, number, &step](int percent) {
+            auto showProgress = [this, index, number, &step](int percent) {
                 progress_.ToolProgress(index, number, step.label, percent);
             };
-            progress_.ToolProgress(index, number, step.label, 0);
-            SessionStatus end = giveSettings(job.sessions(), step);
+            showProgress(0);
+            // The labels were checked before any file was read; still, a file is never
+            // written as if an unknown tool had run on it.
+            const DescribedTool* tool = registry_.Find(step.label);
+            if (tool == nullptr) return "tool " + step.label + " is unknown";
+            SessionStatus end = giveSettings(loan.sessions(), *tool, step);
             if (!end) {
                 const RunnerWait wait{.keepWaiting = {}, .timeout = settings_.timeout};
-                end = RunTool(registry_, job.sessions(), step.label, document, hooks, wait).end;
+                end = RunToolOnBuffers(*tool, loan.sessions(), *job, showProgress, wait);
             }
             if (end) return "tool " + step.label + " " + BatchWords(*end, settings_.timeout);
+            showProgress(100);
         }
         return std::nullopt;
     }
@@ -136,14 +150,14 @@ private:
     // The options of a step's tool, set afresh before every run: other steps may run the
     // same tool with other values. They were checked before any file was read. Returns how
     // the tool's session ended, if it did meanwhile.
-    SessionStatus giveSettings(ToolSessions& sessions, const ToolStep& step) {
-        const DescribedTool* tool = registry_.Find(step.label);
-        if (tool == nullptr || !tool->hasOptions()) return std::nullopt;
-        ToolSession* session = sessions.For(*tool);
+    SessionStatus giveSettings(ToolSessions& sessions, const DescribedTool& tool,
+                               const ToolStep& step) {
+        if (!tool.hasOptions()) return std::nullopt;
+        ToolSession* session = sessions.For(tool);
         if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
-        (void)ApplyToolSettings(*tool, session, step.settings, settings_.timeout);
+        (void)ApplyToolSettings(tool, session, step.settings, settings_.timeout);
         const SessionStatus end = session->end();
-        if (end) sessions.Forget(*tool);
+        if (end) sessions.Forget(tool);
         return end;
     }
 

@@ -48,6 +48,28 @@ std::optional<ToolJob> MakeToolJob(ImageDocument& document) {
     return job;
 }
 
+std::optional<ToolJob> MakeToolJob(const SharedPixels& source, SharedPixels& target, int width,
+                                   int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const std::int64_t pitch = std::int64_t{4} * width;
+    const std::int64_t byteSize = pitch * height;
+    if (byteSize > Picture::kMaxByteSize || source.data() == nullptr || target.data() == nullptr ||
+        static_cast<std::int64_t>(source.size()) != byteSize ||
+        static_cast<std::int64_t>(target.size()) != byteSize) {
+        return std::nullopt;
+    }
+    ToolJob job;
+    job.maxX = width - 1;
+    job.maxY = height - 1;
+    job.pitch = static_cast<std::int32_t>(pitch);
+    job.byteSize = static_cast<std::int32_t>(byteSize);
+    job.originalImage = reinterpret_cast<std::uintptr_t>(source.data());
+    job.workingImage = reinterpret_cast<std::uintptr_t>(target.data());
+    job.source = &source;
+    job.target = &target;
+    return job;
+}
+
 namespace {
 
 // Gives the tool the values chosen for it; one it refuses keeps the tool's own. How the
@@ -62,6 +84,25 @@ SessionStatus giveOptions(ToolSession& session, const OptionValues& options,
 
 }  // namespace
 
+SessionStatus RunToolOnBuffers(const DescribedTool& tool, ToolSessions& sessions,
+                               const ToolJob& job, const std::function<void(int)>& showProgress,
+                               const RunnerWait& wait, const OptionValues& options) {
+    ToolSession* session = sessions.For(tool);
+    if (session == nullptr) return RunnerEnd{EndCause::CannotStart, 0};
+    SessionStatus end = giveOptions(*session, options, wait);
+    if (!end) {
+        end = session->Run(
+            job,
+            [&showProgress](std::int32_t percent) {
+                if (showProgress) showProgress(ProgressPercent(percent));
+            },
+            wait);
+    }
+    // A session that ended is no use to anyone: the next run of the tool starts a new one.
+    if (end) sessions.Forget(tool);
+    return end;
+}
+
 RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::string_view label,
                   ImageDocument& document, const RunHooks& hooks, const RunnerWait& wait,
                   const OptionValues& options) {
@@ -72,17 +113,10 @@ RunReport RunTool(const ToolRegistry& registry, ToolSessions& sessions, std::str
     if (!job) return {RunOutcome::NoPicture, {}};
 
     setBusy(hooks, true);
-    SessionStatus end = RunnerEnd{EndCause::CannotStart, 0};
-    if (ToolSession* session = sessions.For(*tool)) {
-        end = giveOptions(*session, options, wait);
-        if (!end) {
-            end = session->Run(
-                *job, [&hooks](std::int32_t percent) { show(hooks, percent); }, wait);
-        }
-    }
+    const SessionStatus end =
+        RunToolOnBuffers(*tool, sessions, *job, hooks.showProgress, wait, options);
     if (end) {
-        // Whatever the tool left half-written goes; the next run starts a new session.
-        sessions.Forget(*tool);
+        // The working picture still holds the last good result.
         document.RestoreTargetFromWorking();
         setBusy(hooks, false);
         show(hooks, 0);

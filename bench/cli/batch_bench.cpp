@@ -1,4 +1,10 @@
 // tavrel-batch as a user runs it, as a child process:
+//  - Photo and its peer PhotoVips: one photo-like camera JPEG of 24 megapixels (6000 ×
+//    4000, 4:2:0), side by side with vips in the same run: no tool saved as BMP (vips:
+//    `copy in.jpg out.v`, its own uncompressed format), no tool saved as JPEG (`copy in.jpg
+//    out.jpg`), and Blur at radius 1 and 5 saved as JPEG (`gaussblur in.jpg out.jpg 1`,
+//    and 5: the Blur's radius is its sigma). Counter picture_x: tree_MB over the size of
+//    the picture in memory (4 bytes a pixel, 96 MB).
 //  - Batch: 24 camera-like JPEGs of 12 megapixels (4000 × 3000, 4:2:0; one photo-like
 //    picture under 24 names) through Blur at radius 3, saved as JPEG, with --jobs 1 and 2;
 //  - HungTool: 4 small pictures through a tool that never returns, --timeout 2, with
@@ -21,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,6 +43,9 @@ namespace {
 namespace fs = std::filesystem;
 using tavrel::bench::Bytes;
 using tavrel::bench::CameraJpeg;
+using tavrel::bench::kLargeHeight;
+using tavrel::bench::kLargeWidth;
+using tavrel::bench::LargePhotoPicture;
 using tavrel::bench::PhotoPicture;
 
 constexpr int kFiles = 24;
@@ -136,6 +146,107 @@ void runOnce(benchmark::State& state, std::vector<std::string> arguments, int ex
     state.counters["max_process_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB
     state.counters["tree_MB"] = static_cast<double>(peakKib) / 1024.0;
 }
+
+// The 24-megapixel photo's file, written once per run.
+const fs::path& LargePhotoFile() {
+    static const fs::path file = [] {
+        const fs::path path = fs::temp_directory_path() / "tavrel-batch-bench-photo24.jpg";
+        const Bytes bytes = CameraJpeg(LargePhotoPicture());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }();
+    return file;
+}
+
+// The vips program on the PATH; empty when it is not installed.
+fs::path VipsProgram() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / "vips";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// What is done with the photo, by both programs.
+enum class PhotoWork { BmpOut, JpegOut, BlurRadius1, BlurRadius5 };
+
+void addPictureShare(benchmark::State& state) {
+    const double pictureMiB = 4.0 * kLargeWidth * kLargeHeight / (1024.0 * 1024.0);
+    state.counters["picture_x"] = state.counters["tree_MB"] / pictureMiB;
+}
+
+void Photo(benchmark::State& state, PhotoWork work) {
+    const fs::path output = fs::temp_directory_path() / "tavrel-batch-bench-photo24-out";
+    std::vector<std::string> arguments{TAVREL_BATCH_PROGRAM, LargePhotoFile().string()};
+    if (work == PhotoWork::BlurRadius1 || work == PhotoWork::BlurRadius5) {
+        const char* radius = work == PhotoWork::BlurRadius1 ? "radius=1" : "radius=5";
+        arguments.insert(arguments.end(), {"--tool", "Blur", "--set", radius});
+    }
+    const bool bmp = work == PhotoWork::BmpOut;
+    arguments.insert(arguments.end(), {"--format", bmp ? "bmp" : "jpeg", "-o",
+                                       output.string() + (bmp ? ".bmp" : ".jpg")});
+    for (auto _ : state) {
+        fs::remove(output.string() + ".bmp");
+        fs::remove(output.string() + ".jpg");
+        runOnce(state, arguments, 0);
+    }
+    addPictureShare(state);
+}
+
+void PhotoVips(benchmark::State& state, PhotoWork work) {
+    const fs::path vips = VipsProgram();
+    if (vips.empty()) {
+        state.SkipWithError("vips is not installed (scripts/install-deps installs it)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const fs::path output = fs::temp_directory_path() / "tavrel-batch-bench-photo24-vips";
+    const std::string in = LargePhotoFile().string();
+    const std::string jpeg = output.string() + ".jpg";
+    std::vector<std::string> arguments;
+    switch (work) {
+    case PhotoWork::BmpOut:
+        arguments = {vips.string(), "copy", in, output.string() + ".v"};
+        break;
+    case PhotoWork::JpegOut:
+        arguments = {vips.string(), "copy", in, jpeg};
+        break;
+    case PhotoWork::BlurRadius1:
+        arguments = {vips.string(), "gaussblur", in, jpeg, "1"};
+        break;
+    case PhotoWork::BlurRadius5:
+        arguments = {vips.string(), "gaussblur", in, jpeg, "5"};
+        break;
+    }
+    for (auto _ : state) runOnce(state, arguments, 0);
+    fs::remove(output.string() + ".v");
+    fs::remove(jpeg);
+    addPictureShare(state);
+}
+
+// Each row of Tavrel's beside its peer's, so both see the same machine.
+#define PHOTO_ROWS(name, work)               \
+    BENCHMARK_CAPTURE(Photo, name, work)     \
+        ->UseManualTime()                    \
+        ->Iterations(1)                      \
+        ->Unit(benchmark::kMillisecond);     \
+    BENCHMARK_CAPTURE(PhotoVips, name, work) \
+        ->UseManualTime()                    \
+        ->Iterations(1)                      \
+        ->Unit(benchmark::kMillisecond)
+PHOTO_ROWS(bmp_out, PhotoWork::BmpOut);
+PHOTO_ROWS(jpeg_out, PhotoWork::JpegOut);
+PHOTO_ROWS(blur_radius_1, PhotoWork::BlurRadius1);
+PHOTO_ROWS(blur_radius_5, PhotoWork::BlurRadius5);
+#undef PHOTO_ROWS
 
 void Batch(benchmark::State& state) {
     const fs::path& inputs = InputFolder();

@@ -130,16 +130,24 @@ TEST_F(BatchProgramTest, TurnsAPhotoUprightAndKeepsItsMetadata) {
     const PictureMetadata metadata{test::ExifBlock(6), test::IccProfile(400)};
     ASSERT_TRUE(
         test::WriteBytes((folder.path() / "phone.png").string(), *EncodePng(stored, 0, metadata)));
-    Finished run = runBatch({"phone.png", "--format", "png", "-o", "out.png"}, folder.path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    LoadResult written = LoadPictureFile(folder.path() / "out.png");
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->width(), 5);
-    EXPECT_EQ(written->height(), 3);
-    EXPECT_EQ(test::PixelAt(*written, 0, 0), test::PixelAt(stored, 0, 4));
-    EXPECT_EQ(test::ExifOrientationTag(written.metadata.exif), 1);
-    EXPECT_EQ(test::ExifMakeTag(written.metadata.exif), test::kExifMake);
-    EXPECT_EQ(written.metadata.icc, metadata.icc);
+    // Without a tool the picture read is saved as it is; with one, from the tool's buffer.
+    std::vector<std::vector<std::string>> toolRuns{{}};
+    if (shippedToolsBuilt()) toolRuns.push_back({"--tool", "Original"});
+    for (std::vector<std::string> arguments : toolRuns) {
+        SCOPED_TRACE(arguments.empty() ? "no tool" : "a tool");
+        arguments.insert(arguments.end(), {"phone.png", "--format", "png", "-o", "out.png"});
+        Finished run = runBatch(arguments, folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        LoadResult written = LoadPictureFile(folder.path() / "out.png");
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->width(), 5);
+        EXPECT_EQ(written->height(), 3);
+        EXPECT_EQ(test::PixelAt(*written, 0, 0), test::PixelAt(stored, 0, 4));
+        EXPECT_EQ(test::ExifOrientationTag(written.metadata.exif), 1);
+        EXPECT_EQ(test::ExifMakeTag(written.metadata.exif), test::kExifMake);
+        EXPECT_EQ(written.metadata.icc, metadata.icc);
+        fs::remove(folder.path() / "out.png");
+    }
 }
 
 TEST_F(BatchProgramTest, ReportsEachBadFileOnOneLineAndGoesOn) {

@@ -28,6 +28,7 @@ struct HostileBatchCase {
     int timeoutSeconds;
     const char* reason;             // empty: every file is written
     const char* setting = nullptr;  // a --set for the tool
+    const char* before = nullptr;   // a tool that runs fine first
 };
 
 TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthersGoOn) {
@@ -51,6 +52,9 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
         // --timeout bounds setting an option as it bounds a run.
         {"Hostile-option-hang", 1, "tool Hostile-option-hang was ended after 1 s (--timeout)",
          "level=2"},
+        // A later step that fails leaves nothing of the earlier one's result written.
+        {"Hostile-crash", 0, "tool Hostile-crash crashed (signal 11, SIGSEGV)", nullptr,
+         "Hostile-thread-progress"},
     };
     for (const HostileBatchCase& hostile : cases) {
         SCOPED_TRACE(hostile.tool);
@@ -59,6 +63,8 @@ TEST(BatchToolFailureTest, EachFileAToolFailsIsReportedWithTheReasonAndTheOthers
             "--tool", hostile.tool, "-j", "1", "-o", (folder.path() / "out").string()};
         if (hostile.setting != nullptr)
             arguments.insert(arguments.begin() + 2, {"--set", hostile.setting});
+        if (hostile.before != nullptr)
+            arguments.insert(arguments.begin(), {"--tool", hostile.before});
         for (const char* name : {"a.png", "b.png"}) {
             WriteTestPicture(folder.path() / name, 30, 20);
             arguments.push_back((folder.path() / name).string());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,63 @@ TEST_F(RunToolTest, CompoundsRunsAndFollowsANewlyOpenedPicture) {
     EXPECT_EQ(job.pitch, 4);
     EXPECT_EQ(job.byteSize, 4);
     EXPECT_EQ(job.targetBuffer, document.targetBuffer().data());
+}
+
+// tavrel-batch's two buffers belong to no document: the job is made of them alone, and the
+// result stays in the target, for the next step to work on.
+TEST_F(RunToolTest, RunsOverTwoBuffersOfNoDocument) {
+    SharedPixels source(24);
+    SharedPixels target(24);
+    ASSERT_TRUE(source.data() && target.data());
+    std::ranges::fill(source.bytes(), 7);
+    std::optional<ToolJob> job = MakeToolJob(source, target, 3, 2);
+    ASSERT_TRUE(job.has_value());
+    std::vector<int> shown;
+    EXPECT_EQ(RunToolOnBuffers(*registry.Find("Recorder"), sessions, *job,
+                               [&shown](int percent) { shown.push_back(percent); }),
+              std::nullopt);
+
+    const FixtureJob& seen = lastJob("recorder");
+    EXPECT_EQ(seen.sourceBuffer, source.data());
+    EXPECT_EQ(seen.targetBuffer, target.data());
+    EXPECT_EQ(seen.maxX, 2);
+    EXPECT_EQ(seen.maxY, 1);
+    EXPECT_EQ(seen.pitch, 12);
+    EXPECT_EQ(seen.byteSize, 24);
+    EXPECT_NE(seen.originalImage, 0u);
+    EXPECT_NE(seen.workingImage, 0u);
+    EXPECT_NE(seen.originalImage, seen.workingImage);
+    EXPECT_EQ(shown, (std::vector<int>{100, 0, 42}));
+    // The top row is the last in memory; the source is untouched.
+    EXPECT_EQ(target.data()[12 + 4], 1);  // pixel (1, 0): blue x
+    EXPECT_EQ(target.data()[1], 1);       // pixel (0, 1): green y
+    EXPECT_TRUE(std::ranges::all_of(source.bytes(), [](std::uint8_t byte) { return byte == 7; }));
+    // Nothing of the document was touched.
+    EXPECT_EQ(document.workingImage().row(0)[0], numberedPicture(3, 2).row(0)[0]);
+}
+
+TEST(MakeToolJobTest, RefusesBuffersThatDoNotHoldThePicture) {
+    struct Case {
+        int width, height;
+        std::size_t sourceSize, targetSize;
+        bool made;
+    };
+    const Case cases[] = {
+        {3, 2, 24, 24, true},
+        {3, 2, 24, 20, false},
+        {3, 2, 28, 24, false},
+        {0, 2, 24, 24, false},
+        {3, -2, 24, 24, false},
+        {3, 2, 0, 24, false},
+        // More bytes than a tool's signed 32-bit byte count: never wrapped into a small job.
+        {65536, 65536, 24, 24, false},
+    };
+    for (const Case& sizes : cases) {
+        SCOPED_TRACE(std::to_string(sizes.width) + " x " + std::to_string(sizes.height));
+        SharedPixels source(sizes.sourceSize);
+        SharedPixels target(sizes.targetSize);
+        EXPECT_EQ(MakeToolJob(source, target, sizes.width, sizes.height).has_value(), sizes.made);
+    }
 }
 
 TEST_F(RunToolTest, OpensSettingsWithTheMainWindowsHandle) {
