@@ -24,9 +24,35 @@ void prepareInsidePortable(const std::uint8_t* p, std::int64_t count, std::uint8
     PrepareInsideLoop(p, count, out);
 }
 
+// Sixteen values at a time, their sums held over all the taps, as in the AVX2 loop.
 void filterColumnsPortable(const double* const* rows, const double* weights, int taps, int count,
-                           double* scratch, std::uint8_t* out) {
-    FilterColumnsLoop(rows, weights, taps, count, scratch, out);
+                           std::uint8_t* out) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        Pixel4 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (int k = 0; k < taps; ++k) {
+            const double w = weights[k];
+            const double* row = rows[k] + i;
+            a0 = a0 + w * *reinterpret_cast<const Pixel4*>(row);
+            a1 = a1 + w * *reinterpret_cast<const Pixel4*>(row + 4);
+            a2 = a2 + w * *reinterpret_cast<const Pixel4*>(row + 8);
+            a3 = a3 + w * *reinterpret_cast<const Pixel4*>(row + 12);
+        }
+        double sums[16];
+        STORE_PIXEL(sums, a0);
+        STORE_PIXEL(sums + 4, a1);
+        STORE_PIXEL(sums + 8, a2);
+        STORE_PIXEL(sums + 12, a3);
+        for (int l = 0; l < 16; ++l) out[i + l] = RoundedByte(sums[l]);
+    }
+    for (; i < count; ++i) out[i] = RoundedByte(ColumnSum(rows, weights, taps, i));
+}
+
+void filterRowPairPortable(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
+                           const std::int64_t* firstTaps, const double* weights, int taps,
+                           int count, double* out0, double* out1) {
+    FilterRowPortable(prepared0, firstTaps, weights, taps, count, out0);
+    FilterRowPortable(prepared1, firstTaps, weights, taps, count, out1);
 }
 
 }  // namespace
@@ -85,22 +111,28 @@ void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTa
     }
 }
 
-namespace {}  // namespace
-
 void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, const double* weights,
                int taps, int count, double* out) {
     BestResizeKernels().filterRow(prepared, firstTaps, weights, taps, count, out);
 }
 
+void FilterRowPair(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
+                   const std::int64_t* firstTaps, const double* weights, int taps, int count,
+                   double* out0, double* out1) {
+    BestResizeKernels().filterRowPair(prepared0, prepared1, firstTaps, weights, taps, count, out0,
+                                      out1);
+}
+
 void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
-                   double* scratch, std::uint8_t* out) {
-    BestResizeKernels().filterColumns(rows, weights, taps, count, scratch, out);
+                   std::uint8_t* out) {
+    BestResizeKernels().filterColumns(rows, weights, taps, count, out);
 }
 
 const ResizeKernels& PortableResizeKernels() {
     static constexpr ResizeKernels kernels{
         .prepareInside = &prepareInsidePortable,
         .filterRow = &FilterRowPortable,
+        .filterRowPair = &filterRowPairPortable,
         .filterColumns = &filterColumnsPortable,
     };
     return kernels;

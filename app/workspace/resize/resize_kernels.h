@@ -17,6 +17,11 @@ void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::i
 void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, const double* weights,
                int taps, int count, double* out);
 
+/// FilterRow of two rows with the same taps, each row's values to its own `out`.
+void FilterRowPair(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
+                   const std::int64_t* firstTaps, const double* weights, int taps, int count,
+                   double* out0, double* out1);
+
 /// FilterRow without AVX2, as processors without it run it; the same bits.
 void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTaps,
                        const double* weights, int taps, int count, double* out);
@@ -24,7 +29,7 @@ void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTa
 /// out[i] = Σ_k weights[k] × rows[k][i] for i < count, in order of k from +0.0, then each
 /// value clamped to 0..255, rounded half to even and stored as a byte.
 void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
-                   double* scratch, std::uint8_t* out);
+                   std::uint8_t* out);
 
 /// The loops behind the functions above, one table per instruction set.
 struct ResizeKernels {
@@ -32,8 +37,11 @@ struct ResizeKernels {
     void (*prepareInside)(const std::uint8_t* p, std::int64_t count, std::uint8_t* out);
     void (*filterRow)(const std::uint8_t* prepared, const std::int64_t* firstTaps,
                       const double* weights, int taps, int count, double* out);
+    void (*filterRowPair)(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
+                          const std::int64_t* firstTaps, const double* weights, int taps, int count,
+                          double* out0, double* out1);
     void (*filterColumns)(const double* const* rows, const double* weights, int taps, int count,
-                          double* scratch, std::uint8_t* out);
+                          std::uint8_t* out);
 };
 
 /// Plain C++, for any processor.

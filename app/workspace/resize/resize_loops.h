@@ -32,21 +32,19 @@ inline constexpr double kRoundingMagic = 6755399441055744.0;
     }
 }
 
-[[gnu::always_inline]] inline void FilterColumnsLoop(const double* const* rows,
-                                                     const double* weights, int taps, int count,
-                                                     double* scratch, std::uint8_t* out) {
-    std::fill(scratch, scratch + count, 0.0);
-    for (int k = 0; k < taps; ++k) {
-        const double w = weights[k];
-        const double* __restrict row = rows[k];
-        double* __restrict sum = scratch;
-        for (int i = 0; i < count; ++i) sum[i] = sum[i] + w * row[i];
-    }
-    for (int i = 0; i < count; ++i) {
-        const double clamped = std::min(std::max(scratch[i], 0.0), 255.0);
-        const double rounded = (clamped + kRoundingMagic) - kRoundingMagic;
-        out[i] = static_cast<std::uint8_t>(static_cast<int>(rounded));
-    }
+// One value clamped to 0..255, rounded half to even.
+[[gnu::always_inline]] inline std::uint8_t RoundedByte(double value) {
+    const double clamped = std::min(std::max(value, 0.0), 255.0);
+    const double rounded = (clamped + kRoundingMagic) - kRoundingMagic;
+    return static_cast<std::uint8_t>(static_cast<int>(rounded));
+}
+
+// One value of the vertical pass: Σ_k weights[k] × rows[k][i], in order of k.
+[[gnu::always_inline]] inline double ColumnSum(const double* const* rows, const double* weights,
+                                               int taps, int i) {
+    double sum = 0.0;
+    for (int k = 0; k < taps; ++k) sum = sum + weights[k] * rows[k][i];
+    return sum;
 }
 
 }  // namespace tavrel::resize_detail

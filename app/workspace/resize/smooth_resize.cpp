@@ -17,6 +17,7 @@ namespace {
 
 using resize_detail::FilterColumns;
 using resize_detail::FilterRow;
+using resize_detail::FilterRowPair;
 using resize_detail::PrepareRow;
 
 // The unchanged size: the window is a plain crop of the source.
@@ -31,18 +32,23 @@ std::optional<Picture> crop(const Picture& source, ResizeWindow window) {
 }
 
 // Horizontally filtered source rows, each computed once: destination rows use source rows
-// in increasing order and never more than `taps` consecutive ones, so row j can live in
-// slot j mod taps.
+// in increasing order and never more than `taps` consecutive ones. Rows are filtered two at
+// a time (the next one is needed soon after), so `taps` + 1 slots keep every row of the
+// current destination row while its successor is written: row j lives in slot j mod
+// (taps + 1).
 class FilteredRowCache {
 public:
-    FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps)
+    FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps, int lastRow)
         : source_(source),
           columns_(columns),
-          taps_(taps),
+          slots_(taps + 1),
+          lastRow_(lastRow),
           rowValues_(static_cast<std::size_t>(4) * (columns.end() - columns.begin())),
-          prepared_(static_cast<std::size_t>(4) * (columns.highestTap() - columns.lowestTap() + 1)),
-          slots_(static_cast<std::size_t>(taps) * rowValues_),
-          slotRow_(static_cast<std::size_t>(taps), -1) {
+          preparedSize_(static_cast<std::size_t>(4) *
+                        (columns.highestTap() - columns.lowestTap() + 1)),
+          prepared_(2 * preparedSize_),
+          values_(static_cast<std::size_t>(slots_) * rowValues_),
+          slotRow_(static_cast<std::size_t>(slots_), -1) {
         // Relative first taps, so FilterRow indexes the prepared row from 0.
         const int count = columns.end() - columns.begin();
         relativeFirstTaps_.reserve(static_cast<std::size_t>(count));
@@ -51,29 +57,55 @@ public:
         }
     }
 
-    /// The filtered values of source row `row` (already clamped to the picture).
+    /// The filtered values of source row `row` (already clamped to the picture, at most
+    /// the last row).
     const double* get(int row) {
-        const std::size_t slot = static_cast<std::size_t>(row % taps_);
-        double* values = slots_.data() + slot * rowValues_;
-        if (slotRow_[slot] != row) {
-            PrepareRow(source_.row(row), source_.width(), columns_.lowestTap(),
-                       columns_.highestTap(), prepared_.data());
-            FilterRow(prepared_.data(), relativeFirstTaps_.data(),
-                      columns_.weights(columns_.begin()), columns_.tapCount(),
-                      columns_.end() - columns_.begin(), values);
-            slotRow_[slot] = row;
+        if (slotRow_[slotOf(row)] != row) {
+            if (row < lastRow_) {
+                filterPair(row);
+            } else {
+                prepare(row, prepared_.data());
+                FilterRow(prepared_.data(), relativeFirstTaps_.data(),
+                          columns_.weights(columns_.begin()), columns_.tapCount(), count(),
+                          valuesOf(row));
+                slotRow_[slotOf(row)] = row;
+            }
         }
-        return values;
+        return valuesOf(row);
     }
 
 private:
+    void filterPair(int row) {
+        std::uint8_t* second = prepared_.data() + preparedSize_;
+        prepare(row, prepared_.data());
+        prepare(row + 1, second);
+        FilterRowPair(prepared_.data(), second, relativeFirstTaps_.data(),
+                      columns_.weights(columns_.begin()), columns_.tapCount(), count(),
+                      valuesOf(row), valuesOf(row + 1));
+        slotRow_[slotOf(row)] = row;
+        slotRow_[slotOf(row + 1)] = row + 1;
+    }
+
+    void prepare(int row, std::uint8_t* out) const {
+        PrepareRow(source_.row(row), source_.width(), columns_.lowestTap(), columns_.highestTap(),
+                   out);
+    }
+
+    [[nodiscard]] std::size_t slotOf(int row) const {
+        return static_cast<std::size_t>(row % slots_);
+    }
+    double* valuesOf(int row) { return values_.data() + slotOf(row) * rowValues_; }
+    [[nodiscard]] int count() const { return columns_.end() - columns_.begin(); }
+
     const Picture& source_;
     const AxisWeights& columns_;
-    int taps_;
+    int slots_;
+    int lastRow_;
     std::size_t rowValues_;
+    std::size_t preparedSize_;
     std::vector<std::int64_t> relativeFirstTaps_;
     std::vector<std::uint8_t> prepared_;
-    std::vector<double> slots_;
+    std::vector<double> values_;
     std::vector<int> slotRow_;
 };
 
@@ -81,17 +113,17 @@ private:
 void resampleBand(const Picture& source, const AxisWeights& columns, const AxisWeights& rows,
                   ResizeWindow window, int top, int bottom, Picture& result) {
     const int taps = rows.tapCount();
-    FilteredRowCache cache(source, columns, taps);
+    const auto lastRow =
+        std::clamp<std::int64_t>(rows.firstTap(bottom - 1) + taps - 1, 0, source.height() - 1);
+    FilteredRowCache cache(source, columns, taps, static_cast<int>(lastRow));
     const int values = 4 * window.width();
     std::vector<const double*> tapRows(static_cast<std::size_t>(taps));
-    std::vector<double> scratch(static_cast<std::size_t>(values));
     for (int d = top; d < bottom; ++d) {
         for (int k = 0; k < taps; ++k) {
             const auto row = std::clamp<std::int64_t>(rows.firstTap(d) + k, 0, source.height() - 1);
             tapRows[static_cast<std::size_t>(k)] = cache.get(static_cast<int>(row));
         }
-        FilterColumns(tapRows.data(), rows.weights(d), taps, values, scratch.data(),
-                      result.row(d - window.top));
+        FilterColumns(tapRows.data(), rows.weights(d), taps, values, result.row(d - window.top));
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tavrel::resize_detail {
@@ -14,20 +17,35 @@ namespace {
 TEST(FilterRow, EveryVariantGivesTheSameBits) {
     std::mt19937 random(12);
     std::uniform_real_distribution<double> weight(-0.2, 1.0);
-    for (const int taps : {1, 4, 5, 13, 41}) {
-        const int count = 37;
-        std::vector<std::uint8_t> prepared(4 * (count + taps + 8));
+    // Long rows and many taps too: the vector loops take the pixels in runs, and fall back
+    // when one destination's taps alone exceed a run.
+    const std::pair<int, int> shapes[] = {{1, 37},  {4, 37},   {5, 37},  {13, 37},
+                                          {41, 37}, {33, 700}, {300, 9}, {3, 3}};
+    for (const auto [taps, count] : shapes) {
+        const int pixels = 8 * count + taps + 8;
+        std::vector<std::uint8_t> prepared(4 * pixels), other(4 * pixels);
         for (std::uint8_t& byte : prepared) byte = static_cast<std::uint8_t>(random());
+        for (std::uint8_t& byte : other) byte = static_cast<std::uint8_t>(random());
+        // Destinations advance by up to 8 pixels, as when a picture shrinks strongly.
         std::vector<std::int64_t> firstTaps(count);
-        for (int i = 0; i < count; ++i) firstTaps[i] = i + static_cast<int>(random() % 8);
+        std::int64_t first = 0;
+        for (int i = 0; i < count; ++i) firstTaps[i] = first += static_cast<int>(random() % 9);
         std::vector<double> weights(static_cast<std::size_t>(count) * taps);
         for (double& w : weights) w = weight(random);
 
         std::vector<double> chosen(4 * count), portable(4 * count);
+        std::vector<double> pairFirst(4 * count), pairSecond(4 * count), otherPortable(4 * count);
         FilterRow(prepared.data(), firstTaps.data(), weights.data(), taps, count, chosen.data());
         FilterRowPortable(prepared.data(), firstTaps.data(), weights.data(), taps, count,
                           portable.data());
-        EXPECT_EQ(std::memcmp(chosen.data(), portable.data(), chosen.size() * sizeof(double)), 0)
+        FilterRowPortable(other.data(), firstTaps.data(), weights.data(), taps, count,
+                          otherPortable.data());
+        FilterRowPair(prepared.data(), other.data(), firstTaps.data(), weights.data(), taps, count,
+                      pairFirst.data(), pairSecond.data());
+        const std::size_t bytes = chosen.size() * sizeof(double);
+        EXPECT_EQ(std::memcmp(chosen.data(), portable.data(), bytes), 0) << taps << " taps";
+        EXPECT_EQ(std::memcmp(pairFirst.data(), portable.data(), bytes), 0) << taps << " taps";
+        EXPECT_EQ(std::memcmp(pairSecond.data(), otherPortable.data(), bytes), 0)
             << taps << " taps";
         // And both are the plain in-order sum.
         for (int i = 0; i < count; ++i) {
@@ -38,6 +56,42 @@ TEST(FilterRow, EveryVariantGivesTheSameBits) {
                            prepared[4 * (firstTaps[i] + k) + c];
                 }
                 ASSERT_EQ(std::memcmp(&sum, &portable[4 * i + c], sizeof sum), 0);
+            }
+        }
+    }
+}
+
+// The vertical pass takes values in blocks with a plain tail; every count and tap count must
+// still give the in-order sum, rounded half to even and clamped, in every variant.
+TEST(FilterColumns, EveryVariantGivesTheInOrderSumRounded) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> weight(-0.3, 1.0);
+    std::uniform_real_distribution<double> value(-40.0, 300.0);
+    for (const int taps : {1, 3, 33}) {
+        for (const int count : {1, 15, 16, 17, 50}) {
+            std::vector<std::vector<double>> rowValues(taps, std::vector<double>(count));
+            std::vector<const double*> rows;
+            for (auto& row : rowValues) {
+                // Some exact halves, so the rounding of ties is seen.
+                for (double& v : row)
+                    v = random() % 4 == 0 ? std::floor(value(random)) + 0.5 : value(random);
+                rows.push_back(row.data());
+            }
+            std::vector<double> weights(taps);
+            for (double& w : weights) w = weight(random);
+            if (taps == 1) weights[0] = 1.0;
+
+            std::vector<std::uint8_t> expected(count);
+            for (int i = 0; i < count; ++i) {
+                double sum = 0.0;
+                for (int k = 0; k < taps; ++k) sum += weights[k] * rowValues[k][i];
+                expected[i] =
+                    static_cast<std::uint8_t>(std::nearbyint(std::clamp(sum, 0.0, 255.0)));
+            }
+            for (const ResizeKernels* kernels : {&PortableResizeKernels(), &BestResizeKernels()}) {
+                std::vector<std::uint8_t> out(count);
+                kernels->filterColumns(rows.data(), weights.data(), taps, count, out.data());
+                EXPECT_EQ(out, expected) << taps << " taps, " << count << " values";
             }
         }
     }
