@@ -55,6 +55,13 @@ void filterRowPairPortable(const std::uint8_t* prepared0, const std::uint8_t* pr
     FilterRowPortable(prepared1, firstTaps, weights, taps, count, out1);
 }
 
+void filterColumnsPairPortable(const double* const* rows, const double* weights0,
+                               const double* weights1, int taps, int offset, int count,
+                               std::uint8_t* out0, std::uint8_t* out1) {
+    filterColumnsPortable(rows, weights0, taps, count, out0);
+    filterColumnsPortable(rows + offset, weights1, taps, count, out1);
+}
+
 }  // namespace
 
 void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::int64_t high,
@@ -128,12 +135,19 @@ void FilterColumns(const double* const* rows, const double* weights, int taps, i
     BestResizeKernels().filterColumns(rows, weights, taps, count, out);
 }
 
+void FilterColumnsPair(const double* const* rows, const double* weights0, const double* weights1,
+                       int taps, int offset, int count, std::uint8_t* out0, std::uint8_t* out1) {
+    BestResizeKernels().filterColumnsPair(rows, weights0, weights1, taps, offset, count, out0,
+                                          out1);
+}
+
 const ResizeKernels& PortableResizeKernels() {
     static constexpr ResizeKernels kernels{
         .prepareInside = &prepareInsidePortable,
         .filterRow = &FilterRowPortable,
         .filterRowPair = &filterRowPairPortable,
         .filterColumns = &filterColumnsPortable,
+        .filterColumnsPair = &filterColumnsPairPortable,
     };
     return kernels;
 }

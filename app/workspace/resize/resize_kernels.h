@@ -31,6 +31,12 @@ void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTa
 void FilterColumns(const double* const* rows, const double* weights, int taps, int count,
                    std::uint8_t* out);
 
+/// FilterColumns of two destination rows at once: the first takes rows[0 .. taps) with
+/// `weights0`, the second rows[offset .. offset + taps) with `weights1`; a row both use is
+/// read once. Requires 0 <= offset <= taps.
+void FilterColumnsPair(const double* const* rows, const double* weights0, const double* weights1,
+                       int taps, int offset, int count, std::uint8_t* out0, std::uint8_t* out1);
+
 /// The loops behind the functions above, one table per instruction set.
 struct ResizeKernels {
     /// PrepareRow for pixels inside the row: `count` pixels from `p` to `out`.
@@ -42,6 +48,9 @@ struct ResizeKernels {
                           double* out0, double* out1);
     void (*filterColumns)(const double* const* rows, const double* weights, int taps, int count,
                           std::uint8_t* out);
+    void (*filterColumnsPair)(const double* const* rows, const double* weights0,
+                              const double* weights1, int taps, int offset, int count,
+                              std::uint8_t* out0, std::uint8_t* out1);
 };
 
 /// Plain C++, for any processor.

@@ -198,6 +198,72 @@ __attribute__((target("avx2"))) void filterColumnsAvx2(const double* const* rows
     for (; i < count; ++i) out[i] = RoundedByte(ColumnSum(rows, weights, taps, i));
 }
 
+// Sixteen values of two destination rows: the sums of the first run over its taps alone
+// until the second's taps begin, then both take each row loaded, then the second alone, so
+// each sum still adds its own products in order.
+__attribute__((target("avx2"))) void filterColumnsPairAvx2(const double* const* rows,
+                                                           const double* weights0,
+                                                           const double* weights1, int taps,
+                                                           int offset, int count,
+                                                           std::uint8_t* out0, std::uint8_t* out1) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+        __m256d b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+        int k = 0;
+        for (; k < offset; ++k) {
+            const __m256d w = _mm256_broadcast_sd(weights0 + k);
+            const double* row = rows[k] + i;
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, _mm256_loadu_pd(row)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, _mm256_loadu_pd(row + 4)));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, _mm256_loadu_pd(row + 8)));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, _mm256_loadu_pd(row + 12)));
+        }
+        for (; k < taps; ++k) {
+            const __m256d w = _mm256_broadcast_sd(weights0 + k);
+            const __m256d v = _mm256_broadcast_sd(weights1 + k - offset);
+            const double* row = rows[k] + i;
+            const __m256d r0 = _mm256_loadu_pd(row);
+            const __m256d r1 = _mm256_loadu_pd(row + 4);
+            const __m256d r2 = _mm256_loadu_pd(row + 8);
+            const __m256d r3 = _mm256_loadu_pd(row + 12);
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(w, r0));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(w, r1));
+            a2 = _mm256_add_pd(a2, _mm256_mul_pd(w, r2));
+            a3 = _mm256_add_pd(a3, _mm256_mul_pd(w, r3));
+            b0 = _mm256_add_pd(b0, _mm256_mul_pd(v, r0));
+            b1 = _mm256_add_pd(b1, _mm256_mul_pd(v, r1));
+            b2 = _mm256_add_pd(b2, _mm256_mul_pd(v, r2));
+            b3 = _mm256_add_pd(b3, _mm256_mul_pd(v, r3));
+        }
+        for (; k < taps + offset; ++k) {
+            const __m256d v = _mm256_broadcast_sd(weights1 + k - offset);
+            const double* row = rows[k] + i;
+            b0 = _mm256_add_pd(b0, _mm256_mul_pd(v, _mm256_loadu_pd(row)));
+            b1 = _mm256_add_pd(b1, _mm256_mul_pd(v, _mm256_loadu_pd(row + 4)));
+            b2 = _mm256_add_pd(b2, _mm256_mul_pd(v, _mm256_loadu_pd(row + 8)));
+            b3 = _mm256_add_pd(b3, _mm256_mul_pd(v, _mm256_loadu_pd(row + 12)));
+        }
+        double sums[32];
+        _mm256_storeu_pd(sums, a0);
+        _mm256_storeu_pd(sums + 4, a1);
+        _mm256_storeu_pd(sums + 8, a2);
+        _mm256_storeu_pd(sums + 12, a3);
+        _mm256_storeu_pd(sums + 16, b0);
+        _mm256_storeu_pd(sums + 20, b1);
+        _mm256_storeu_pd(sums + 24, b2);
+        _mm256_storeu_pd(sums + 28, b3);
+        for (int l = 0; l < 16; ++l) {
+            out0[i + l] = RoundedByte(sums[l]);
+            out1[i + l] = RoundedByte(sums[16 + l]);
+        }
+    }
+    for (; i < count; ++i) {
+        out0[i] = RoundedByte(ColumnSum(rows, weights0, taps, i));
+        out1[i] = RoundedByte(ColumnSum(rows + offset, weights1, taps, i));
+    }
+}
+
 }  // namespace
 
 const ResizeKernels& Avx2ResizeKernels() {
@@ -206,6 +272,7 @@ const ResizeKernels& Avx2ResizeKernels() {
         .filterRow = &filterRowAvx2,
         .filterRowPair = &filterRowPairAvx2,
         .filterColumns = &filterColumnsAvx2,
+        .filterColumnsPair = &filterColumnsPairAvx2,
     };
     return kernels;
 }

@@ -16,6 +16,7 @@ namespace tavrel {
 namespace {
 
 using resize_detail::FilterColumns;
+using resize_detail::FilterColumnsPair;
 using resize_detail::FilterRow;
 using resize_detail::FilterRowPair;
 using resize_detail::PrepareRow;
@@ -32,16 +33,15 @@ std::optional<Picture> crop(const Picture& source, ResizeWindow window) {
 }
 
 // Horizontally filtered source rows, each computed once: destination rows use source rows
-// in increasing order and never more than `taps` consecutive ones. Rows are filtered two at
-// a time (the next one is needed soon after), so `taps` + 1 slots keep every row of the
-// current destination row while its successor is written: row j lives in slot j mod
-// (taps + 1).
+// in increasing order and never more than `rowsInUse` consecutive ones at a time. Rows are
+// filtered two at a time (the next one is needed soon after), so `rowsInUse` + 1 slots keep
+// every row in use while the next is written: row j lives in slot j mod (rowsInUse + 1).
 class FilteredRowCache {
 public:
-    FilteredRowCache(const Picture& source, const AxisWeights& columns, int taps, int lastRow)
+    FilteredRowCache(const Picture& source, const AxisWeights& columns, int rowsInUse, int lastRow)
         : source_(source),
           columns_(columns),
-          slots_(taps + 1),
+          slots_(rowsInUse + 1),
           lastRow_(lastRow),
           rowValues_(static_cast<std::size_t>(4) * (columns.end() - columns.begin())),
           preparedSize_(static_cast<std::size_t>(4) *
@@ -109,21 +109,42 @@ private:
     std::vector<int> slotRow_;
 };
 
-// Destination rows [top, bottom) of the window, written into `result`.
+// Destination rows [top, bottom) of the window, written into `result`, two at a time where
+// their taps overlap: a filtered row both use is read once.
 void resampleBand(const Picture& source, const AxisWeights& columns, const AxisWeights& rows,
                   ResizeWindow window, int top, int bottom, Picture& result) {
     const int taps = rows.tapCount();
+    int widestPair = taps;
+    for (int d = top; d + 1 < bottom; ++d) {
+        const std::int64_t step = rows.firstTap(d + 1) - rows.firstTap(d);
+        if (step <= taps) widestPair = std::max(widestPair, taps + static_cast<int>(step));
+    }
     const auto lastRow =
         std::clamp<std::int64_t>(rows.firstTap(bottom - 1) + taps - 1, 0, source.height() - 1);
-    FilteredRowCache cache(source, columns, taps, static_cast<int>(lastRow));
+    FilteredRowCache cache(source, columns, widestPair, static_cast<int>(lastRow));
     const int values = 4 * window.width();
-    std::vector<const double*> tapRows(static_cast<std::size_t>(taps));
-    for (int d = top; d < bottom; ++d) {
-        for (int k = 0; k < taps; ++k) {
-            const auto row = std::clamp<std::int64_t>(rows.firstTap(d) + k, 0, source.height() - 1);
+    std::vector<const double*> tapRows(static_cast<std::size_t>(widestPair));
+    auto fetch = [&](std::int64_t first, int count) {
+        for (int k = 0; k < count; ++k) {
+            const auto row = std::clamp<std::int64_t>(first + k, 0, source.height() - 1);
             tapRows[static_cast<std::size_t>(k)] = cache.get(static_cast<int>(row));
         }
-        FilterColumns(tapRows.data(), rows.weights(d), taps, values, result.row(d - window.top));
+    };
+    int d = top;
+    while (d < bottom) {
+        const std::int64_t step = d + 1 < bottom ? rows.firstTap(d + 1) - rows.firstTap(d) : -1;
+        if (0 <= step && step <= taps) {
+            const int offset = static_cast<int>(step);
+            fetch(rows.firstTap(d), taps + offset);
+            FilterColumnsPair(tapRows.data(), rows.weights(d), rows.weights(d + 1), taps, offset,
+                              values, result.row(d - window.top), result.row(d + 1 - window.top));
+            d += 2;
+        } else {
+            fetch(rows.firstTap(d), taps);
+            FilterColumns(tapRows.data(), rows.weights(d), taps, values,
+                          result.row(d - window.top));
+            d += 1;
+        }
     }
 }
 

@@ -61,15 +61,16 @@ TEST(FilterRow, EveryVariantGivesTheSameBits) {
     }
 }
 
-// The vertical pass takes values in blocks with a plain tail; every count and tap count must
-// still give the in-order sum, rounded half to even and clamped, in every variant.
+// The vertical pass takes values in blocks with a plain tail, and two destination rows
+// together over their shared rows; every count, tap count and overlap must still give each
+// row's in-order sum, rounded half to even and clamped, in every variant.
 TEST(FilterColumns, EveryVariantGivesTheInOrderSumRounded) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> weight(-0.3, 1.0);
     std::uniform_real_distribution<double> value(-40.0, 300.0);
     for (const int taps : {1, 3, 33}) {
         for (const int count : {1, 15, 16, 17, 50}) {
-            std::vector<std::vector<double>> rowValues(taps, std::vector<double>(count));
+            std::vector<std::vector<double>> rowValues(2 * taps, std::vector<double>(count));
             std::vector<const double*> rows;
             for (auto& row : rowValues) {
                 // Some exact halves, so the rounding of ties is seen.
@@ -77,21 +78,33 @@ TEST(FilterColumns, EveryVariantGivesTheInOrderSumRounded) {
                     v = random() % 4 == 0 ? std::floor(value(random)) + 0.5 : value(random);
                 rows.push_back(row.data());
             }
-            std::vector<double> weights(taps);
+            std::vector<double> weights(taps), otherWeights(taps);
             for (double& w : weights) w = weight(random);
+            for (double& w : otherWeights) w = weight(random);
             if (taps == 1) weights[0] = 1.0;
-
-            std::vector<std::uint8_t> expected(count);
-            for (int i = 0; i < count; ++i) {
-                double sum = 0.0;
-                for (int k = 0; k < taps; ++k) sum += weights[k] * rowValues[k][i];
-                expected[i] =
-                    static_cast<std::uint8_t>(std::nearbyint(std::clamp(sum, 0.0, 255.0)));
-            }
+            auto literal = [&](int first, const std::vector<double>& w) {
+                std::vector<std::uint8_t> bytes(count);
+                for (int i = 0; i < count; ++i) {
+                    double sum = 0.0;
+                    for (int k = 0; k < taps; ++k) sum += w[k] * rowValues[first + k][i];
+                    bytes[i] =
+                        static_cast<std::uint8_t>(std::nearbyint(std::clamp(sum, 0.0, 255.0)));
+                }
+                return bytes;
+            };
+            const std::vector<std::uint8_t> expected = literal(0, weights);
             for (const ResizeKernels* kernels : {&PortableResizeKernels(), &BestResizeKernels()}) {
                 std::vector<std::uint8_t> out(count);
                 kernels->filterColumns(rows.data(), weights.data(), taps, count, out.data());
                 EXPECT_EQ(out, expected) << taps << " taps, " << count << " values";
+                for (const int offset : {0, taps / 2, taps}) {
+                    std::vector<std::uint8_t> first(count), second(count);
+                    kernels->filterColumnsPair(rows.data(), weights.data(), otherWeights.data(),
+                                               taps, offset, count, first.data(), second.data());
+                    EXPECT_EQ(first, expected) << taps << " taps, offset " << offset;
+                    EXPECT_EQ(second, literal(offset, otherWeights))
+                        << taps << " taps, offset " << offset;
+                }
             }
         }
     }
