@@ -50,7 +50,7 @@ void filterColumnsPortable(const double* const* rows, const double* weights, int
 
 void filterRowPairPortable(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
                            const std::int64_t* firstTaps, const double* weights, int taps,
-                           int count, double* out0, double* out1) {
+                           int count, double* out0, double* out1, ReadAhead /*ahead*/) {
     FilterRowPortable(prepared0, firstTaps, weights, taps, count, out0);
     FilterRowPortable(prepared1, firstTaps, weights, taps, count, out1);
 }
@@ -125,9 +125,9 @@ void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, cons
 
 void FilterRowPair(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
                    const std::int64_t* firstTaps, const double* weights, int taps, int count,
-                   double* out0, double* out1) {
+                   double* out0, double* out1, ReadAhead ahead) {
     BestResizeKernels().filterRowPair(prepared0, prepared1, firstTaps, weights, taps, count, out0,
-                                      out1);
+                                      out1, ahead);
 }
 
 void FilterColumns(const double* const* rows, const double* weights, int taps, int count,

@@ -17,10 +17,18 @@ void PrepareRow(const std::uint8_t* row, int rowLength, std::int64_t low, std::i
 void FilterRow(const std::uint8_t* prepared, const std::int64_t* firstTaps, const double* weights,
                int taps, int count, double* out);
 
-/// FilterRow of two rows with the same taps, each row's values to its own `out`.
+/// Where the caller reads two rows next, as addresses indexed like the prepared rows
+/// (index j at first + 4j); 0 for none. Only fetched early into the cache, never read.
+struct ReadAhead {
+    std::uintptr_t first = 0;
+    std::uintptr_t second = 0;
+};
+
+/// FilterRow of two rows with the same taps, each row's values to its own `out`. The
+/// pixels of `ahead` are fetched from memory meanwhile.
 void FilterRowPair(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
                    const std::int64_t* firstTaps, const double* weights, int taps, int count,
-                   double* out0, double* out1);
+                   double* out0, double* out1, ReadAhead ahead = {});
 
 /// FilterRow without AVX2, as processors without it run it; the same bits.
 void FilterRowPortable(const std::uint8_t* prepared, const std::int64_t* firstTaps,
@@ -45,7 +53,7 @@ struct ResizeKernels {
                       const double* weights, int taps, int count, double* out);
     void (*filterRowPair)(const std::uint8_t* prepared0, const std::uint8_t* prepared1,
                           const std::int64_t* firstTaps, const double* weights, int taps, int count,
-                          double* out0, double* out1);
+                          double* out0, double* out1, ReadAhead ahead);
     void (*filterColumns)(const double* const* rows, const double* weights, int taps, int count,
                           std::uint8_t* out);
     void (*filterColumnsPair)(const double* const* rows, const double* weights0,

@@ -143,11 +143,9 @@ __attribute__((target("avx2"))) void filterRowAvx2(const std::uint8_t* prepared,
                      weights, taps, count, out);
 }
 
-__attribute__((target("avx2"))) void filterRowPairAvx2(const std::uint8_t* prepared0,
-                                                       const std::uint8_t* prepared1,
-                                                       const std::int64_t* firstTaps,
-                                                       const double* weights, int taps, int count,
-                                                       double* out0, double* out1) {
+__attribute__((target("avx2"))) void filterRowPairAvx2(
+    const std::uint8_t* prepared0, const std::uint8_t* prepared1, const std::int64_t* firstTaps,
+    const double* weights, int taps, int count, double* out0, double* out1, ReadAhead ahead) {
     if (taps > kWidePixels) {
         // Too many taps for the buffer: each tap widens its own pixel.
         filterRowAvx2(prepared0, firstTaps, weights, taps, count, out0);
@@ -163,6 +161,14 @@ __attribute__((target("avx2"))) void filterRowPairAvx2(const std::uint8_t* prepa
         // Whole groups of four, so only the row's last few go one by one.
         if (end < count && end - i >= 4) end = i + (end - i) / 4 * 4;
         const std::int64_t high = firstTaps[end - 1] + taps;
+        // The next rows' pixels under this run come from memory while it is filtered,
+        // rather than all at once when they are prepared.
+        if (ahead.first != 0) {
+            for (std::int64_t byte = 4 * low; byte < 4 * high; byte += 64) {
+                _mm_prefetch(reinterpret_cast<const char*>(ahead.first + byte), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(ahead.second + byte), _MM_HINT_T0);
+            }
+        }
         widenRun(prepared0 + 4 * low, high - low, wide[0]);
         widenRun(prepared1 + 4 * low, high - low, wide[1]);
         filterWidePair(wide[0] - 4 * low, wide[1] - 4 * low, firstTaps + i,

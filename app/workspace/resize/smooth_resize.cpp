@@ -79,9 +79,11 @@ private:
         std::uint8_t* second = prepared_.data() + preparedSize_;
         prepare(row, prepared_.data());
         prepare(row + 1, second);
+        resize_detail::ReadAhead ahead;
+        if (row + 3 <= lastRow_) ahead = {preparedAddress(row + 2), preparedAddress(row + 3)};
         FilterRowPair(prepared_.data(), second, relativeFirstTaps_.data(),
                       columns_.weights(columns_.begin()), columns_.tapCount(), count(),
-                      valuesOf(row), valuesOf(row + 1));
+                      valuesOf(row), valuesOf(row + 1), ahead);
         slotRow_[slotOf(row)] = row;
         slotRow_[slotOf(row + 1)] = row + 1;
     }
@@ -89,6 +91,13 @@ private:
     void prepare(int row, std::uint8_t* out) const {
         PrepareRow(source_.row(row), source_.width(), columns_.lowestTap(), columns_.highestTap(),
                    out);
+    }
+
+    // Where prepared index j of `row` comes from, for pixels inside the picture; an address
+    // only, as the leftmost taps may lie before the row.
+    [[nodiscard]] std::uintptr_t preparedAddress(int row) const {
+        return reinterpret_cast<std::uintptr_t>(source_.row(row)) +
+               static_cast<std::uintptr_t>(4 * columns_.lowestTap());
     }
 
     [[nodiscard]] std::size_t slotOf(int row) const {
