@@ -146,8 +146,9 @@ __attribute__((target("avx2"))) void filterRowAvx2(const std::uint8_t* prepared,
 __attribute__((target("avx2"))) void filterRowPairAvx2(
     const std::uint8_t* prepared0, const std::uint8_t* prepared1, const std::int64_t* firstTaps,
     const double* weights, int taps, int count, double* out0, double* out1, ReadAhead ahead) {
-    if (taps > kWidePixels) {
-        // Too many taps for the buffer: each tap widens its own pixel.
+    if (taps > kWidePixels / 4) {
+        // Too many taps for a run of the buffer to serve a few destinations: runs would
+        // overlap so much that widening each tap's own pixel costs less.
         filterRowAvx2(prepared0, firstTaps, weights, taps, count, out0);
         filterRowAvx2(prepared1, firstTaps, weights, taps, count, out1);
         return;

@@ -18,7 +18,7 @@ TEST(FilterRow, EveryVariantGivesTheSameBits) {
     std::mt19937 random(12);
     std::uniform_real_distribution<double> weight(-0.2, 1.0);
     // Long rows and many taps too: the vector loops take the pixels in runs, and fall back
-    // when one destination's taps alone exceed a run.
+    // when the taps are too many for a run to serve several destinations.
     const std::pair<int, int> shapes[] = {{1, 37},  {4, 37},   {5, 37},  {13, 37},
                                           {41, 37}, {33, 700}, {300, 9}, {3, 3}};
     for (const auto [taps, count] : shapes) {
