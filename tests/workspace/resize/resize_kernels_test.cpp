@@ -21,7 +21,7 @@ TEST(FilterRow, EveryVariantGivesTheSameBits) {
     // when the taps are too many for a run to serve several destinations.
     const std::pair<int, int> shapes[] = {{1, 37},  {4, 37},   {5, 37},  {13, 37},
                                           {41, 37}, {33, 700}, {300, 9}, {3, 3}};
-    for (const auto [taps, count] : shapes) {
+    for (const auto& [taps, count] : shapes) {
         const int pixels = 8 * count + taps + 8;
         std::vector<std::uint8_t> prepared(4 * pixels), other(4 * pixels);
         for (std::uint8_t& byte : prepared) byte = static_cast<std::uint8_t>(random());
