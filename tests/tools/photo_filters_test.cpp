@@ -108,6 +108,10 @@ std::vector<NamedPicture> Pictures() {
         {"opaque but the last pixel", OpaqueButOne(37, 11, 36, 0, 254)},
         {"opaque but the first pixel", OpaqueButOne(36, 11, 0, 10, 0)},
         {"opaque but one inside", OpaqueButOne(36, 11, 17, 5, 1)},
+        // Rows of one alpha blurred in integers before the one that differs turns up, and
+        // rows after it blurred premultiplied, in one tile or across tiles.
+        {"opaque but one in a late row", OpaqueButOne(45, 120, 20, 101, 3)},
+        {"opaque but one in an early row", OpaqueButOne(45, 120, 44, 14, 255 - 1)},
     };
 }
 
@@ -348,9 +352,10 @@ TEST(PhotoFiltersTest, TheIntegerKernelsOfEveryProcessorGiveThePortableValues) {
         GTEST_SKIP() << "this processor runs the portable code only";
     }
     // Random bytes, and all 255 where the sums come closest to 2^32; row lengths that end
-    // in the middle of a vector; narrow and wide kernels.
+    // in the middle of a vector; every radius with kernels of its own (1 .. 8), the next,
+    // and wide kernels.
     std::mt19937 random(11);
-    for (const double sigma : {0.5, 2.0, 5.0, 20.0}) {
+    for (const double sigma : {0.5, 0.7, 1.0, 1.4, 1.7, 2.0, 2.4, 2.7, 3.0, 5.0, 20.0}) {
         const std::vector<std::int32_t> weights = GaussianWeights(sigma);
         const auto radius = static_cast<std::int32_t>(weights.size()) - 1;
         for (const bool saturated : {false, true}) {
@@ -366,23 +371,68 @@ TEST(PhotoFiltersTest, TheIntegerKernelsOfEveryProcessorGiveThePortableValues) {
                     }
                     rows.push_back(row.data());
                 }
-                std::vector<std::vector<std::uint32_t>> across(
-                    2, std::vector<std::uint32_t>(static_cast<std::size_t>(padded)));
-                PortableIntegerBlurKernels().blurAcrossRows(rows.data(), across[0].data(), padded,
-                                                            weights.data(), radius);
-                Avx2IntegerBlurKernels().blurAcrossRows(rows.data(), across[1].data(), padded,
-                                                        weights.data(), radius);
-                EXPECT_EQ(across[1], across[0]) << sigma << " " << n;
+                // The column sums of each table, split in their two parts.
+                std::vector<std::vector<std::uint16_t>> low(
+                    2, std::vector<std::uint16_t>(static_cast<std::size_t>(padded)));
+                std::vector<std::vector<std::uint16_t>> high = low;
+                PortableIntegerBlurKernels().blurAcrossRows(
+                    rows.data(), low[0].data(), high[0].data(), padded, weights.data(), radius);
+                Avx2IntegerBlurKernels().blurAcrossRows(rows.data(), low[1].data(), high[1].data(),
+                                                        padded, weights.data(), radius);
+                EXPECT_EQ(low[1], low[0]) << sigma << " " << n;
+                EXPECT_EQ(high[1], high[0]) << sigma << " " << n;
                 std::vector<std::vector<std::uint8_t>> along(
                     2, std::vector<std::uint8_t>(static_cast<std::size_t>(n)));
                 PortableIntegerBlurKernels().blurAlongRow(
-                    across[0].data() + 4 * radius, along[0].data(), n, weights.data(), radius);
-                Avx2IntegerBlurKernels().blurAlongRow(across[0].data() + 4 * radius,
-                                                      along[1].data(), n, weights.data(), radius);
+                    low[0].data() + 4 * radius, high[0].data() + 4 * radius, along[0].data(), n,
+                    weights.data(), radius);
+                Avx2IntegerBlurKernels().blurAlongRow(low[0].data() + 4 * radius,
+                                                      high[0].data() + 4 * radius, along[1].data(),
+                                                      n, weights.data(), radius);
                 EXPECT_EQ(along[1], along[0]) << sigma << " " << n;
                 if (saturated) {
                     EXPECT_EQ(along[0], std::vector<std::uint8_t>(along[0].size(), 255));
                 }
+            }
+        }
+    }
+    // The alpha test: colour never matters, one other alpha anywhere does, in the vector
+    // part of a row and in its rest.
+    for (const IntegerBlurKernels* kernels :
+         {&PortableIntegerBlurKernels(), &Avx2IntegerBlurKernels()}) {
+        for (const std::int64_t count : {1, 31, 32, 33, 100}) {
+            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * count));
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                pixels[i] = i % 4 == 3 ? 200 : static_cast<std::uint8_t>(random());
+            }
+            EXPECT_TRUE(kernels->allAlpha(pixels.data(), count, 200)) << count;
+            EXPECT_FALSE(kernels->allAlpha(pixels.data(), count, 199)) << count;
+            for (std::int64_t odd = 0; odd < count; ++odd) {
+                pixels[static_cast<std::size_t>(4 * odd + 3)] = 201;
+                EXPECT_FALSE(kernels->allAlpha(pixels.data(), count, 200)) << count << " " << odd;
+                pixels[static_cast<std::size_t>(4 * odd + 3)] = 200;
+            }
+        }
+    }
+    // Sums that are all the same make weighted sums of 4096 times theirs: 2^11 * (2k + 1)
+    // lands on the half k + 1/2, which goes to the even neighbour.
+    for (const double sigma : {0.5, 2.0, 5.0}) {
+        const std::vector<std::int32_t> weights = GaussianWeights(sigma);
+        const auto radius = static_cast<std::int32_t>(weights.size()) - 1;
+        constexpr std::int64_t kN = 4 * 255;
+        std::vector<std::uint16_t> low(static_cast<std::size_t>(kN + 8 * radius));
+        std::vector<std::uint16_t> high(low.size());
+        for (const IntegerBlurKernels* kernels :
+             {&PortableIntegerBlurKernels(), &Avx2IntegerBlurKernels()}) {
+            for (std::uint32_t k = 0; k < 255; ++k) {
+                const std::uint32_t sum = (2 * k + 1) << 11;
+                std::fill(low.begin(), low.end(), sum & ((1u << kLowSumBits) - 1));
+                std::fill(high.begin(), high.end(), sum >> kLowSumBits);
+                std::vector<std::uint8_t> along(static_cast<std::size_t>(kN));
+                kernels->blurAlongRow(low.data() + 4 * radius, high.data() + 4 * radius,
+                                      along.data(), kN, weights.data(), radius);
+                EXPECT_EQ(along, std::vector<std::uint8_t>(along.size(), k + k % 2))
+                    << sigma << " " << k;
             }
         }
     }

@@ -3,10 +3,13 @@
 namespace tavrel {
 
 void BlurTiles::BlurAlongRow(std::int32_t y, std::int32_t x0, std::int32_t width, std::int32_t y0,
-                             std::int32_t yEnd, BlurScratch& scratch, double* out) const noexcept {
-    std::uint8_t* line = scratch.line.get();
-    GatherRow(y, x0, width, y0, yEnd, line);
-    kernels_.premultiply(line, width + 2 * radius_, scratch.padded.get());
+                             std::int32_t yEnd, BlurScratch& scratch, const std::uint8_t* gathered,
+                             double* out) const noexcept {
+    if (gathered == nullptr) {
+        GatherRow(y, x0, width, y0, yEnd, scratch.line.get());
+        gathered = scratch.line.get();
+    }
+    kernels_.premultiply(gathered, width + 2 * radius_, scratch.padded.get());
     kernels_.convolveAlongRow(scratch.padded.get() + kBlurChannels * radius_, out,
                               kBlurChannels * width, taps_.data(), radius_);
 }

@@ -8,6 +8,7 @@
 
 #include "round_half_even.h"
 
+#include "blur_integer_kernels.h"
 #include "blur_scratch.h"
 #include "blur_seams.h"
 #include "blur_tiles.h"
@@ -16,24 +17,23 @@
 namespace tavrel {
 namespace {
 
-// Whether every pixel has the same alpha, and not 0: then the blur needs no premultiplying.
-bool OneAlphaAboveZero(const ImageJob& job) noexcept {
-    const std::uint32_t first = RowOf(job.targetBuffer, job, 0)[3];
-    if (first == 0) return false;
-    constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
-    const std::uint64_t expected = (std::uint64_t{first} << 56) | (std::uint64_t{first} << 24);
-    const std::int64_t pairs = (std::int64_t{job.maxX} + 1) / 2;
-    for (std::int32_t y = 0; y <= job.maxY; ++y) {
-        const std::uint8_t* row = RowOf(job.targetBuffer, job, y);
-        // Two pixels to a word, and no early way out within a row, so that the compiler
-        // compares many pixels at once.
-        std::uint64_t differing = 0;
-        for (std::int64_t k = 0; k < pairs; ++k) {
-            std::uint64_t two;
-            std::memcpy(&two, row + 8 * k, 8);
-            differing |= (two & kAlphas) ^ expected;
+static_assert(3 * kMaxSigma <= kLargestIntegerRadius, "the integer kernels take every radius");
+
+// Up to this radius the blur is quick, and a pass over the whole picture only to compare its
+// alphas would cost a good share of it: the tiles compare the alphas of the rows they read
+// instead, with memory for both ways of blurring (the premultiplied one's is touched only
+// where a tile needs it).
+constexpr std::int32_t kLargestRadiusCheckedInTiles = 8;
+
+// Whether rows first .. last all have alpha `alpha` throughout. From the bottom up, so that
+// the rows the blur reads first are the ones most likely still in the cache.
+bool RowsOfAlpha(const ImageJob& job, std::int32_t first, std::int32_t last,
+                 std::uint8_t alpha) noexcept {
+    const IntegerBlurKernels& kernels = BestIntegerBlurKernels();
+    for (std::int32_t y = last; y >= first; --y) {
+        if (!kernels.allAlpha(RowOf(job.targetBuffer, job, y), std::int64_t{job.maxX} + 1, alpha)) {
+            return false;
         }
-        if (differing != 0 || row[4 * job.maxX + 3] != first) return false;
     }
     return true;
 }
@@ -78,16 +78,23 @@ std::int32_t RunGaussianFilter(const ImageJob& job, double sigma, const WorkSett
         const std::int64_t pixels = std::int64_t{width} * height;
         const int wanted = ThreadsWorthUsing(settings.threadCount, pixels, kMaxToolThreads,
                                              settings.minPixelsPerThread);
-        const bool integers = OneAlphaAboveZero(job);
+        // Where every pixel has the same alpha, and not 0, the blur needs no premultiplying.
+        // A picture whose alpha varies mostly shows it in its first row already.
+        const std::uint8_t alpha = RowOf(job.targetBuffer, job, 0)[3];
+        const bool checkInTiles = radius <= kLargestRadiusCheckedInTiles;
+        const bool integers = alpha > 0 && RowsOfAlpha(job, 0, checkInTiles ? 0 : job.maxY, alpha);
+        const std::uint8_t checkedAlpha = integers && checkInTiles ? alpha : 0;
         const Tiling tiling = CutIntoTiles(width, height, radius, wanted, integers);
         const int threads = static_cast<int>(std::min<std::int64_t>(wanted, tiling.Tiles()));
         std::array<BlurScratch, kMaxToolThreads> scratch;
         for (int t = 0; t < threads; ++t) {
-            if (!scratch[t].Make(tiling, radius, integers)) return 0;
+            if (!scratch[t].Make(tiling, radius, integers, !integers || checkedAlpha != 0)) {
+                return 0;
+            }
         }
         BlurSeams seams;
         if (!seams.Take(job, tiling, radius)) return 0;
-        const BlurTiles tiles(job, weights, tiling, seams, finish, integers);
+        const BlurTiles tiles(job, weights, tiling, seams, finish, integers, checkedAlpha);
         PacedProgress progress(job.progress, settings.tick);
         // Progress counts the rows of every strip.
         RunWorkItems(tiling.Tiles(), tiling.strips * height, threads, progress,

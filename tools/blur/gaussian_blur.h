@@ -28,12 +28,13 @@
 //   colour is the input pixel's own and alpha is 0.
 //
 // The fast path only reorganises that work (tiles, a ring of rows, several threads, vector
-// kernels), and its sums stay exact whatever their order. Where every pixel of the picture
-// has the same alpha a > 0, a factors out of V_c / A, which becomes the colour's own
-// weighted sum over 2^24 (below 2^32): 32-bit integer kernels compute it, down the columns
-// first. Otherwise doubles hold the weights (q_i / 4096) and every partial sum of the
-// premultiplied passes exactly. Either way the bytes equal those of the formulas above taken
-// literally.
+// kernels), and its sums stay exact whatever their order. Where every pixel of a
+// neighbourhood has the same alpha a > 0, a factors out of V_c / A, which becomes the
+// colour's own weighted sum over 2^24 (below 2^32): 32-bit integer kernels compute it, down
+// the columns first, for the rows of a picture whose alpha looks the same throughout, up to
+// the first row whose neighbourhood shows otherwise. Elsewhere doubles hold the weights
+// (q_i / 4096) and every partial sum of the premultiplied passes exactly. Either way the
+// bytes equal those of the formulas above taken literally.
 
 #include <cstdint>
 #include <vector>
