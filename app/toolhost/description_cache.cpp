@@ -16,6 +16,7 @@
 #include "base/unique_fd.h"
 #include "protocol/runner_messages.h"
 #include "protocol/shown_text.h"
+#include "toolhost/text_fields.h"
 
 namespace tavrel {
 namespace {
@@ -93,16 +94,6 @@ std::optional<Number> number(std::string_view field) {
     const auto [stop, error] = std::from_chars(field.data(), end, value);
     if (error != std::errc{} || stop != end || field.empty()) return std::nullopt;
     return value;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const std::size_t tab = line.find(kSeparator);
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos) return fields;
-        line.remove_prefix(tab + 1);
-    }
 }
 
 // A file identity takes six fields.
@@ -273,7 +264,7 @@ std::vector<CachedDescription> DescriptionCache::Read() const {
     std::vector<CachedDescription> entries;
     std::set<std::string, std::less<>> libraries;
     while (!rest.empty()) {
-        const std::vector<std::string_view> fields = fieldsOf(nextLine());
+        const std::vector<std::string_view> fields = SplitFields(nextLine(), kSeparator);
         // The last line counts the entries: a file cut short between lines is no cache either.
         if (fields[0] == "end") {
             const auto count = number<std::size_t>(fields.size() == 2 ? fields[1] : "");

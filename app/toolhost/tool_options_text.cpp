@@ -4,19 +4,10 @@
 
 #include "protocol/shown_text.h"
 #include "toolhost/option_range.h"
+#include "toolhost/text_fields.h"
 
 namespace tavrel {
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t end = text.find(separator);
-        parts.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) return parts;
-        text.remove_prefix(end + 1);
-    }
-}
 
 bool isOptionName(std::string_view name) {
     return !name.empty() && std::ranges::all_of(name, [](char c) {
@@ -40,9 +31,9 @@ void readOptionalFields(const std::vector<std::string_view>& fields, ToolOptionI
 
 std::vector<ToolOptionInfo> ParseToolOptions(std::string_view text) {
     std::vector<ToolOptionInfo> options;
-    for (std::string_view line : split(text, '\n')) {
+    for (std::string_view line : SplitFields(text, '\n')) {
         if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::vector<std::string_view> fields = split(line, '\t');
+        const std::vector<std::string_view> fields = SplitFields(line, '\t');
         if (fields.size() < 4 || !isOptionName(fields[0])) continue;
         ToolOptionInfo option{std::string(fields[0]), std::string(fields[1]),
                               std::string(fields[2]), std::string(fields[3])};
